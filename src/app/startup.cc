@@ -1,0 +1,78 @@
+#include "app/startup.h"
+
+#include <cstdio>
+
+#include "config/menu_definition.h"
+#include "config/read_file.h"
+#include "tui/locale_setting.h"
+
+namespace vhtool {
+
+std::string RootTitle(const Stack& stack) { return stack.Name + " Frequently Run Commands"; }
+
+std::string Banner() {
+  return std::string(R"(__  __       _              _
+\ \/ /__ _ _| |_  _ _ _  __| |
+ \  / _ \ '_| | || | ' \/ _` |
+  \/\___/_| |_|\_,_|_||_\__,_|
+
+Welcome to Vorlund Helper Tool ()") +
+         VHTOOL_VERSION +
+         "), please select from the list below what activities you would like to perform";
+}
+
+MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
+                                const ScreenFactory& makeScreen) {
+  MainMenuResult result;
+  NewMenuResult made =
+      NewMenu(DefaultStyle(), Widths{EastAsianSettingFromEnvironment()}, makeScreen);
+  if (!made.context) {
+    result.exitStatus = 1;
+    result.stderrLine = made.error;
+    return result;
+  }
+  Menu& menu = made.context->menu;
+  menu.Title = RootTitle(stack);
+  menu.Description = Banner();
+
+  const ReadFileResult file = ReadWholeFile(paths.vhtoolFile);
+  if (!file.opened) {
+    menu.Quit();
+    result.stdoutLine = "could not find vhtool.json file " + paths.vhtoolFile;
+    return result;
+  }
+  if (!file.error.empty()) {
+    made.context->deferredReports.push_back("error: read " + paths.vhtoolFile + ": " + file.error);
+  } else {
+    DecodeResult decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
+    // Written once the screen is given back: on the full-screen page it would garble the display
+    // and vanish with it.
+    if (!decoded.problem.empty())
+      made.context->deferredReports.push_back("error: " + decoded.problem);
+    menu.Options = decoded.options;
+  }
+  result.context = std::move(made.context);
+  return result;
+}
+
+int RunTool() {
+  ConfigPaths paths;
+  const LoadStackResult loaded = LoadStack(paths);
+  if (!loaded.stack) {
+    std::printf("%s\n", loaded.message.c_str());
+    return 0;
+  }
+  MainMenuResult root = generateMainMenu(*loaded.stack, paths);
+  if (!root.context) {
+    if (!root.stderrLine.empty()) std::fprintf(stderr, "%s\n", root.stderrLine.c_str());
+    if (!root.stdoutLine.empty()) std::printf("%s\n", root.stdoutLine.c_str());
+    return root.exitStatus;
+  }
+  Menu& menu = root.context->menu;
+  menu.PrintMenu();
+  RunLoops(menu);
+  menu.Quit();
+  return 0;
+}
+
+}  // namespace vhtool

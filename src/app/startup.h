@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "config/stack.h"
+#include "tui/menu.h"
+
+namespace vhtool {
+
+// The root menu, or how start-up ends instead.
+struct MainMenuResult {
+  std::unique_ptr<MenuContext> context;  // null when the tool ends here
+  int exitStatus = 0;
+  std::string stdoutLine;  // already printed when it belongs after the screen's shut-down
+  std::string stderrLine;
+};
+
+// The title and banner of the root page.
+std::string RootTitle(const Stack& stack);
+std::string Banner();
+
+// Opens the screen and builds the root menu from the menu definition named by paths.vhtoolFile.
+[[nodiscard]] MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
+                                              const ScreenFactory& makeScreen = NewTerminalScreen);
+
+// The whole tool: start-up, the loops, the shut-down. Returns the exit status.
+int RunTool();
+
+}  // namespace vhtool

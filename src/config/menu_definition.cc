@@ -1,0 +1,370 @@
+#include "config/menu_definition.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "tui/utf8.h"
+
+namespace vhtool {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The library quotes the offending token in its message; an unterminated string can make that
+// token as long as the file, and the message has to fit on one line of the screen.
+constexpr std::size_t kMaxDetailBytes = 200;
+
+enum class JsonKind { kNull, kBoolean, kNumber, kString, kBinary, kArray, kObject };
+
+std::string_view Describe(JsonKind kind) {
+  switch (kind) {
+    case JsonKind::kNull:
+      return "null";
+    case JsonKind::kBoolean:
+      return "a boolean";
+    case JsonKind::kNumber:
+      return "a number";
+    case JsonKind::kString:
+      return "a string";
+    case JsonKind::kBinary:
+      return "binary data";
+    case JsonKind::kArray:
+      return "an array";
+    case JsonKind::kObject:
+      return "an object";
+  }
+  return "a value";
+}
+
+bool IsContainer(JsonKind kind) { return kind == JsonKind::kArray || kind == JsonKind::kObject; }
+
+// One value as the parser announces it; `text` is only set for strings.
+struct JsonValue {
+  JsonKind kind;
+  std::string* text = nullptr;
+  bool flag = false;
+};
+
+enum class FieldKind { kText, kFlag, kOptionList, kArgumentList, kTextList, kNullOnly, kIgnored };
+
+// A field that a file key can name. Exactly the member that matches `kind` is set.
+template <typename Record>
+struct FieldDef {
+  std::string_view name;
+  FieldKind kind;
+  std::string Record::*text = nullptr;
+  bool Record::*flag = nullptr;
+  SharedList<Option> Record::*options = nullptr;
+  SharedList<Argument> Record::*arguments = nullptr;
+  std::vector<std::string> Record::*texts = nullptr;
+};
+
+// Execute and Error are filled at run time; a file may only leave them empty. bufferOut is listed
+// so that a key spelling it is ignored rather than matched against another field.
+constexpr FieldDef<Option> kOptionFields[] = {
+    {.name = "Title", .kind = FieldKind::kText, .text = &Option::Title},
+    {.name = "Description", .kind = FieldKind::kText, .text = &Option::Description},
+    {.name = "SubOptions", .kind = FieldKind::kOptionList, .options = &Option::SubOptions},
+    {.name = "Cli", .kind = FieldKind::kText, .text = &Option::Cli},
+    {.name = "Execute", .kind = FieldKind::kNullOnly},
+    {.name = "Args", .kind = FieldKind::kArgumentList, .arguments = &Option::Args},
+    {.name = "Optional", .kind = FieldKind::kFlag, .flag = &Option::Optional},
+    {.name = "Selected", .kind = FieldKind::kFlag, .flag = &Option::Selected},
+    {.name = "Error", .kind = FieldKind::kNullOnly},
+    {.name = "Success", .kind = FieldKind::kText, .text = &Option::Success},
+    {.name = "Fail", .kind = FieldKind::kText, .text = &Option::Fail},
+    {.name = "Disable", .kind = FieldKind::kFlag, .flag = &Option::Disable},
+    {.name = "Status", .kind = FieldKind::kText, .text = &Option::Status},
+    {.name = "bufferOut", .kind = FieldKind::kIgnored},
+    {.name = "PrintOut", .kind = FieldKind::kFlag, .flag = &Option::PrintOut},
+    {.name = "External", .kind = FieldKind::kFlag, .flag = &Option::External},
+    {.name = "Exit", .kind = FieldKind::kFlag, .flag = &Option::Exit},
+};
+
+constexpr FieldDef<Argument> kArgumentFields[] = {
+    {.name = "Envar", .kind = FieldKind::kText, .text = &Argument::Envar},
+    {.name = "Name", .kind = FieldKind::kText, .text = &Argument::Name},
+    {.name = "Title", .kind = FieldKind::kText, .text = &Argument::Title},
+    {.name = "Description", .kind = FieldKind::kText, .text = &Argument::Description},
+    {.name = "Value", .kind = FieldKind::kTextList, .texts = &Argument::Value},
+    {.name = "IsBoolean", .kind = FieldKind::kFlag, .flag = &Argument::IsBoolean},
+    {.name = "Valuebool", .kind = FieldKind::kFlag, .flag = &Argument::Valuebool},
+    {.name = "Multiple", .kind = FieldKind::kFlag, .flag = &Argument::Multiple},
+};
+
+template <typename Record>
+std::span<const FieldDef<Record>> FieldsOf();
+template <>
+std::span<const FieldDef<Option>> FieldsOf<Option>() {
+  return kOptionFields;
+}
+template <>
+std::span<const FieldDef<Argument>> FieldsOf<Argument>() {
+  return kArgumentFields;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// The index of the field that `key` names, or -1. An exact spelling wins over one that differs
+// only in letter case.
+template <typename Record>
+int FindField(std::string_view key) {
+  const auto fields = FieldsOf<Record>();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].name == key) return static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (EqualIgnoringCase(fields[i].name, key)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string ElementPath(const std::string& listPath, std::size_t index) {
+  return listPath + "[" + std::to_string(index) + "]";
+}
+
+// "line:column" of the byte at `offset`, both 1-based; columns count characters, so the text must
+// be valid UTF-8 (every invalid byte of the original file is one U+FFFD there, one column).
+std::string Locate(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  const std::string_view before = text.substr(0, offset);
+  const std::size_t line =
+      1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  // npos + 1 wraps to 0: the first line starts at the beginning.
+  const std::size_t lineStart = before.rfind('\n') + 1;
+  std::size_t column = 1;
+  for (char c : before.substr(lineStart)) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// The library's message without its exception id and its own byte-based position.
+std::string ParserDetail(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    const std::size_t end = what.find("] ");
+    if (end != std::string_view::npos) what.remove_prefix(end + 2);
+  }
+  if (what.starts_with("parse error")) {
+    const std::size_t end = what.find(": ");
+    if (end != std::string_view::npos) what.remove_prefix(end + 2);
+  }
+  if (what.size() <= kMaxDetailBytes) return std::string(what);
+  std::size_t cut = kMaxDetailBytes;
+  while (cut > 0 && (static_cast<unsigned char>(what[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(what.substr(0, cut)) + "...";
+}
+
+// Decodes parser events straight into the records, so nothing but the open containers of the
+// current path is held, and values under ignored keys are skipped without being stored.
+class MenuDecoder {
+ public:
+  MenuDecoder(std::string_view text, std::string_view fileName)
+      : text_(text), fileName_(fileName) {}
+
+  bool null() { return OnValue({JsonKind::kNull}); }
+  bool boolean(bool value) { return OnValue({JsonKind::kBoolean, nullptr, value}); }
+  bool number_integer(Json::number_integer_t) { return OnValue({JsonKind::kNumber}); }
+  bool number_unsigned(Json::number_unsigned_t) { return OnValue({JsonKind::kNumber}); }
+  bool number_float(Json::number_float_t, const Json::string_t&) {
+    return OnValue({JsonKind::kNumber});
+  }
+  bool string(Json::string_t& value) { return OnValue({JsonKind::kString, &value}); }
+  bool binary(Json::binary_t&) { return OnValue({JsonKind::kBinary}); }
+  bool start_object(std::size_t) { return OnValue({JsonKind::kObject}); }
+  bool start_array(std::size_t) { return OnValue({JsonKind::kArray}); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  bool key(Json::string_t& name) {
+    if (skipping_ > 0) return true;
+    Frame& frame = frames_.back();
+    if (std::holds_alternative<Option*>(frame.target)) {
+      frame.field = FindField<Option>(name);
+    } else {
+      frame.field = FindField<Argument>(name);
+    }
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    // The parser counts the byte it stopped at as read.
+    const std::size_t offset = position > 0 ? position - 1 : 0;
+    malformed_ = true;
+    problem_ = std::string(fileName_) + ":" + Locate(text_, offset) + ": " + ParserDetail(e.what());
+    return false;
+  }
+
+  DecodeResult Result() && {
+    if (malformed_) return {{}, std::move(problem_)};
+    return {std::move(options_), std::move(problem_)};
+  }
+
+ private:
+  using Target = std::variant<SharedList<Option>*, Option*, SharedList<Argument>*, Argument*,
+                              std::vector<std::string>*>;
+
+  // One open array or object that feeds records.
+  struct Frame {
+    Target target;
+    std::string path;     // where it sits, as "[2].Args"; empty for the top-level array
+    std::size_t nesting;  // SubOptions levels above the entries this frame holds or is
+    int field = -1;       // in an object: the field that the last key named, or -1
+  };
+
+  bool OnValue(JsonValue value) {
+    if (skipping_ > 0) {
+      if (IsContainer(value.kind)) ++skipping_;
+    } else if (frames_.empty()) {
+      OnTopLevel(value);
+    } else {
+      std::visit([&](auto* target) { In(*target, value); }, frames_.back().target);
+    }
+    return true;
+  }
+
+  bool Close() {
+    if (skipping_ > 0) {
+      --skipping_;
+    } else {
+      frames_.pop_back();
+    }
+    return true;
+  }
+
+  void OnTopLevel(const JsonValue& value) {
+    if (value.kind == JsonKind::kArray) {
+      frames_.push_back({&options_, "", 0});
+    } else if (value.kind != JsonKind::kNull) {
+      Mismatch("top level", "an array of entries", value.kind);
+    }
+  }
+
+  template <typename Record>
+  void In(SharedList<Record>& list, const JsonValue& value) {
+    std::string path = ElementPath(frames_.back().path, list.size());
+    const std::size_t nesting = frames_.back().nesting;
+    list.push_back(Record{});
+    if (value.kind == JsonKind::kObject) {
+      frames_.push_back({&list[list.size() - 1], std::move(path), nesting});
+    } else if (value.kind != JsonKind::kNull) {
+      Mismatch(path, "an object", value.kind);
+    }
+  }
+
+  void In(std::vector<std::string>& texts, const JsonValue& value) {
+    const std::size_t index = texts.size();
+    texts.emplace_back();
+    if (value.kind == JsonKind::kString) {
+      texts.back() = std::move(*value.text);
+    } else if (value.kind != JsonKind::kNull) {
+      Mismatch(ElementPath(frames_.back().path, index), "a string", value.kind);
+    }
+  }
+
+  template <typename Record>
+  void In(Record& record, const JsonValue& value) {
+    Frame& frame = frames_.back();
+    const int index = std::exchange(frame.field, -1);
+    if (index < 0 || value.kind == JsonKind::kNull) {
+      SkipIfContainer(value.kind);
+      return;
+    }
+    const FieldDef<Record>& field = FieldsOf<Record>()[static_cast<std::size_t>(index)];
+    const auto path = [&] { return frame.path + "." + std::string(field.name); };
+    switch (field.kind) {
+      case FieldKind::kText:
+        if (value.kind != JsonKind::kString) return Mismatch(path(), "a string", value.kind);
+        record.*field.text = std::move(*value.text);
+        return;
+      case FieldKind::kFlag:
+        if (value.kind != JsonKind::kBoolean) return Mismatch(path(), "true or false", value.kind);
+        record.*field.flag = value.flag;
+        return;
+      case FieldKind::kNullOnly:
+        return Mismatch(path(), "null", value.kind);
+      case FieldKind::kIgnored:
+        return SkipIfContainer(value.kind);
+      case FieldKind::kOptionList:
+        if (value.kind != JsonKind::kArray) return Mismatch(path(), "an array", value.kind);
+        if (frame.nesting + 1 > kMaxSubOptionsNesting) {
+          Report(path() + ": SubOptions nested more than " + std::to_string(kMaxSubOptionsNesting) +
+                 " levels deep; left empty");
+          return SkipIfContainer(value.kind);
+        }
+        record.*field.options = SharedList<Option>();
+        return Open(&(record.*field.options), path(), frame.nesting + 1);
+      case FieldKind::kArgumentList:
+        if (value.kind != JsonKind::kArray) return Mismatch(path(), "an array", value.kind);
+        record.*field.arguments = SharedList<Argument>();
+        return Open(&(record.*field.arguments), path(), frame.nesting);
+      case FieldKind::kTextList:
+        if (value.kind != JsonKind::kArray) return Mismatch(path(), "an array", value.kind);
+        (record.*field.texts).clear();
+        return Open(&(record.*field.texts), path(), frame.nesting);
+    }
+  }
+
+  // Takes `path` by value: it is usually built from the frame that pushing may move.
+  void Open(Target target, std::string path, std::size_t nesting) {
+    frames_.push_back({target, std::move(path), nesting});
+  }
+
+  void Mismatch(const std::string& path, std::string_view expected, JsonKind found) {
+    Report(path + ": expected " + std::string(expected) + ", found " +
+           std::string(Describe(found)));
+    SkipIfContainer(found);
+  }
+
+  void SkipIfContainer(JsonKind kind) {
+    if (IsContainer(kind)) skipping_ = 1;
+  }
+
+  void Report(const std::string& text) {
+    if (problem_.empty()) problem_ = std::string(fileName_) + ": " + text;
+  }
+
+  std::string_view text_;
+  std::string_view fileName_;
+  SharedList<Option> options_;
+  std::vector<Frame> frames_;
+  std::size_t skipping_ = 0;  // depth inside a value that is not decoded
+  bool malformed_ = false;
+  std::string problem_;
+};
+
+}  // namespace
+
+DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileName) {
+  // The parser would skip a byte-order mark silently; the file format does not allow one.
+  if (bytes.starts_with(kByteOrderMark)) {
+    return {{},
+            std::string(fileName) + ":1:1: syntax error: the file begins with a byte-order mark"};
+  }
+  // Invalid bytes inside strings would stop the parser; they become U+FFFD instead.
+  const std::string text = SanitizeUtf8(bytes);
+  MenuDecoder decoder(text, fileName);
+  try {
+    // Not strict: one value is read and whatever follows it is ignored.
+    Json::sax_parse(text, &decoder, Json::input_format_t::json, /*strict=*/false);
+  } catch (const std::exception& e) {
+    return {{}, std::string(fileName) + ": could not be decoded: " + e.what()};
+  }
+  return std::move(decoder).Result();
+}
+
+}  // namespace vhtool

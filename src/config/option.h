@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/shared_list.h"
+
+namespace vhtool {
+
+class OutputChannel;
+struct Option;
+
+// Runs one captured command: sends its output on the channel, leaves the outcome in the option's
+// Error, and closes the channel on every way out.
+using HandlerCommand = std::function<void(Option&, OutputChannel&)>;
+
+// The outcome of a run: no value means success, otherwise the text of what went wrong.
+using ErrorValue = std::optional<std::string>;
+
+// One argument of a menu entry, as the menu definition gives it; the prompts append to Value.
+struct Argument {
+  std::string Envar;
+  std::string Name;
+  std::string Title;
+  std::string Description;
+  std::vector<std::string> Value;
+  bool IsBoolean = false;
+  bool Valuebool = false;
+  bool Multiple = false;
+};
+
+// One menu entry. Copies share SubOptions and Args with the original, so answers collected through
+// a copy land in the menu tree, while Execute, Error and bufferOut stay with the copy.
+struct Option {
+  std::string Title;
+  std::string Description;
+  SharedList<Option> SubOptions;
+  std::string Cli;
+  HandlerCommand Execute;
+  SharedList<Argument> Args;
+  bool Optional = false;
+  bool Selected = false;
+  ErrorValue Error;
+  std::string Success;
+  std::string Fail;
+  bool Disable = false;
+  std::string Status;
+  std::vector<std::string> bufferOut;
+  bool PrintOut = false;
+  bool External = false;
+  bool Exit = false;
+};
+
+}  // namespace vhtool

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vhtool {
+
+// What the properties file tells about the server image.
+struct Stack {
+  std::string Name;
+  std::string Key;
+};
+
+// Where the two configuration files are looked for; LoadStack switches each to its relative
+// fallback when the default path does not exist.
+struct ConfigPaths {
+  std::string propFile = "/opt/vorlund/properties.ini";
+  std::string vhtoolFile = "/opt/vorlund/vhtool/vhtool.json";
+};
+
+// On failure `stack` is empty and `message` holds the one line (without line feed) to print.
+struct LoadStackResult {
+  std::optional<Stack> stack;
+  std::string message;
+};
+
+// Resolves both paths in `paths`, then reads the properties file named by paths.propFile.
+[[nodiscard]] LoadStackResult LoadStack(ConfigPaths& paths);
+
+}  // namespace vhtool

@@ -1,0 +1,64 @@
+#include "tui/menu.h"
+
+namespace vhtool {
+
+NextLoop Menu::EventManager() {
+  for (;;) {
+    const Event event = p->screen().PollEvent();
+    switch (event.kind) {
+      case EventKind::kNone:
+        continue;
+      case EventKind::kClosed:
+        // Nobody is left to press a key: end as if Escape had been pressed on the top menu.
+        Wait->Close();
+        return NextLoop::kNone;
+      case EventKind::kResize:
+        p->Sync();
+        continue;
+      case EventKind::kKey:
+        break;
+    }
+    switch (event.key) {
+      case KeyCode::kCtrlL:
+        p->Sync();
+        break;
+      case KeyCode::kUp:
+        Prev();
+        p->Show();
+        break;
+      case KeyCode::kDown:
+        Next();
+        p->Show();
+        break;
+      case KeyCode::kEscape:
+        Wait->Close();
+        return NextLoop::kNone;
+      case KeyCode::kEnter: {
+        Option* option = CurrentOption();
+        if (option == nullptr) break;
+        if (option->Exit) {
+          Wait->Close();
+          return NextLoop::kNone;
+        }
+        if (option->Disable) break;
+        if (IsToggle()) {
+          // The new mark shows at the next redraw.
+          SelectToggle();
+          break;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void RunLoops(Menu& menu) {
+  NextLoop next = NextLoop::kNavigation;
+  while (next != NextLoop::kNone && !menu.Wait->IsClosed()) {
+    next = menu.EventManager();
+  }
+}
+
+}  // namespace vhtool

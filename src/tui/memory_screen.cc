@@ -1,0 +1,137 @@
+#include "tui/memory_screen.h"
+
+#include <algorithm>
+
+#include "tui/utf8.h"
+
+namespace vhtool {
+
+MemoryScreen::MemoryScreen(int width, int height, Widths widths)
+    : width_(width), height_(height), widths_(widths) {
+  cells_.resize(static_cast<std::size_t>(width_ * height_));
+}
+
+std::string MemoryScreen::Init() {
+  std::lock_guard lock(mutex_);
+  initialised_ = true;
+  return {};
+}
+
+void MemoryScreen::SetStyle(CellStyle style) {
+  std::lock_guard lock(mutex_);
+  defaultStyle_ = style;
+}
+
+void MemoryScreen::Clear() {
+  std::lock_guard lock(mutex_);
+  for (Cell_& cell : cells_) cell = Cell_{U" ", defaultStyle_};
+}
+
+Size MemoryScreen::GetSize() const {
+  std::lock_guard lock(mutex_);
+  return {width_, height_};
+}
+
+void MemoryScreen::SetContent(int x, int y, char32_t mainc, std::u32string_view combining,
+                              CellStyle style) {
+  std::lock_guard lock(mutex_);
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Cell_& cell = cells_[static_cast<std::size_t>(y * width_ + x)];
+  cell.runes.assign(1, mainc);
+  cell.runes.append(combining);
+  cell.style = style;
+}
+
+void MemoryScreen::Show() {
+  std::lock_guard lock(mutex_);
+  ++shows_;
+}
+
+void MemoryScreen::Sync() {
+  std::lock_guard lock(mutex_);
+  ++syncs_;
+}
+
+Event MemoryScreen::PollEvent() {
+  std::lock_guard lock(mutex_);
+  if (events_.empty()) return Event{EventKind::kClosed};
+  Event event = events_.front();
+  events_.pop_front();
+  return event;
+}
+
+void MemoryScreen::Fini() {
+  std::lock_guard lock(mutex_);
+  finished_ = true;
+}
+
+void MemoryScreen::Queue(Event event) {
+  std::lock_guard lock(mutex_);
+  events_.push_back(event);
+}
+
+void MemoryScreen::QueueKey(KeyCode key) { Queue(Event{EventKind::kKey, key, 0}); }
+
+void MemoryScreen::QueueRunes(std::u32string_view runes) {
+  for (char32_t r : runes) Queue(Event{EventKind::kKey, KeyCode::kRune, r});
+}
+
+void MemoryScreen::Resize(int width, int height) {
+  std::lock_guard lock(mutex_);
+  std::vector<Cell_> resized(static_cast<std::size_t>(width * height), Cell_{U" ", defaultStyle_});
+  for (int y = 0; y < std::min(height, height_); ++y) {
+    for (int x = 0; x < std::min(width, width_); ++x) {
+      resized[static_cast<std::size_t>(y * width + x)] = at(x, y);
+    }
+  }
+  cells_ = std::move(resized);
+  width_ = width;
+  height_ = height;
+  events_.push_back(Event{EventKind::kResize});
+}
+
+std::string MemoryScreen::Row(int y) const {
+  std::lock_guard lock(mutex_);
+  std::string row;
+  if (y < 0 || y >= height_) return row;
+  for (int x = 0; x < width_; ++x) {
+    const std::u32string& runes = at(x, y).runes;
+    row += EncodeUtf8(runes);
+    // The terminal draws a wide character over the next cell too.
+    if (widths_.Of(runes[0]) == 2) ++x;
+  }
+  return row;
+}
+
+std::u32string MemoryScreen::Cell(int x, int y) const {
+  std::lock_guard lock(mutex_);
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  return at(x, y).runes;
+}
+
+CellStyle MemoryScreen::StyleAt(int x, int y) const {
+  std::lock_guard lock(mutex_);
+  return at(x, y).style;
+}
+
+int MemoryScreen::shows() const {
+  std::lock_guard lock(mutex_);
+  return shows_;
+}
+
+int MemoryScreen::syncs() const {
+  std::lock_guard lock(mutex_);
+  return syncs_;
+}
+
+bool MemoryScreen::initialised() const {
+  std::lock_guard lock(mutex_);
+  return initialised_;
+}
+
+bool MemoryScreen::finished() const {
+  std::lock_guard lock(mutex_);
+  return finished_;
+}
+
+}  // namespace vhtool

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tui/screen.h"
+#include "tui/width.h"
+
+namespace vhtool {
+
+// A screen held in memory, for tests: it records cells instead of drawing them, and hands out
+// events queued in advance. Once the queue is empty it reports the terminal as gone, so a loop
+// under test always ends.
+class MemoryScreen : public Screen {
+ public:
+  MemoryScreen(int width, int height, Widths widths = {});
+
+  std::string Init() override;
+  void SetStyle(CellStyle style) override;
+  void Clear() override;
+  Size GetSize() const override;
+  void SetContent(int x, int y, char32_t mainc, std::u32string_view combining,
+                  CellStyle style) override;
+  void Show() override;
+  void Sync() override;
+  Event PollEvent() override;
+  void Fini() override;
+
+  void Queue(Event event);
+  void QueueKey(KeyCode key);
+  void QueueRunes(std::u32string_view runes);
+  void Resize(int width, int height);
+
+  // What the row shows: each cell's characters, a wide character once.
+  std::string Row(int y) const;
+  // The cell's characters, main character first.
+  std::u32string Cell(int x, int y) const;
+  CellStyle StyleAt(int x, int y) const;
+  int shows() const;
+  int syncs() const;
+  bool initialised() const;
+  bool finished() const;
+
+ private:
+  struct Cell_ {
+    std::u32string runes = U" ";
+    CellStyle style;
+  };
+  const Cell_& at(int x, int y) const { return cells_[static_cast<std::size_t>(y * width_ + x)]; }
+
+  mutable std::mutex mutex_;
+  int width_;
+  int height_;
+  Widths widths_;
+  CellStyle defaultStyle_;
+  std::vector<Cell_> cells_;
+  std::deque<Event> events_;
+  int shows_ = 0;
+  int syncs_ = 0;
+  bool initialised_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace vhtool

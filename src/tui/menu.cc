@@ -1,0 +1,108 @@
+#include "tui/menu.h"
+
+#include <cstdio>
+
+namespace vhtool {
+
+NewMenuResult NewMenu(const Style& style, Widths widths, const ScreenFactory& makeScreen) {
+  auto context = std::make_unique<MenuContext>();
+  NewScreenResult made = makeScreen();
+  if (!made.screen) return {nullptr, made.error};
+  context->screen = std::move(made.screen);
+  context->style = style;
+  if (std::string error = Printing::Init(*context->screen); !error.empty()) {
+    context->screen->Fini();
+    return {nullptr, error};
+  }
+  context->printing = std::make_unique<Printing>(*context->screen, context->style, widths);
+
+  Menu& menu = context->menu;
+  menu.BottomBar = true;
+  menu.BottomBarText = "Press ESC to exit";
+  menu.BackText = "Press ESC to go back";
+  menu.BoolText = "Press Y for yes or N for No, ESC to cancel";
+  menu.ValueText = "Type your answer and press ENTER to continue, or ESC to cancel";
+  menu.ValueTextMultiple =
+      "Type your answer and press ENTER to continue, or ESC to cancel. Set an empty string to "
+      "stop adding values";
+  menu.Wait = &context->wait;
+  menu.p = context->printing.get();
+  menu.context = context.get();
+  return {std::move(context), {}};
+}
+
+std::string BreadCrum(const Option& option, const Menu& menu) {
+  return menu.BreadCrum() + " > " + option.Title;
+}
+
+void Menu::printPageHeader(std::string_view title, std::string_view text) {
+  if (!title.empty()) {
+    p->Putln(title, true);
+    p->Return();
+  }
+  if (!text.empty()) {
+    p->Putln(text, false);
+    p->Return();
+  }
+}
+
+void Menu::PrintMenu() {
+  p->Clear();
+  printPageHeader(BreadCrum(), Description);
+  for (int i = 0; i < static_cast<int>(Options.size()); ++i) {
+    const Option& option = Options[static_cast<std::size_t>(i)];
+    std::string line;
+    if (option.Optional) line = option.Selected ? "[x] " : "[ ] ";
+    line += option.Title;
+    if (!option.Status.empty()) line += " [" + option.Status + "]";
+    if (option.Disable && i != Cursor) {
+      p->PutlnDisable(line);
+    } else {
+      p->Putln(line, i == Cursor);
+    }
+  }
+  if (BottomBar) p->BottomBar(enableScape ? BackText : BottomBarText);
+  p->Show();
+}
+
+void Menu::Next() {
+  const int last = static_cast<int>(Options.size()) - 1;
+  Cursor = Cursor >= last ? 0 : Cursor + 1;
+  p->Clear();
+  PrintMenu();
+}
+
+void Menu::Prev() {
+  const int last = static_cast<int>(Options.size()) - 1;
+  if (Cursor <= 0) {
+    Cursor = last < 0 ? 0 : last;
+  } else {
+    --Cursor;
+  }
+  p->Clear();
+  PrintMenu();
+}
+
+Option* Menu::CurrentOption() {
+  if (Cursor < 0 || static_cast<std::size_t>(Cursor) >= Options.size()) return nullptr;
+  return &Options[static_cast<std::size_t>(Cursor)];
+}
+
+bool Menu::IsToggle() {
+  const Option* option = CurrentOption();
+  return option != nullptr && option->Optional;
+}
+
+void Menu::SelectToggle() {
+  if (Option* option = CurrentOption()) option->Selected = !option->Selected;
+}
+
+void Menu::Quit() {
+  p->screen().Fini();
+  if (context == nullptr) return;
+  for (const std::string& line : context->deferredReports) std::printf("%s\n", line.c_str());
+  context->deferredReports.clear();
+  std::fflush(stdout);
+}
+
+}  // namespace vhtool

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/option.h"
+#include "tui/printing.h"
+#include "tui/screen.h"
+#include "tui/style.h"
+#include "tui/width.h"
+
+namespace vhtool {
+
+struct MenuContext;
+
+// Closed by the loop that ends the tool; start-up waits for it.
+class WaitChannel {
+ public:
+  void Close() { closed_ = true; }
+  bool IsClosed() const { return closed_; }
+
+ private:
+  bool closed_ = false;
+};
+
+// Which loop reads the keyboard next. A loop hands control on by returning the next one, so only
+// one loop ever reads events and the menu state needs no lock.
+enum class NextLoop { kNavigation, kInput, kNone };
+
+// The state of the menu being shown. One record for the whole run, changed in place; the stack of
+// parent menus keeps whole copies of it.
+struct Menu {
+  std::string Title;
+  std::string Description;
+  SharedList<Option> Options;
+  int Cursor = 0;
+  bool BottomBar = false;
+  std::string BottomBarText;
+  std::string BackText;
+  std::string BoolText;
+  std::string ValueText;
+  std::string ValueTextMultiple;
+  WaitChannel* Wait = nullptr;
+  Printing* p = nullptr;
+  int argIndex = 0;
+  bool enableScape = false;
+  std::u32string runeBuffer;
+
+  void PrintMenu();
+  void printPageHeader(std::string_view title, std::string_view text);
+  const std::string& BreadCrum() const { return Title; }
+  void Next();
+  void Prev();
+  Option* CurrentOption();
+  bool IsToggle();
+  void SelectToggle();
+  // Gives the terminal back, then writes what start-up had to report while the screen was up.
+  void Quit();
+
+  NextLoop EventManager();
+
+  MenuContext* context = nullptr;  // the screen and the stack of parent menus; not owned
+};
+
+// The page title of an option opened from `menu`: the menu's title, " > ", the option's title.
+std::string BreadCrum(const Option& option, const Menu& menu);
+
+// Everything the root menu brings to life and shares with every page: the screen, its writer, the
+// end signal, and the stack of parent menus.
+struct MenuContext {
+  std::unique_ptr<Screen> screen;
+  Style style;
+  std::unique_ptr<Printing> printing;
+  WaitChannel wait;
+  std::vector<Menu> arrayMenu;
+  // Lines for standard output that must wait until the screen has been given back.
+  std::vector<std::string> deferredReports;
+  Menu menu;
+
+  MenuContext() = default;
+  MenuContext(const MenuContext&) = delete;
+  MenuContext& operator=(const MenuContext&) = delete;
+};
+
+using ScreenFactory = std::function<NewScreenResult()>;
+
+struct NewMenuResult {
+  std::unique_ptr<MenuContext> context;
+  std::string error;  // set when the screen could not be made or taken over
+};
+
+// Makes the screen and takes the terminal over, then the menu record with its default texts.
+[[nodiscard]] NewMenuResult NewMenu(const Style& style, Widths widths,
+                                    const ScreenFactory& makeScreen = NewTerminalScreen);
+
+// Runs the loops, starting with the navigation loop of the page already drawn, until one of them
+// closes Wait or none follows.
+void RunLoops(Menu& menu);
+
+}  // namespace vhtool

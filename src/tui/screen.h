@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vhtool {
+
+// A foreground and a background colour as indexes of the 256-colour terminal palette, and bold.
+struct CellStyle {
+  int fg = 15;
+  int bg = 17;
+  bool bold = false;
+  bool operator==(const CellStyle&) const = default;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+enum class EventKind {
+  kNone,    // nothing happened (a timeout or a byte that did not complete a key)
+  kKey,     // a key press; see KeyCode
+  kResize,  // the terminal changed its size
+  kClosed,  // the terminal is gone: hang-up, end of input or a read error
+};
+
+// The keys the tool tells apart; everything else arrives as kOther.
+enum class KeyCode {
+  kRune,        // an ordinary character, in Event::rune
+  kEnter,       // carriage return (Ctrl-M)
+  kEscape,      // 27
+  kBackspace,   // 8 (Ctrl-H)
+  kBackspace2,  // 127 (DEL), and the terminal's own backspace key
+  kCtrlL,       // 12
+  kUp,
+  kDown,
+  kOther,
+};
+
+struct Event {
+  EventKind kind = EventKind::kNone;
+  KeyCode key = KeyCode::kOther;
+  char32_t rune = 0;
+};
+
+// What the tool needs of a full-screen terminal cell library. Writes go into a cell buffer that
+// reaches the terminal only on Show or Sync. Implementations serialise their own operations, so a
+// second thread (the spinner) may draw while another one waits in PollEvent.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  // Takes the terminal over. Returns the error's text, or an empty string on success.
+  virtual std::string Init() = 0;
+  virtual void SetStyle(CellStyle style) = 0;  // the style of cleared and untouched cells
+  virtual void Clear() = 0;
+  virtual Size GetSize() const = 0;
+  // One cell: a main character and the combining characters drawn with it. Positions outside the
+  // screen are ignored.
+  virtual void SetContent(int x, int y, char32_t mainc, std::u32string_view combining,
+                          CellStyle style) = 0;
+  virtual void Show() = 0;
+  virtual void Sync() = 0;
+  // Blocks until the next event. Never holds the screen's lock while it waits.
+  virtual Event PollEvent() = 0;
+  // Gives the terminal back in the mode it had before Init. Safe to call more than once.
+  virtual void Fini() = 0;
+};
+
+struct NewScreenResult {
+  std::unique_ptr<Screen> screen;
+  std::string error;
+};
+
+// The screen for the terminal named by TERM; fails when no description of that terminal exists.
+NewScreenResult NewTerminalScreen();
+
+}  // namespace vhtool

@@ -1,0 +1,404 @@
+// The one file that talks to ncursesw. Everything else sees the terminal through Screen.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "tui/locale_setting.h"
+#include "tui/palette.h"
+#include "tui/screen.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <term.h>
+
+namespace vhtool {
+namespace {
+
+constexpr int kEscape = 27;
+
+// What a fatal signal needs to give the terminal back. A signal handler can reach nothing but
+// static storage, and only one screen is ever up, so this is the one piece of process-wide state.
+struct SignalRestore {
+  volatile sig_atomic_t armed = 0;
+  int inFd = STDIN_FILENO;
+  int outFd = STDOUT_FILENO;
+  bool haveTermios = false;
+  struct termios termios {};
+  std::array<char, 512> sequence{};
+  std::size_t sequenceLength = 0;
+};
+SignalRestore gRestore;
+
+constexpr std::array<int, 4> kFatalSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+void RestoreTerminalAndDie(int sig) {
+  if (gRestore.armed) {
+    ssize_t ignored = ::write(gRestore.outFd, gRestore.sequence.data(), gRestore.sequenceLength);
+    (void)ignored;
+    if (gRestore.haveTermios) ::tcsetattr(gRestore.inFd, TCSANOW, &gRestore.termios);
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void AppendCapability(const char* name) {
+  const char* value = ::tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+  const std::size_t length = std::strlen(value);
+  if (gRestore.sequenceLength + length > gRestore.sequence.size()) return;
+  std::memcpy(gRestore.sequence.data() + gRestore.sequenceLength, value, length);
+  gRestore.sequenceLength += length;
+}
+
+enum class ColourMode { kNone, kPalette, kDirect };
+
+class NcursesScreen : public Screen {
+ public:
+  ~NcursesScreen() override { Fini(); }
+
+  std::string Init() override;
+  void SetStyle(CellStyle style) override;
+  void Clear() override;
+  Size GetSize() const override;
+  void SetContent(int x, int y, char32_t mainc, std::u32string_view combining,
+                  CellStyle style) override;
+  void Show() override;
+  void Sync() override;
+  Event PollEvent() override;
+  void Fini() override;
+
+ private:
+  void applyLocale(const CharsetDecision& charset);
+  void installSignalHandlers();
+  void restoreSignalHandlers();
+  void prepareKeyboard();
+  int colour(int index) const;
+  // The cell's ncurses form; pairs are made on first use and kept.
+  std::pair<attr_t, int> attributes(CellStyle style);
+  bool makeCell(cchar_t& cell, char32_t mainc, std::u32string_view combining, CellStyle style,
+                bool lastColumn);
+  std::optional<Event> readEvent();
+
+  mutable std::mutex mutex_;
+  SCREEN* screen_ = nullptr;
+  WINDOW* input_ = nullptr;
+  ColourMode colourMode_ = ColourMode::kNone;
+  int colours_ = 0;
+  bool asciiOnly_ = false;
+  std::map<std::pair<int, int>, int> pairs_;
+  std::array<struct sigaction, kFatalSignals.size()> previousActions_{};
+};
+
+void NcursesScreen::applyLocale(const CharsetDecision& charset) {
+  const char* applied = std::setlocale(LC_CTYPE, "");
+  const bool utf8Locale = applied != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // A UTF-8 locale that is not installed leaves the C locale, under which ncurses mangles every
+  // character beyond ASCII; any UTF-8 locale draws the same, so fall back to the built-in one.
+  if (charset.charset == Charset::kUtf8 && !utf8Locale) std::setlocale(LC_CTYPE, "C.UTF-8");
+  asciiOnly_ = MB_CUR_MAX == 1 && std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0;
+}
+
+void NcursesScreen::installSignalHandlers() {
+  gRestore.haveTermios = ::tcgetattr(gRestore.inFd, &gRestore.termios) == 0;
+  struct sigaction action {};
+  action.sa_handler = RestoreTerminalAndDie;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    ::sigaction(kFatalSignals[i], &action, &previousActions_[i]);
+  }
+}
+
+void NcursesScreen::restoreSignalHandlers() {
+  gRestore.armed = 0;
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    ::sigaction(kFatalSignals[i], &previousActions_[i], nullptr);
+  }
+}
+
+void NcursesScreen::prepareKeyboard() {
+  ::raw();
+  ::noecho();
+  // Without nonl, Enter arrives as a line feed instead of the carriage return it sends.
+  ::nonl();
+  ::curs_set(0);
+  // Long enough for an escape sequence to arrive in one piece, short enough that Escape feels
+  // instant.
+  ::set_escdelay(25);
+  // A pad, because reading from a window refreshes it and so would show half-drawn pages.
+  input_ = ::newpad(1, 1);
+  ::keypad(input_, TRUE);
+  ::nodelay(input_, TRUE);
+  // Terminals send the arrows in either cursor-key mode, whatever their description says.
+  ::define_key("\033[A", KEY_UP);
+  ::define_key("\033OA", KEY_UP);
+  ::define_key("\033[B", KEY_DOWN);
+  ::define_key("\033OB", KEY_DOWN);
+  ::define_key("\033[C", KEY_RIGHT);
+  ::define_key("\033OC", KEY_RIGHT);
+  ::define_key("\033[D", KEY_LEFT);
+  ::define_key("\033OD", KEY_LEFT);
+}
+
+std::string NcursesScreen::Init() {
+  std::lock_guard lock(mutex_);
+  if (screen_ != nullptr) return {};
+  const CharsetDecision charset = TerminalCharsetFromEnvironment();
+  if (!charset.supported) return "character set not supported";
+  applyLocale(charset);
+
+  installSignalHandlers();
+  screen_ = ::newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    restoreSignalHandlers();
+    return "cannot initialise the terminal";
+  }
+  ::set_term(screen_);
+  ::start_color();
+  colours_ = COLORS;
+  if (!::has_colors() || COLORS < 8 || COLOR_PAIRS < 2) {
+    colourMode_ = ColourMode::kNone;
+  } else if (COLORS >= 0x1000000 || ::tigetflag(const_cast<char*>("RGB")) > 0) {
+    colourMode_ = ColourMode::kDirect;
+  } else {
+    colourMode_ = ColourMode::kPalette;
+  }
+  prepareKeyboard();
+
+  gRestore.sequenceLength = 0;
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(capability);
+  gRestore.armed = 1;
+  return {};
+}
+
+int NcursesScreen::colour(int index) const {
+  switch (colourMode_) {
+    case ColourMode::kDirect:
+      return static_cast<int>(PaletteRgb(index));
+    case ColourMode::kPalette:
+      return NearestPaletteColour(index, colours_);
+    case ColourMode::kNone:
+      break;
+  }
+  return 0;
+}
+
+std::pair<attr_t, int> NcursesScreen::attributes(CellStyle style) {
+  attr_t attrs = style.bold ? A_BOLD : A_NORMAL;
+  if (colourMode_ == ColourMode::kNone) {
+    if (IsLighter(style.bg, style.fg)) attrs |= A_REVERSE;
+    return {attrs, 0};
+  }
+  const std::pair<int, int> key{style.fg, style.bg};
+  auto found = pairs_.find(key);
+  if (found == pairs_.end()) {
+    int pair = ::alloc_pair(colour(style.fg), colour(style.bg));
+    found = pairs_.emplace(key, pair < 0 ? 0 : pair).first;
+  }
+  return {attrs, found->second};
+}
+
+bool NcursesScreen::makeCell(cchar_t& cell, char32_t mainc, std::u32string_view combining,
+                             CellStyle style, bool lastColumn) {
+  std::array<wchar_t, CCHARW_MAX + 1> text{};
+  std::size_t n = 0;
+  const auto isControl = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); };
+  const auto canCombine = [&](char32_t c) {
+    return !isControl(c) && ::wcwidth(static_cast<wchar_t>(c)) == 0;
+  };
+  const int width = isControl(mainc) ? -1 : ::wcwidth(static_cast<wchar_t>(mainc));
+  wchar_t base = width >= 1 ? static_cast<wchar_t>(mainc) : L' ';
+  // A wide character in the last column would make the terminal wrap or scroll.
+  if (lastColumn && width == 2) base = L' ';
+  if (asciiOnly_ && base > 0x7E) base = L'?';
+  text[n++] = base;
+  if (!asciiOnly_ && base == static_cast<wchar_t>(mainc)) {
+    if (width == 0 && canCombine(mainc)) text[n++] = static_cast<wchar_t>(mainc);
+    for (char32_t c : combining) {
+      if (n < CCHARW_MAX && canCombine(c)) text[n++] = static_cast<wchar_t>(c);
+    }
+  }
+  const auto [attrs, pair] = attributes(style);
+  int extendedPair = pair;
+  return ::setcchar(&cell, text.data(), attrs, 0, &extendedPair) == OK;
+}
+
+void NcursesScreen::SetStyle(CellStyle style) {
+  std::lock_guard lock(mutex_);
+  if (screen_ == nullptr) return;
+  cchar_t blank;
+  if (makeCell(blank, U' ', {}, style, false)) ::wbkgrndset(stdscr, &blank);
+}
+
+void NcursesScreen::Clear() {
+  std::lock_guard lock(mutex_);
+  if (screen_ != nullptr) ::werase(stdscr);
+}
+
+Size NcursesScreen::GetSize() const {
+  std::lock_guard lock(mutex_);
+  if (screen_ == nullptr) return {};
+  return {COLS, LINES};
+}
+
+void NcursesScreen::SetContent(int x, int y, char32_t mainc, std::u32string_view combining,
+                               CellStyle style) {
+  std::lock_guard lock(mutex_);
+  if (screen_ == nullptr || x < 0 || y < 0 || x >= COLS || y >= LINES) return;
+  cchar_t cell;
+  if (!makeCell(cell, mainc, combining, style, x == COLS - 1)) {
+    if (!makeCell(cell, U' ', {}, style, false)) return;
+  }
+  // ERR from the bottom-right cell only says that the cursor could not move past it.
+  ::mvwadd_wch(stdscr, y, x, &cell);
+}
+
+void NcursesScreen::Show() {
+  std::lock_guard lock(mutex_);
+  if (screen_ == nullptr) return;
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+}
+
+void NcursesScreen::Sync() {
+  std::lock_guard lock(mutex_);
+  if (screen_ == nullptr) return;
+  ::clearok(curscr, TRUE);
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+}
+
+std::optional<Event> NcursesScreen::readEvent() {
+  wint_t ch = 0;
+  const int kind = ::wget_wch(input_, &ch);
+  if (kind == ERR) return std::nullopt;
+  Event event{EventKind::kKey, KeyCode::kOther, 0};
+  if (kind == KEY_CODE_YES) {
+    switch (ch) {
+      case KEY_RESIZE:
+        return Event{EventKind::kResize};
+      case KEY_UP:
+        event.key = KeyCode::kUp;
+        break;
+      case KEY_DOWN:
+        event.key = KeyCode::kDown;
+        break;
+      case KEY_BACKSPACE:
+        event.key = KeyCode::kBackspace2;
+        break;
+      case KEY_ENTER:
+        event.key = KeyCode::kEnter;
+        break;
+      default:
+        break;
+    }
+    return event;
+  }
+  switch (ch) {
+    case '\r':
+      event.key = KeyCode::kEnter;
+      return event;
+    case '\b':
+      event.key = KeyCode::kBackspace;
+      return event;
+    case 0x7F:
+      event.key = KeyCode::kBackspace2;
+      return event;
+    case 0x0C:
+      event.key = KeyCode::kCtrlL;
+      return event;
+    case kEscape: {
+      // Alt+x arrives as Escape and x at once; modifiers mean nothing here, so it is the key x.
+      wint_t next = 0;
+      const int nextKind = ::wget_wch(input_, &next);
+      if (nextKind == OK && next >= 0x20 && next != 0x7F && !(next >= 0x80 && next < 0xA0)) {
+        event.key = KeyCode::kRune;
+        event.rune = static_cast<char32_t>(next);
+        return event;
+      }
+      if (nextKind == OK) ::unget_wch(static_cast<wchar_t>(next));
+      if (nextKind == KEY_CODE_YES) ::ungetch(static_cast<int>(next));
+      event.key = KeyCode::kEscape;
+      return event;
+    }
+    default:
+      break;
+  }
+  if (ch < 0x20 || (ch >= 0x80 && ch < 0xA0)) return event;
+  event.key = KeyCode::kRune;
+  event.rune = static_cast<char32_t>(ch);
+  return event;
+}
+
+Event NcursesScreen::PollEvent() {
+  // A terminal that keeps saying "readable" without delivering a byte has hung up or ended.
+  int emptyWakeups = 0;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (screen_ == nullptr) return Event{EventKind::kClosed};
+      if (std::optional<Event> event = readEvent()) return *event;
+    }
+    struct pollfd input {
+      STDIN_FILENO, POLLIN, 0
+    };
+    // The timeout only guards against a resize signal that landed on another thread.
+    const int ready = ::poll(&input, 1, 1000);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return Event{EventKind::kClosed};
+    }
+    if (ready == 0) continue;
+    if (input.revents & (POLLERR | POLLNVAL)) return Event{EventKind::kClosed};
+    int pending = 0;
+    if (::ioctl(STDIN_FILENO, FIONREAD, &pending) != 0) pending = 0;
+    if (pending > 0) {
+      emptyWakeups = 0;
+      continue;
+    }
+    if ((input.revents & POLLHUP) || ++emptyWakeups > 2) return Event{EventKind::kClosed};
+  }
+}
+
+void NcursesScreen::Fini() {
+  std::lock_guard lock(mutex_);
+  if (screen_ == nullptr) return;
+  if (input_ != nullptr) ::delwin(input_);
+  input_ = nullptr;
+  ::endwin();
+  ::delscreen(screen_);
+  screen_ = nullptr;
+  pairs_.clear();
+  restoreSignalHandlers();
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+NewScreenResult NewTerminalScreen() {
+  const char* term = std::getenv("TERM");
+  int status = 0;
+  if (term == nullptr || *term == '\0' || ::setupterm(term, STDOUT_FILENO, &status) != OK) {
+    return {nullptr, "terminal entry not found"};
+  }
+  ::del_curterm(cur_term);
+  return {std::make_unique<NcursesScreen>(), {}};
+}
+
+}  // namespace vhtool

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vhtool {
+
+inline constexpr char32_t kReplacementChar = U'\uFFFD';
+
+// Decodes UTF-8; every byte that does not begin a valid sequence (stray continuation bytes,
+// overlong forms, surrogates, values past U+10FFFF, cut-off sequences) becomes one U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
+
+// Decodes the character at text[pos], sets `length` to the bytes it took (at least 1).
+char32_t DecodeUtf8At(std::string_view text, std::size_t pos, std::size_t& length);
+
+// Encodes code points; values that UTF-8 cannot carry become U+FFFD.
+std::string EncodeUtf8(std::u32string_view text);
+void AppendUtf8(std::string& out, char32_t c);
+
+// The same text with every invalid byte replaced by the encoding of U+FFFD.
+std::string SanitizeUtf8(std::string_view text);
+
+}  // namespace vhtool

@@ -1,0 +1,222 @@
+#include "config/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace vhtool {
+namespace {
+
+// Looks `key` up in `section` of the parsed `text`; fails the test when the file, the section or
+// the key is not there.
+std::optional<std::string> ValueOf(const std::string& text, const std::string& section,
+                                   const std::string& key) {
+  std::string error;
+  const std::optional<IniFile> ini = IniFile::Parse(text, &error);
+  EXPECT_TRUE(ini.has_value()) << error;
+  if (!ini) return std::nullopt;
+  const IniSection* found = ini->Section(section, &error);
+  EXPECT_NE(found, nullptr) << error;
+  if (!found) return std::nullopt;
+  std::optional<std::string> value = found->Value(key, &error);
+  EXPECT_TRUE(value.has_value()) << error;
+  return value;
+}
+
+struct ValueCase {
+  const char* name;
+  std::string text;
+  std::string section;
+  std::string key;
+  std::string want;
+};
+
+class IniValueTest : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(IniValueTest, ReadsValue) {
+  const ValueCase& c = GetParam();
+  EXPECT_EQ(ValueOf(c.text, c.section, c.key), c.want);
+}
+
+const ValueCase kValueCases[] = {
+    // Key lines and delimiters.
+    {"EqualsDelimiter", "[s]\nk=v\n", "s", "k", "v"},
+    {"ColonDelimiter", "[s]\nk: v\n", "s", "k", "v"},
+    {"FirstDelimiterColon", "[s]\nk:a=b\n", "s", "k", "a=b"},
+    {"FirstDelimiterEquals", "[s]\nk=a:b\n", "s", "k", "a:b"},
+    {"SurroundingWhiteSpace", "[s]\n \t k \t=  \t v w \t \n", "s", "k", "v w"},
+    {"KeyWithInnerBlank", "[s]\nmy key = v\n", "s", "my key", "v"},
+    {"EmptyValue", "[s]\nk =\n", "s", "k", ""},
+    {"BlankValue", "[s]\nk =  \t \r\n", "s", "k", ""},
+    {"LastLineWithoutLineFeed", "[s]\nk = v", "s", "k", "v"},
+    {"BackslashInside", "[s]\nk = a\\b\n", "s", "k", "a\\b"},
+    {"NoInterpolation", "[s]\nx = 1\nk = %(x)s ${x}\n", "s", "k", "%(x)s ${x}"},
+    // Quoted key names.
+    {"QuotedKey", "[s]\n\"a=b:c\" = v\n", "s", "a=b:c", "v"},
+    {"TripleQuotedKey", "[s]\n\"\"\"a\"b=\"\"\" : v\n", "s", "a\"b=", "v"},
+    {"BackquotedKey", "[s]\n`x:y` = v\n", "s", "x:y", "v"},
+    {"QuotedKeyTrimmed", "[s]\n\" k \" = v\n", "s", "k", "v"},
+    {"QuoteInsideUnquotedKey", "[s]\na\"b = v\n", "s", "a\"b", "v"},
+    // Files and lines.
+    {"ByteOrderMark", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "v"},
+    {"CrLfEndings", "[s]\r\nk = v\r\n", "s", "k", "v"},
+    {"BlankAndCarriageReturnLines", "\r\n \t\n\r\r\n[s]\n\n  \nk=v\n", "s", "k", "v"},
+    {"IndentedSectionHeader", "  \t[s]\nk=v\n", "s", "k", "v"},
+    {"CommentLines", "[s]\n# k = a\n ; k = b\nk = v\n#k = c\n", "s", "k", "v"},
+    // Section headers.
+    {"BlanksBelongToSectionName", "[ s ]\nk=v\n", " s ", "k", "v"},
+    {"TextAfterHeaderIgnored", "[s] trailing = x\nk=v\n", "s", "k", "v"},
+    {"SectionNameToLastBracket", "[a]b] c\nk=v\n", "a]b", "k", "v"},
+    {"RepeatedSectionContinues", "[s]\nk=1\n[t]\nk=2\n[s]\nj=3\n", "s", "k", "1"},
+    {"RepeatedSectionAddsKeys", "[s]\nk=1\n[t]\nk=2\n[s]\nj=3\n", "s", "j", "3"},
+    {"DuplicateKeyLastWins", "[s]\nk=1\nk=2\n[t]\n[s]\nk=3\n", "s", "k", "3"},
+    {"KeyCaseKept", "[s]\nK=upper\nk=lower\n", "s", "K", "upper"},
+    {"KeysBeforeFirstHeader", "k=v\n[s]\nk=w\n", "", "k", "v"},
+    // Inline comments and enclosing quotes.
+    {"InlineHashComment", "[s]\nk = v # note\n", "s", "k", "v"},
+    {"InlineSemicolonComment", "[s]\nk = v;note\n", "s", "k", "v"},
+    {"CommentRightAfterDelimiter", "[s]\nk =# note\n", "s", "k", ""},
+    {"DoubleQuotedWithComment", "[s]\nk = \"My Stack\" # note\n", "s", "k", "My Stack"},
+    {"DoubleQuotedCrLf", "[s]\r\nk = \"My Stack\"\r\n", "s", "k", "My Stack"},
+    {"SingleQuoted", "[s]\nk = ' a b '\n", "s", "k", " a b "},
+    {"HashInsideDoubleQuotes", "[s]\nk = \"a # b\"\n", "s", "k", "\"a"},
+    {"SemicolonInsideSingleQuotes", "[s]\nk = 'a;b'\n", "s", "k", "'a"},
+    {"QuoteElsewhereKept", "[s]\nk = \"a\"b\"\n", "s", "k", "\"a\"b\""},
+    {"LoneQuote", "[s]\nk = \"\n", "s", "k", "\""},
+    {"LoneQuoteCrLf", "[s]\r\nk = \"\r\n", "s", "k", "\""},
+    {"EmptyQuotes", "[s]\nk = ''\n", "s", "k", ""},
+    {"OnlyOuterPairRemoved", "[s]\nk = \"'a'\"\n", "s", "k", "'a'"},
+    {"UnmatchedQuotesKept", "[s]\nk = \"a'\n", "s", "k", "\"a'"},
+    {"TwoDoubleQuotes", "[s]\nk = \"\"\n", "s", "k", ""},
+    // Triple-quoted and backquoted values.
+    {"TripleQuotedVerbatim", "[s]\nk = \"\"\" a # b; c \"\"\" tail\n", "s", "k", " a # b; c "},
+    {"TripleQuotedToLastClose", "[s]\nk = \"\"\"a\"\"\"b\"\"\"\n", "s", "k", "a\"\"\"b"},
+    {"TripleQuotedEmpty", "[s]\nk = \"\"\"\"\"\"\n", "s", "k", ""},
+    {"TripleQuotedMultiLine", "[s]\nk = \"\"\"first  \n  # second ;\n[t]\nthird\"\"\" # x\n", "s",
+     "k", "first  \n  # second ;\n[t]\nthird"},
+    {"TripleQuotedMultiLineCrLf", "[s]\r\nk = \"\"\"a\r\n b\r\nc\"\"\"\r\n", "s", "k", "a\n b\nc"},
+    {"TripleQuotedAloneOpens", "[s]\nk = \"\"\"\nx\n\"\"\"\n", "s", "k", "\nx\n"},
+    {"KeyAfterMultiLineValue", "[s]\nk = \"\"\"a\nb\"\"\"\nnext = 1\n", "s", "next", "1"},
+    {"BackquotedVerbatim", "[s]\nk = `a=b#c;d`\n", "s", "k", "a=b#c;d"},
+    {"BackquotedMultiLine", "[s]\nk = `a\n  b = 2\nc` d`\n", "s", "k", "a\n  b = 2\nc` d"},
+    // Backslash continuation.
+    {"Continuation", "[s]\nk = a \\\n   b \\\n c  \nnext = 1\n", "s", "k", "a b c"},
+    {"ContinuationEndsAtEmptyLine", "[s]\nk = a\\\n  \nb = 2\n", "s", "k", "a"},
+    {"KeyAfterEmptyLineOfContinuation", "[s]\nk = a\\\n\nb = 2\n", "s", "b", "2"},
+    {"ContinuationKeepsCommentsAndQuotes", "[s]\nk = \"a # \\\n b\"\n", "s", "k", "\"a # b\""},
+    {"ContinuationAppendsHeaderLine", "[s]\nk = a\\\n[t]\n", "s", "k", "a[t]"},
+    {"ContinuationAtEndOfFile", "[s]\nk = a\\", "s", "k", "a"},
+    {"ContinuationCrLf", "[s]\r\nk = a\\\r\n b\r\n", "s", "k", "ab"},
+    {"DoubleBackslashContinues", "[s]\nk = a\\\\\nb\n", "s", "k", "a\\b"},
+    {"EmptyLineAfterDoubleBackslash", "[s]\nk = a\\\\\n\nb = 2\n", "s", "k", "a\\"},
+    {"LoneBackslash", "[s]\nk = \\\n\nb = 2\n", "s", "k", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Syntax, IniValueTest, testing::ValuesIn(kValueCases),
+                         [](const testing::TestParamInfo<ValueCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct ErrorCase {
+  const char* name;
+  std::string text;
+  int line;  // the line that the error names
+};
+
+class IniErrorTest : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(IniErrorTest, RejectsWholeFile) {
+  const ErrorCase& c = GetParam();
+  std::string error;
+  EXPECT_FALSE(IniFile::Parse(c.text, &error).has_value());
+  EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << error;
+}
+
+const ErrorCase kErrorCases[] = {
+    {"HeaderWithoutBracket", "[s]\nk=v\n[t\n", 3},
+    {"HeaderBracketOnly", "[", 1},
+    {"EmptySectionName", "k=v\n[]\n", 2},
+    {"EmptySectionNameCrLf", "\r\n[] x\r\n", 2},
+    {"NoDelimiter", "[s]\nkey only\n", 2},
+    {"NoDelimiterCrLf", "[s]\r\nkey only\r\n", 2},
+    {"ClosingBracketLine", "]\n", 1},
+    {"NoDelimiterBeforeFirstHeader", "junk\n[s]\nk=v\n", 1},
+    {"EmptyKeyEquals", "[s]\n= v\n", 2},
+    {"EmptyKeyColon", "[s]\n  : v\n", 2},
+    {"EmptyQuotedKey", "[s]\n\"\" = v\n", 2},
+    {"BlankQuotedKey", "[s]\n`  ` = v\n", 2},
+    {"UnclosedKeyQuote", "[s]\n\"abc = v\n", 2},
+    {"UnclosedTripleKeyQuote", "[s]\n\"\"\"abc\" = v\n", 2},
+    {"UnclosedBackquoteKey", "[s]\n`abc = v\n", 2},
+    {"NoDelimiterAfterQuotedKey", "[s]\n\"a=b\" v\n", 2},
+    {"UnclosedTripleQuotedValue", "[s]\nk = \"\"\"abc\nmore\n", 2},
+    {"UnclosedBackquotedValue", "[s]\nk = `abc\nmore", 2},
+    {"ErrorAfterContinuation", "[s]\nk = a\\\nb\nbad\n", 4},
+    {"ErrorAfterMultiLineValue", "[s]\nk = `a\nb`\nbad\n", 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Syntax, IniErrorTest, testing::ValuesIn(kErrorCases),
+                         [](const testing::TestParamInfo<ErrorCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(IniParseTest, ErrorPointerMayBeNull) {
+  EXPECT_FALSE(IniFile::Parse("[s\n", nullptr).has_value());
+  EXPECT_TRUE(IniFile::Parse("[s]\nk=v\n", nullptr).has_value());
+}
+
+TEST(IniParseTest, EmptyFileHasNoSections) {
+  const std::optional<IniFile> ini = IniFile::Parse("", nullptr);
+  ASSERT_TRUE(ini.has_value());
+  EXPECT_EQ(ini->Section("General", nullptr), nullptr);
+}
+
+TEST(IniLookupTest, MissingSectionMessage) {
+  const std::optional<IniFile> ini = IniFile::Parse("[general]\nk=v\n[ General ]\nk=v\n", nullptr);
+  ASSERT_TRUE(ini.has_value());
+  std::string error;
+  EXPECT_EQ(ini->Section("General", &error), nullptr);
+  EXPECT_EQ(error, "section 'General' does not exist");
+  const IniSection* lower = ini->Section("general", &error);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(lower->Name(), "general");
+}
+
+TEST(IniLookupTest, MissingKeyMessage) {
+  const std::optional<IniFile> ini =
+      IniFile::Parse("base_stack_key = k\n[General]\nBase_Stack_Key = K\n", nullptr);
+  ASSERT_TRUE(ini.has_value());
+  const IniSection* general = ini->Section("General", nullptr);
+  ASSERT_NE(general, nullptr);
+  std::string error;
+  EXPECT_EQ(general->Value("base_stack_key", &error), std::nullopt);
+  EXPECT_EQ(error, "error when getting key of section 'General': key 'base_stack_key' not exists");
+  EXPECT_EQ(general->Value("Base_Stack_Key", &error), "K");
+}
+
+TEST(IniLookupTest, KeysStayInTheirSection) {
+  const std::optional<IniFile> ini = IniFile::Parse("a=0\n[s]\nb=1\n[t]\nc=2\n", nullptr);
+  ASSERT_TRUE(ini.has_value());
+  const IniSection* s = ini->Section("s", nullptr);
+  const IniSection* t = ini->Section("t", nullptr);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(s->Value("a", nullptr), std::nullopt);
+  EXPECT_EQ(s->Value("c", nullptr), std::nullopt);
+  EXPECT_EQ(t->Value("b", nullptr), std::nullopt);
+  EXPECT_EQ(t->Value("c", nullptr), "2");
+}
+
+TEST(IniLookupTest, ContinuedLinesAreNotParsedAgain) {
+  // The header line is swallowed by the continuation, so no section "t" comes into being.
+  const std::optional<IniFile> ini = IniFile::Parse("[s]\nk = a\\\n[t]\nj = 1\n", nullptr);
+  ASSERT_TRUE(ini.has_value());
+  EXPECT_EQ(ini->Section("t", nullptr), nullptr);
+  const IniSection* s = ini->Section("s", nullptr);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Value("j", nullptr), "1");
+}
+
+}  // namespace
+}  // namespace vhtool

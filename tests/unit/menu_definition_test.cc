@@ -1,0 +1,519 @@
+#include "config/menu_definition.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vhtool {
+namespace {
+
+constexpr std::string_view kFile = "vhtool/vhtool.json";
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+DecodeResult Decode(std::string_view json) { return DecodeMenuDefinition(json, kFile); }
+
+std::string Problem(std::string_view detail) {
+  return std::string(kFile) + ": " + std::string(detail);
+}
+
+// JSON of one chain of entries, each holding the next as its only sub-option.
+std::string NestedEntries(std::size_t subOptionLevels) {
+  std::string json;
+  for (std::size_t i = 0; i < subOptionLevels; ++i) {
+    json += R"([{"Title":"level )" + std::to_string(i) + R"(","SubOptions":)";
+  }
+  json += R"([{"Title":"leaf"}])";
+  for (std::size_t i = 0; i < subOptionLevels; ++i) json += "}]";
+  return json;
+}
+
+TEST(MenuDefinitionTest, DecodesEveryFieldOfNestedEntries) {
+  const DecodeResult result = Decode(R"([
+    {"Title": "Services", "Description": "line 1\nline 2", "Status": "running",
+     "SubOptions": [
+       {"Title": "Restart", "Cli": "systemctl restart", "Success": "Done", "Fail": "Failed",
+        "PrintOut": true, "External": false, "Disable": false,
+        "Args": [
+          {"Envar": "UNIT", "Name": "--unit", "Title": "Which unit", "Description": "a unit",
+           "Value": ["nginx", "ssh"], "IsBoolean": false, "Valuebool": true, "Multiple": true},
+          {"Name": "--force", "IsBoolean": true}
+        ]},
+       {"Title": "Toggle", "Optional": true, "Selected": true, "Execute": null, "Error": null,
+        "SubOptions": [{"Title": "Deep", "Exit": true}]}
+     ]},
+    {"Title": "Shell", "External": true, "Disable": true, "Exit": false}
+  ])");
+
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.options.size(), 2u);
+
+  const Option& services = result.options[0];
+  EXPECT_EQ(services.Title, "Services");
+  EXPECT_EQ(services.Description, "line 1\nline 2");
+  EXPECT_EQ(services.Status, "running");
+  EXPECT_EQ(services.Cli, "");
+  EXPECT_TRUE(services.Args.empty());
+  ASSERT_EQ(services.SubOptions.size(), 2u);
+
+  const Option& restart = services.SubOptions[0];
+  EXPECT_EQ(restart.Title, "Restart");
+  EXPECT_EQ(restart.Cli, "systemctl restart");
+  EXPECT_EQ(restart.Success, "Done");
+  EXPECT_EQ(restart.Fail, "Failed");
+  EXPECT_TRUE(restart.PrintOut);
+  EXPECT_FALSE(restart.External);
+  EXPECT_FALSE(restart.Disable);
+  EXPECT_FALSE(restart.Execute);
+  EXPECT_FALSE(restart.Error.has_value());
+  EXPECT_TRUE(restart.bufferOut.empty());
+  EXPECT_TRUE(restart.SubOptions.empty());
+  ASSERT_EQ(restart.Args.size(), 2u);
+
+  const Argument& unit = restart.Args[0];
+  EXPECT_EQ(unit.Envar, "UNIT");
+  EXPECT_EQ(unit.Name, "--unit");
+  EXPECT_EQ(unit.Title, "Which unit");
+  EXPECT_EQ(unit.Description, "a unit");
+  EXPECT_EQ(unit.Value, (std::vector<std::string>{"nginx", "ssh"}));
+  EXPECT_FALSE(unit.IsBoolean);
+  EXPECT_TRUE(unit.Valuebool);
+  EXPECT_TRUE(unit.Multiple);
+
+  const Argument& force = restart.Args[1];
+  EXPECT_EQ(force.Name, "--force");
+  EXPECT_TRUE(force.IsBoolean);
+  EXPECT_FALSE(force.Valuebool);
+  EXPECT_FALSE(force.Multiple);
+  EXPECT_TRUE(force.Value.empty());
+
+  const Option& toggle = services.SubOptions[1];
+  EXPECT_TRUE(toggle.Optional);
+  EXPECT_TRUE(toggle.Selected);
+  EXPECT_FALSE(toggle.Execute);
+  EXPECT_FALSE(toggle.Error.has_value());
+  ASSERT_EQ(toggle.SubOptions.size(), 1u);
+  EXPECT_EQ(toggle.SubOptions[0].Title, "Deep");
+  EXPECT_TRUE(toggle.SubOptions[0].Exit);
+
+  const Option& shell = result.options[1];
+  EXPECT_EQ(shell.Title, "Shell");
+  EXPECT_TRUE(shell.External);
+  EXPECT_TRUE(shell.Disable);
+  EXPECT_FALSE(shell.Exit);
+  EXPECT_FALSE(shell.Optional);
+  EXPECT_TRUE(shell.SubOptions.empty());
+}
+
+struct WrongKindCase {
+  std::string name;
+  std::string json;
+  std::string problem;  // without the file name
+  std::function<void(const SharedList<Option>&)> check;
+};
+
+class WrongKindTest : public testing::TestWithParam<WrongKindCase> {};
+
+TEST_P(WrongKindTest, LeavesFieldAtDefaultKeepsEntriesAndReportsFirstProblem) {
+  const WrongKindCase& c = GetParam();
+  const DecodeResult result = Decode(c.json);
+  EXPECT_EQ(result.problem, Problem(c.problem));
+  c.check(result.options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuDefinitionTest, WrongKindTest,
+    testing::Values(
+        WrongKindCase{"NumberForText", R"([{"Title": 5, "Cli": "ls"}, {"Title": "b"}])",
+                      "[0].Title: expected a string, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 2u);
+                        EXPECT_EQ(o[0].Title, "");
+                        EXPECT_EQ(o[0].Cli, "ls");
+                        EXPECT_EQ(o[1].Title, "b");
+                      }},
+        WrongKindCase{"StringForBoolean",
+                      R"([{"Title": "a"}, {"Title": "b"},
+                          {"Args": [{"IsBoolean": "yes", "Name": "-n", "Multiple": true}]}])",
+                      "[2].Args[0].IsBoolean: expected true or false, found a string",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 3u);
+                        ASSERT_EQ(o[2].Args.size(), 1u);
+                        EXPECT_FALSE(o[2].Args[0].IsBoolean);
+                        EXPECT_EQ(o[2].Args[0].Name, "-n");
+                        EXPECT_TRUE(o[2].Args[0].Multiple);
+                      }},
+        WrongKindCase{"NumberForBooleanOfOption", R"([{"Optional": 1, "Selected": true}])",
+                      "[0].Optional: expected true or false, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_FALSE(o[0].Optional);
+                        EXPECT_TRUE(o[0].Selected);
+                      }},
+        WrongKindCase{"DeepArrayForTextIsSkippedWhole",
+                      R"([{"Title": [[{"Title": "inner"}], 1], "Cli": "c"}])",
+                      "[0].Title: expected a string, found an array",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_EQ(o[0].Title, "");
+                        EXPECT_EQ(o[0].Cli, "c");
+                      }},
+        WrongKindCase{"TextInNestedSubOptions",
+                      R"([{"SubOptions": [{"Title": "x"}, {"Title": false, "Cli": "y"}]}])",
+                      "[0].SubOptions[1].Title: expected a string, found a boolean",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        ASSERT_EQ(o[0].SubOptions.size(), 2u);
+                        EXPECT_EQ(o[0].SubOptions[0].Title, "x");
+                        EXPECT_EQ(o[0].SubOptions[1].Title, "");
+                        EXPECT_EQ(o[0].SubOptions[1].Cli, "y");
+                      }},
+        WrongKindCase{"ObjectForSubOptions", R"([{"SubOptions": {"Title": "x"}, "Title": "t"}])",
+                      "[0].SubOptions: expected an array, found an object",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_TRUE(o[0].SubOptions.empty());
+                        EXPECT_EQ(o[0].Title, "t");
+                      }},
+        WrongKindCase{"StringElementOfSubOptions", R"([{"SubOptions": ["x", {"Title": "y"}]}])",
+                      "[0].SubOptions[0]: expected an object, found a string",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        ASSERT_EQ(o[0].SubOptions.size(), 2u);
+                        EXPECT_EQ(o[0].SubOptions[0].Title, "");
+                        EXPECT_EQ(o[0].SubOptions[1].Title, "y");
+                      }},
+        WrongKindCase{"NumberForArgs", R"([{"Args": 3, "Title": "t"}])",
+                      "[0].Args: expected an array, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_TRUE(o[0].Args.empty());
+                        EXPECT_EQ(o[0].Title, "t");
+                      }},
+        WrongKindCase{"NumberElementOfArgs", R"([{"Args": [7, {"Name": "n"}]}])",
+                      "[0].Args[0]: expected an object, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        ASSERT_EQ(o[0].Args.size(), 2u);
+                        EXPECT_EQ(o[0].Args[0].Name, "");
+                        EXPECT_FALSE(o[0].Args[0].IsBoolean);
+                        EXPECT_EQ(o[0].Args[1].Name, "n");
+                      }},
+        WrongKindCase{"NumberElementOfValue", R"([{"Args": [{"Value": ["a", 1, "c"]}]}])",
+                      "[0].Args[0].Value[1]: expected a string, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        ASSERT_EQ(o[0].Args.size(), 1u);
+                        EXPECT_EQ(o[0].Args[0].Value, (std::vector<std::string>{"a", "", "c"}));
+                      }},
+        WrongKindCase{"StringForValue", R"([{"Args": [{"Value": "x", "Name": "n"}]}])",
+                      "[0].Args[0].Value: expected an array, found a string",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        ASSERT_EQ(o[0].Args.size(), 1u);
+                        EXPECT_TRUE(o[0].Args[0].Value.empty());
+                        EXPECT_EQ(o[0].Args[0].Name, "n");
+                      }},
+        WrongKindCase{"StringForExecute", R"([{"Execute": "run", "Cli": "ls"}])",
+                      "[0].Execute: expected null, found a string",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_FALSE(o[0].Execute);
+                        EXPECT_EQ(o[0].Cli, "ls");
+                      }},
+        WrongKindCase{"ObjectForError", R"([{"Error": {"text": "x"}, "Title": "t"}])",
+                      "[0].Error: expected null, found an object",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_FALSE(o[0].Error.has_value());
+                        EXPECT_EQ(o[0].Title, "t");
+                      }},
+        WrongKindCase{"OnlyTheFirstOfSeveralIsReported",
+                      R"([{"Title": "a", "Cli": 1}, {"Title": 2}, {"Exit": "yes"}])",
+                      "[0].Cli: expected a string, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 3u);
+                        EXPECT_EQ(o[0].Title, "a");
+                        EXPECT_EQ(o[1].Title, "");
+                        EXPECT_FALSE(o[2].Exit);
+                      }},
+        WrongKindCase{"ElementOfTopLevel", R"([{"Title": "a"}, "b", {"Title": "c"}])",
+                      "[1]: expected an object, found a string",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 3u);
+                        EXPECT_EQ(o[0].Title, "a");
+                        EXPECT_EQ(o[1].Title, "");
+                        EXPECT_EQ(o[2].Title, "c");
+                      }}),
+    [](const testing::TestParamInfo<WrongKindCase>& info) { return info.param.name; });
+
+struct KeyCase {
+  std::string name;
+  std::string entry;  // one entry object
+  std::function<void(const Option&)> check;
+};
+
+class KeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTest, MatchesFieldNames) {
+  const DecodeResult result = Decode("[" + GetParam().entry + "]");
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.options.size(), 1u);
+  GetParam().check(result.options[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuDefinitionTest, KeyTest,
+    testing::Values(
+        KeyCase{"SmallLetters", R"({"cli": "ls", "title": "t", "printout": true})",
+                [](const Option& o) {
+                  EXPECT_EQ(o.Cli, "ls");
+                  EXPECT_EQ(o.Title, "t");
+                  EXPECT_TRUE(o.PrintOut);
+                }},
+        KeyCase{
+            "MixedCaseInArguments",
+            R"({"ARGS": [{"envar": "E", "isboolean": true, "VALUE": ["v"], "valueBool": true}]})",
+            [](const Option& o) {
+              ASSERT_EQ(o.Args.size(), 1u);
+              EXPECT_EQ(o.Args[0].Envar, "E");
+              EXPECT_TRUE(o.Args[0].IsBoolean);
+              EXPECT_TRUE(o.Args[0].Valuebool);
+              EXPECT_EQ(o.Args[0].Value, std::vector<std::string>{"v"});
+            }},
+        KeyCase{"LaterExactKeyWins", R"({"cli": "a", "Cli": "b"})",
+                [](const Option& o) { EXPECT_EQ(o.Cli, "b"); }},
+        KeyCase{"LaterFoldedKeyWins", R"({"Cli": "a", "cli": "b"})",
+                [](const Option& o) { EXPECT_EQ(o.Cli, "b"); }},
+        KeyCase{"RepeatedKeysInFileOrder", R"({"Cli": "a", "cli": "b", "Cli": "c"})",
+                [](const Option& o) { EXPECT_EQ(o.Cli, "c"); }},
+        KeyCase{"LaterListReplacesEarlier",
+                R"({"Args": [{"Name": "a"}, {"Name": "b"}], "args": [{"Name": "c"}]})",
+                [](const Option& o) {
+                  ASSERT_EQ(o.Args.size(), 1u);
+                  EXPECT_EQ(o.Args[0].Name, "c");
+                }},
+        KeyCase{"NullKeepsEarlierValue", R"({"Cli": "a", "cli": null, "Args": null})",
+                [](const Option& o) {
+                  EXPECT_EQ(o.Cli, "a");
+                  EXPECT_TRUE(o.Args.empty());
+                }},
+        KeyCase{"BufferOutIgnoredInAnyCase",
+                R"({"bufferOut": ["x"], "BUFFEROUT": 5, "Title": "t"})",
+                [](const Option& o) {
+                  EXPECT_TRUE(o.bufferOut.empty());
+                  EXPECT_EQ(o.Title, "t");
+                }},
+        KeyCase{"UnknownKeysIgnoredWhateverTheyHold",
+                R"({"Comment": {"deep": [1, 2.5, {"x": null}], "Title": "no"},
+                    "Name": "not an option field", "Titles": 3, "Title": "t"})",
+                [](const Option& o) {
+                  EXPECT_EQ(o.Title, "t");
+                  EXPECT_TRUE(o.SubOptions.empty());
+                }},
+        KeyCase{"OptionKeysInsideArgumentIgnored", R"({"Args": [{"Cli": 5, "Name": "n"}]})",
+                [](const Option& o) {
+                  ASSERT_EQ(o.Args.size(), 1u);
+                  EXPECT_EQ(o.Args[0].Name, "n");
+                }}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST(MenuDefinitionTest, NullsGiveDefaults) {
+  const DecodeResult result = Decode(
+      R"([null, {"Title": null, "SubOptions": [null], "Args": [null, {"Value": [null, "v"]}],
+                 "Optional": null, "Execute": null, "Error": null}])");
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.options.size(), 2u);
+  EXPECT_EQ(result.options[0].Title, "");
+  const Option& second = result.options[1];
+  EXPECT_EQ(second.Title, "");
+  EXPECT_FALSE(second.Optional);
+  ASSERT_EQ(second.SubOptions.size(), 1u);
+  EXPECT_EQ(second.SubOptions[0].Title, "");
+  ASSERT_EQ(second.Args.size(), 2u);
+  EXPECT_EQ(second.Args[0].Name, "");
+  EXPECT_EQ(second.Args[1].Value, (std::vector<std::string>{"", "v"}));
+}
+
+struct TopLevelCase {
+  std::string name;
+  std::string json;
+  std::string problem;  // empty: none expected
+  std::size_t entries;
+};
+
+class TopLevelTest : public testing::TestWithParam<TopLevelCase> {};
+
+TEST_P(TopLevelTest, DecodesOnlyAnArray) {
+  const DecodeResult result = Decode(GetParam().json);
+  EXPECT_EQ(result.problem, GetParam().problem);
+  EXPECT_EQ(result.options.size(), GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuDefinitionTest, TopLevelTest,
+    testing::Values(
+        TopLevelCase{"Object", R"({"Title": "a"})",
+                     Problem("top level: expected an array of entries, found an object"), 0},
+        TopLevelCase{"Number", "42",
+                     Problem("top level: expected an array of entries, found a number"), 0},
+        TopLevelCase{"String", R"("[]")",
+                     Problem("top level: expected an array of entries, found a string"), 0},
+        TopLevelCase{"Null", "null", "", 0},
+        TopLevelCase{"NullWithTrailingText", "  null garbage", "", 0},
+        TopLevelCase{"EmptyArray", " [ ] ", "", 0},
+        TopLevelCase{"TrailingGarbageIgnored", R"([{"Title": "a"}, {"Title": "b"}] garbage {)", "",
+                     2},
+        TopLevelCase{"SecondValueIgnored", R"([{"Title": "a"}][{"Title": "b"}, 1])", "", 1}),
+    [](const testing::TestParamInfo<TopLevelCase>& info) { return info.param.name; });
+
+TEST(MenuDefinitionTest, TrailingDataIsNotRead) {
+  const DecodeResult result = Decode("[{\"Title\": \"a\"}]\n{\"Title\": \"b\"}\n\xFF garbage");
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.options.size(), 1u);
+  EXPECT_EQ(result.options[0].Title, "a");
+}
+
+struct MalformedCase {
+  std::string name;
+  std::string json;
+  std::string prefix;  // the problem text starts with it: file name, line and column
+};
+
+class MalformedTest : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedTest, YieldsNoEntriesAndLocatesTheFault) {
+  const DecodeResult result = Decode(GetParam().json);
+  EXPECT_TRUE(result.options.empty());
+  EXPECT_TRUE(result.problem.starts_with(GetParam().prefix))
+      << result.problem << "\nshould start with\n"
+      << GetParam().prefix;
+  EXPECT_GT(result.problem.size(), GetParam().prefix.size()) << "the fault is not described";
+  EXPECT_EQ(result.problem.find('\n'), std::string::npos) << result.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuDefinitionTest, MalformedTest,
+    testing::Values(
+        MalformedCase{"Empty", "", "vhtool/vhtool.json:1:1: "},
+        MalformedCase{"BlanksOnly", "\n\n  ", "vhtool/vhtool.json:3:3: "},
+        MalformedCase{"ByteOrderMark", "\xEF\xBB\xBF[{\"Title\": \"a\"}]",
+                      "vhtool/vhtool.json:1:1: "},
+        MalformedCase{"Truncated", "[{\"Title\": \"a\"},\n {\"Title\": \"b\"",
+                      "vhtool/vhtool.json:2:15: "},
+        MalformedCase{"TruncatedString", "[{\"Title\": \"ab", "vhtool/vhtool.json:1:15: "},
+        MalformedCase{"InvalidLiteral", "[\n  {\"Title\": \"a\",\n   \"Cli\": x}\n]",
+                      "vhtool/vhtool.json:3:11: "},
+        MalformedCase{"ColumnsCountCharacters", "[{\"Title\": \"\xC3\xA4\xC3\xB6\", x}]",
+                      "vhtool/vhtool.json:1:18: "},
+        MalformedCase{"InvalidByteIsOneColumn", "[{\"Title\": \"\xFF\", x}]",
+                      "vhtool/vhtool.json:1:17: "},
+        MalformedCase{"TrailingComma", "[{\"Title\": \"a\"},]", "vhtool/vhtool.json:1:17: "},
+        MalformedCase{"SyntaxErrorAfterWrongKind", "[{\"Title\": 1}, {\"Title\": \"b\"} x",
+                      "vhtool/vhtool.json:1:31: "},
+        MalformedCase{"NumberOutOfRange", "[{\"Title\": \"a\", \"Other\": 1e400}]",
+                      "vhtool/vhtool.json:1:"},
+        MalformedCase{"ByteOrderMarkInside", "[\xEF\xBB\xBF]", "vhtool/vhtool.json:1:2: "}),
+    [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+TEST(MenuDefinitionTest, SyntaxErrorTextCarriesTheParserDescription) {
+  const DecodeResult result = Decode("[{\"Title\": tru}]");
+  EXPECT_EQ(result.problem.rfind("vhtool/vhtool.json:1:", 0), 0u) << result.problem;
+  EXPECT_NE(result.problem.find("syntax error"), std::string::npos) << result.problem;
+  EXPECT_NE(result.problem.find("tru"), std::string::npos) << result.problem;
+  EXPECT_EQ(result.problem.find("json.exception"), std::string::npos) << result.problem;
+}
+
+TEST(MenuDefinitionTest, ByteOrderMarkIsNamedInTheProblem) {
+  const DecodeResult result = Decode("\xEF\xBB\xBF[]");
+  EXPECT_NE(result.problem.find("byte-order mark"), std::string::npos) << result.problem;
+}
+
+TEST(MenuDefinitionTest, InvalidUtf8InStringsBecomesReplacementCharacter) {
+  const DecodeResult result = Decode(
+      "[{\"Title\": \"a\xFF"
+      "b\", \"Args\": [{\"Value\": [\"\xC3\", \"ok\"]}]},\n"
+      " {\"Ti\x80tle\": \"ignored\", \"Cli\": \"\xED\xA0\x80\"},\n"
+      " {\"Title\": \"after\"}]");
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.options.size(), 3u);
+  EXPECT_EQ(result.options[0].Title, "a" + kReplacement + "b");
+  ASSERT_EQ(result.options[0].Args.size(), 1u);
+  EXPECT_EQ(result.options[0].Args[0].Value, (std::vector<std::string>{kReplacement, "ok"}));
+  EXPECT_EQ(result.options[1].Title, "");
+  EXPECT_EQ(result.options[1].Cli, kReplacement + kReplacement + kReplacement);
+  EXPECT_EQ(result.options[2].Title, "after");
+}
+
+TEST(MenuDefinitionTest, SubOptionsUpToTheNestingLimitAreDecoded) {
+  const DecodeResult result = Decode(NestedEntries(kMaxSubOptionsNesting));
+  EXPECT_EQ(result.problem, "");
+  const Option* option = &result.options[0];
+  for (std::size_t level = 0; level < kMaxSubOptionsNesting; ++level) {
+    ASSERT_EQ(option->SubOptions.size(), 1u) << "at level " << level;
+    option = &option->SubOptions[0];
+  }
+  EXPECT_EQ(option->Title, "leaf");
+}
+
+TEST(MenuDefinitionTest, SubOptionsBeyondTheNestingLimitAreLeftEmptyAndReported) {
+  // The chain as the first of two top-level entries: its closing bracket gives way to a second.
+  std::string json = NestedEntries(kMaxSubOptionsNesting + 1);
+  json.pop_back();
+  const DecodeResult result = Decode(json + R"(, {"Title": "after"}])");
+  ASSERT_EQ(result.options.size(), 2u);
+  EXPECT_EQ(result.options[1].Title, "after");
+  const Option* option = &result.options[0];
+  std::string path = "[0]";
+  for (std::size_t level = 0; level < kMaxSubOptionsNesting; ++level) {
+    ASSERT_EQ(option->SubOptions.size(), 1u) << "at level " << level;
+    option = &option->SubOptions[0];
+    path += ".SubOptions[0]";
+  }
+  EXPECT_EQ(option->Title, "level 100");
+  EXPECT_TRUE(option->SubOptions.empty());
+  EXPECT_EQ(result.problem,
+            Problem(path + ".SubOptions: SubOptions nested more than 100 levels deep; left empty"));
+}
+
+TEST(MenuDefinitionTest, HostileNestingDoesNotExhaustTheStack) {
+  constexpr std::size_t kDepth = 200000;
+  const std::string deepArray = std::string(kDepth, '[') + std::string(kDepth, ']');
+
+  DecodeResult ignored = Decode(R"([{"Other": )" + deepArray + R"(, "Title": "t"}])");
+  EXPECT_EQ(ignored.problem, "");
+  ASSERT_EQ(ignored.options.size(), 1u);
+  EXPECT_EQ(ignored.options[0].Title, "t");
+
+  DecodeResult element = Decode(deepArray);
+  EXPECT_EQ(element.problem, Problem("[0]: expected an object, found an array"));
+  EXPECT_EQ(element.options.size(), 1u);
+
+  DecodeResult subOptions = Decode(NestedEntries(20000));
+  EXPECT_NE(subOptions.problem.find("nested more than 100 levels"), std::string::npos);
+  EXPECT_EQ(subOptions.options.size(), 1u);
+
+  DecodeResult truncated = Decode(std::string(kDepth, '['));
+  EXPECT_TRUE(truncated.options.empty());
+  EXPECT_FALSE(truncated.problem.empty());
+}
+
+TEST(MenuDefinitionTest, LargeValuesAreHandled) {
+  const std::string longText(1 << 20, 'x');
+  const DecodeResult result = Decode(
+      R"([{"Other": [123456789012345678901234567890, -9223372036854775809, 1e300, 18446744073709551615],
+           "Title": ")" +
+      longText + R"("}])");
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.options.size(), 1u);
+  EXPECT_EQ(result.options[0].Title, longText);
+
+  const DecodeResult unterminated = Decode(R"([{"Title": ")" + longText);
+  EXPECT_TRUE(unterminated.options.empty());
+  EXPECT_LT(unterminated.problem.size(), 400u) << "the problem must fit on a line";
+}
+
+}  // namespace
+}  // namespace vhtool
