@@ -1,0 +1,103 @@
+#include "fixture.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace vhtool::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A test that takes permissions away (to provoke write errors) must not leave the tree behind.
+void MakeRemovable(const fs::path& root) {
+  std::error_code ec;
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(root, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code ignored;
+    if (it->is_symlink(ignored)) continue;
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+}
+
+}  // namespace
+
+Fixture::Fixture() {
+  const char* tmp = getenv("TMPDIR");
+  // Absolute, because the tool runs with the directory as its working directory.
+  fs::path base = fs::absolute((tmp != nullptr && *tmp != '\0') ? fs::path(tmp) : fs::path("/tmp"));
+  std::string pattern = (base / "vhtool-e2e-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+  }
+  dir_ = buffer.data();
+}
+
+Fixture::~Fixture() {
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+  if (ec) {
+    MakeRemovable(dir_);
+    fs::remove_all(dir_, ec);
+  }
+}
+
+std::string Fixture::Path(std::string_view relative) const {
+  fs::path rel(relative);
+  if (rel.empty() || rel.is_absolute()) {
+    throw std::invalid_argument("Fixture: expected a relative path, got '" + std::string(relative) +
+                                "'");
+  }
+  return (fs::path(dir_) / rel).string();
+}
+
+void Fixture::WriteFile(std::string_view relative, std::string_view content) const {
+  fs::path path = Path(relative);
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  if (!out) throw std::runtime_error("Fixture: cannot write " + path.string());
+}
+
+void Fixture::WriteProperties(std::string_view text) const { WriteFile("properties.ini", text); }
+
+void Fixture::WriteConfig(std::string_view json) const { WriteFile("vhtool/vhtool.json", json); }
+
+bool Fixture::Exists(std::string_view relative) const {
+  std::error_code ec;
+  return fs::exists(Path(relative), ec);
+}
+
+std::string Fixture::ReadFile(std::string_view relative) const {
+  std::string path = Path(relative);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("Fixture: cannot read " + path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+SessionOptions ToolOptions(const Fixture& fixture) {
+  SessionOptions options;
+#ifdef VHTOOL_BINARY
+  options.program = VHTOOL_BINARY;
+#endif
+  options.cwd = fixture.Dir();
+  options.env = {
+      {"TERM", "xterm-256color"},
+      {"LANG", "C.UTF-8"},
+      {"HOME", fixture.Dir()},
+      {"PATH", "/usr/local/bin:/usr/bin:/bin"},
+  };
+  return options;
+}
+
+}  // namespace vhtool::e2e
