@@ -1,0 +1,424 @@
+// How vhtool starts: the configuration files it needs, the way each missing piece is reported, the
+// terminal and locale it refuses, and what a faulty menu definition still lets the user see.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fixture.h"
+#include "gtest/gtest.h"
+#include "terminal_session.h"
+
+namespace vhtool::e2e {
+namespace {
+
+constexpr std::string_view kRootBar = "Press ESC to exit";
+// How an xterm-like terminal is told to enter and to leave its alternate screen.
+constexpr std::string_view kEnterAltScreen = "\x1b[?1049h";
+constexpr std::string_view kLeaveAltScreen = "\x1b[?1049l";
+
+constexpr std::string_view kSmallMenu = R"([{"Title": "Disk usage"}, {"Title": "Network"}])";
+
+// The row where the first entry of the root menu lands: title, blank, four banner rows, blank, the
+// welcome sentence wrapped over two rows, blank.
+constexpr int kFirstEntryRow = 10;
+
+std::string Blank(int columns) { return std::string(static_cast<size_t>(columns), ' '); }
+
+// A row as the tool draws a page line: indent, text, the rest padded with blanks.
+std::string PageRow(std::string_view text, int cols = 80) {
+  return "  " + std::string(text) + Blank(cols - 2 - static_cast<int>(text.size()));
+}
+
+size_t Count(std::string_view haystack, std::string_view needle) {
+  size_t count = 0;
+  for (size_t at = haystack.find(needle); at != std::string_view::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures before the screen is taken over: one line on standard output, status 0, no screen.
+
+struct PropertiesFailure {
+  const char* name;
+  // nullptr: no properties file at all.
+  const char* properties;
+  const char* line;
+};
+
+class PropertiesFailureTest : public testing::TestWithParam<PropertiesFailure> {};
+
+TEST_P(PropertiesFailureTest, PrintsOneLineAndEndsWithoutTakingTheScreen) {
+  const PropertiesFailure& c = GetParam();
+  Fixture fixture;
+  if (c.properties != nullptr) fixture.WriteProperties(c.properties);
+  fixture.WriteConfig(kSmallMenu);
+  SessionOptions options = ToolOptions(fixture);
+  // Wide enough for the longest line to stay on one row.
+  options.cols = 160;
+
+  TerminalSession session(options);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+
+  // Exactly the one line: no other report, and no screen set-up bytes before it.
+  EXPECT_EQ(session.Output(), std::string(c.line) + "\r\n");
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(session.Find(c.line), (Position{0, 0})) << session.Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupTest, PropertiesFailureTest,
+    testing::Values(
+        PropertiesFailure{"NoPropertiesFile", nullptr,
+                          "could not find properties file ./properties.ini"},
+        PropertiesFailure{"UnreadableSyntax",
+                          "[General]\nbase_stack_name = Demo\nbase_stack_key = k\nno delimiter\n",
+                          "could not find properties file ./properties.ini"},
+        PropertiesFailure{"HeaderWithoutClosingBracket",
+                          "[General\nbase_stack_name = Demo\nbase_stack_key = k\n",
+                          "could not find properties file ./properties.ini"},
+        PropertiesFailure{"NoGeneralSection",
+                          "[Other]\nbase_stack_name = Demo\nbase_stack_key = k\n",
+                          "error parsing ini file section 'General' does not exist"},
+        PropertiesFailure{"KeysBeforeAnySection", "base_stack_name = Demo\nbase_stack_key = k\n",
+                          "error parsing ini file section 'General' does not exist"},
+        PropertiesFailure{"LowerCaseSectionName",
+                          "[general]\nbase_stack_name = Demo\nbase_stack_key = k\n",
+                          "error parsing ini file section 'General' does not exist"},
+        PropertiesFailure{"NoStackKey", "[General]\nbase_stack_name = Demo\n",
+                          "error parsing base stack error when getting key of section 'General': "
+                          "key 'base_stack_key' not exists"},
+        PropertiesFailure{"NeitherKey", "[General]\nsomething_else = 1\n",
+                          "error parsing base stack error when getting key of section 'General': "
+                          "key 'base_stack_key' not exists"},
+        PropertiesFailure{"NoStackName", "[General]\nbase_stack_key = k\n",
+                          "error parsing base stack name error when getting key of section "
+                          "'General': key 'base_stack_name' not exists"},
+        PropertiesFailure{"StackNameInAnotherSection",
+                          "[Other]\nbase_stack_name = Demo\n[General]\nbase_stack_key = k\n",
+                          "error parsing base stack name error when getting key of section "
+                          "'General': key 'base_stack_name' not exists"}),
+    [](const testing::TestParamInfo<PropertiesFailure>& info) { return info.param.name; });
+
+TEST(StartupTest, PropertiesPathThatIsADirectoryCannotBeRead) {
+  Fixture fixture;
+  fixture.WriteFile("properties.ini/inside", kDefaultProperties);
+  fixture.WriteConfig(kSmallMenu);
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+  EXPECT_EQ(session.Output(), "could not find properties file ./properties.ini\r\n");
+}
+
+TEST(StartupTest, MissingMenuDefinitionIsReportedAfterTheTerminalIsRestored) {
+  Fixture fixture;
+  fixture.WriteProperties();
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+
+  const std::string line = "could not find vhtool.json file ./vhtool/vhtool.json";
+  const std::string& out = session.Output();
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(Count(out, line), 1u) << out;
+  EXPECT_TRUE(out.ends_with(line + "\r\n")) << out;
+  // The screen was taken and given back before the line, so the user can still read it.
+  size_t left = out.rfind(kLeaveAltScreen);
+  ASSERT_NE(left, std::string::npos) << out;
+  EXPECT_LT(left, out.find(line));
+  EXPECT_TRUE(session.Contains(line)) << session.Screen();
+  EXPECT_EQ(out.find("Frequently Run Commands"), std::string::npos) << out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Terminals and locales the tool cannot work with: the reason on standard error, status 1.
+
+struct EnvironmentFailure {
+  const char* name;
+  const char* variable;
+  const char* value;
+  const char* line;
+};
+
+class EnvironmentFailureTest : public testing::TestWithParam<EnvironmentFailure> {};
+
+TEST_P(EnvironmentFailureTest, NamesTheReasonAndEndsWithStatusOne) {
+  const EnvironmentFailure& c = GetParam();
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(kSmallMenu);
+  SessionOptions options = ToolOptions(fixture);
+  options.env[c.variable] = c.value;
+
+  TerminalSession session(options);
+  ASSERT_EQ(session.WaitForExit(), 1) << session.Output();
+  // Nothing of the screen was drawn and nothing was taken over.
+  EXPECT_EQ(session.Output(), std::string(c.line) + "\r\n");
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupTest, EnvironmentFailureTest,
+    testing::Values(EnvironmentFailure{"UnknownTerm", "TERM", "no-such-terminal",
+                                       "terminal entry not found"},
+                    EnvironmentFailure{"EmptyTerm", "TERM", "", "terminal entry not found"},
+                    EnvironmentFailure{"UnknownCharsetInLang", "LANG", "xx_XX.FOO-9",
+                                       "character set not supported"},
+                    EnvironmentFailure{"UnknownCharsetInLcAll", "LC_ALL", "de_DE.NOPE",
+                                       "character set not supported"},
+                    EnvironmentFailure{"UnknownCharsetInLcCtype", "LC_CTYPE", "fr_FR.BOGUS",
+                                       "character set not supported"}),
+    [](const testing::TestParamInfo<EnvironmentFailure>& info) { return info.param.name; });
+
+// Locales the tool does accept, among them one whose LANG alone would be refused.
+struct AcceptedLocale {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> env;
+};
+
+class AcceptedLocaleTest : public testing::TestWithParam<AcceptedLocale> {};
+
+TEST_P(AcceptedLocaleTest, StartsAndShowsTheMenu) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(kSmallMenu);
+  SessionOptions options = ToolOptions(fixture);
+  for (const auto& [key, value] : GetParam().env) options.env[key] = value;
+
+  TerminalSession session(options);
+  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Output();
+  EXPECT_EQ(session.Row(0), PageRow("Demo Frequently Run Commands"));
+  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Disk usage"));
+  session.Press(Key::kEscape);
+  EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupTest, AcceptedLocaleTest,
+    testing::Values(AcceptedLocale{"Posix", {{"LANG", "POSIX"}}},
+                    AcceptedLocale{"PlainC", {{"LANG", "C"}}},
+                    AcceptedLocale{"Latin1", {{"LANG", "de_DE.ISO-8859-1"}}},
+                    AcceptedLocale{"LcAllOverridesAnUnknownLang",
+                                   {{"LANG", "xx_XX.FOO-9"}, {"LC_ALL", "C.UTF-8"}}},
+                    AcceptedLocale{"EmptyLang", {{"LANG", ""}}}),
+    [](const testing::TestParamInfo<AcceptedLocale>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// What the properties file may look like and still name the stack.
+
+struct StackName {
+  const char* name;
+  const char* properties;
+  const char* title;
+};
+
+class StackNameTest : public testing::TestWithParam<StackName> {};
+
+TEST_P(StackNameTest, TitleOfTheRootMenu) {
+  const StackName& c = GetParam();
+  Fixture fixture;
+  fixture.WriteProperties(c.properties);
+  fixture.WriteConfig(kSmallMenu);
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Output();
+  EXPECT_EQ(session.Row(0), PageRow(c.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupTest, StackNameTest,
+    testing::Values(
+        StackName{"Plain", "[General]\nbase_stack_name = Web Farm\nbase_stack_key = k\n",
+                  "Web Farm Frequently Run Commands"},
+        StackName{"ColonDelimiter", "[General]\nbase_stack_name: Web Farm\nbase_stack_key: k\n",
+                  "Web Farm Frequently Run Commands"},
+        StackName{"CarriageReturns",
+                  "[General]\r\nbase_stack_name = Web Farm\r\nbase_stack_key = k\r\n",
+                  "Web Farm Frequently Run Commands"},
+        StackName{
+            "QuotedWithInlineComment",
+            "[General]\nbase_stack_name = \"Web Farm\" # the public one\nbase_stack_key = k\n",
+            "Web Farm Frequently Run Commands"},
+        StackName{"CommentsAndOtherSections",
+                  "; made by hand\n[Other]\nbase_stack_name = Wrong\n[General]\n# the name\n"
+                  "base_stack_key = k\nbase_stack_name = Right\n",
+                  "Right Frequently Run Commands"},
+        StackName{"CommentCharacterInsideQuotes",
+                  "[General]\nbase_stack_name = \"Web # Farm\"\nbase_stack_key = k\n",
+                  "\"Web Frequently Run Commands"},
+        StackName{"SingleQuotes", "[General]\nbase_stack_name = 'Web Farm'\nbase_stack_key = k\n",
+                  "Web Farm Frequently Run Commands"},
+        StackName{"TripleQuotesKeepEverything",
+                  "[General]\nbase_stack_name = \"\"\"Web # Farm\"\"\"\nbase_stack_key = k\n",
+                  "Web # Farm Frequently Run Commands"},
+        StackName{"BackslashContinuation",
+                  "[General]\nbase_stack_name = Web \\\n    Farm\nbase_stack_key = k\n",
+                  "Web Farm Frequently Run Commands"},
+        StackName{"ByteOrderMarkAndIndentation",
+                  "\xEF\xBB\xBF[General]\n\tbase_stack_name = Web Farm\n  base_stack_key = k\n",
+                  "Web Farm Frequently Run Commands"},
+        StackName{"RepeatedKeyAndSection",
+                  "[General]\nbase_stack_name = Old\n[Other]\nx = 1\n[General]\n"
+                  "base_stack_name = New\nbase_stack_key = k\n",
+                  "New Frequently Run Commands"},
+        StackName{"Empty", "[General]\nbase_stack_name =\nbase_stack_key = k\n",
+                  " Frequently Run Commands"}),
+    [](const testing::TestParamInfo<StackName>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Faulty menu definitions: the page still comes up, the "error:" line waits until the screen is
+// given back so that it is not lost under the page.
+
+// Asserts that one "error:" line was written, and only after the screen was left.
+void ExpectErrorLineAfterTheScreen(const TerminalSession& session) {
+  const std::string& out = session.Output();
+  size_t entered = out.find(kEnterAltScreen);
+  size_t left = out.rfind(kLeaveAltScreen);
+  size_t error = out.find("error:");
+  ASSERT_NE(entered, std::string::npos) << out;
+  ASSERT_NE(left, std::string::npos) << out;
+  ASSERT_NE(error, std::string::npos) << out;
+  EXPECT_LT(entered, left);
+  EXPECT_LT(left, error) << out;
+  // One last line with some description of the fault (whose wording may hold "error:" again).
+  std::string_view report = std::string_view(out).substr(error);
+  EXPECT_TRUE(report.ends_with("\r\n")) << report;
+  EXPECT_EQ(Count(report, "\r\n"), 1u) << report;
+  EXPECT_GT(report.size(), std::string_view("error: \r\n").size()) << report;
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.Contains("error:")) << session.Screen();
+}
+
+struct MalformedMenu {
+  const char* name;
+  const char* json;
+};
+
+class MalformedMenuTest : public testing::TestWithParam<MalformedMenu> {};
+
+TEST_P(MalformedMenuTest, ShowsAnEmptyMenuAndReportsAtTheEnd) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(GetParam().json);
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
+  EXPECT_EQ(session.Row(0), PageRow("Demo Frequently Run Commands"));
+  EXPECT_TRUE(session.Contains("Welcome to Vorlund Helper Tool")) << session.Screen();
+  EXPECT_EQ(session.Row(23), PageRow(kRootBar).substr(0, 80));
+  // No entry at all, not even those before the fault.
+  for (int y = kFirstEntryRow; y < 23; ++y) EXPECT_EQ(session.Row(y), Blank(80)) << "row " << y;
+  EXPECT_EQ(session.Output().find("error:"), std::string::npos)
+      << "reported while the screen is up";
+
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+  ExpectErrorLineAfterTheScreen(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupTest, MalformedMenuTest,
+    testing::Values(MalformedMenu{"Truncated", R"([{"Title": "Disk usage"}, {"Title": "Net)"},
+                    MalformedMenu{"MissingComma", R"([{"Title": "Disk usage"} {"Title": "Net"}])"},
+                    MalformedMenu{"EmptyFile", ""},
+                    MalformedMenu{"ByteOrderMark", "\xEF\xBB\xBF[{\"Title\": \"Disk usage\"}]"},
+                    MalformedMenu{"TopLevelObject", R"({"Title": "Disk usage"})"}),
+    [](const testing::TestParamInfo<MalformedMenu>& info) { return info.param.name; });
+
+TEST(StartupTest, TopLevelNullGivesAnEmptyMenuWithoutReport) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig("null");
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
+  for (int y = kFirstEntryRow; y < 23; ++y) EXPECT_EQ(session.Row(y), Blank(80)) << "row " << y;
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(session.Output().find("error"), std::string::npos) << session.Output();
+}
+
+TEST(StartupTest, ValueOfTheWrongKindKeepsEveryEntryAndIsReportedAtTheEnd) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  // The two flags given as strings stay false: no toggle mark, not drawn disabled.
+  fixture.WriteConfig(R"([
+    {"Title": "Verbose output", "Optional": "yes"},
+    {"Title": "Restart", "Disable": "true"},
+    {"Title": 42},
+    {"Title": "Network", "Status": "up"}
+  ])");
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
+  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Verbose output"));
+  EXPECT_EQ(session.Row(kFirstEntryRow + 1), PageRow("Restart"));
+  // A number is no title: the entry is there with an empty one.
+  EXPECT_EQ(session.Row(kFirstEntryRow + 2), PageRow(""));
+  EXPECT_EQ(session.Row(kFirstEntryRow + 3), PageRow("Network [up]"));
+  Cell restart = session.At(2, kFirstEntryRow + 1);
+  EXPECT_EQ(restart.fg, 15);
+  EXPECT_TRUE(restart.bold);
+  EXPECT_EQ(session.Output().find("error:"), std::string::npos)
+      << "reported while the screen is up";
+
+  // The cursor reaches all four entries: Down three times lands on the last one.
+  for (int i = 0; i < 3; ++i) session.Press(Key::kDown);
+  ASSERT_TRUE(session.WaitFor([&] { return session.At(2, kFirstEntryRow + 3).bg == 15; }))
+      << session.Screen();
+
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+  ExpectErrorLineAfterTheScreen(session);
+}
+
+TEST(StartupTest, UnknownKeysAreIgnoredWithoutReport) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(R"([{"Title": "Disk usage", "Colour": "red", "bufferOut": ["x"]}])");
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
+  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Disk usage"));
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(session.Output().find("error"), std::string::npos) << session.Output();
+}
+
+TEST(StartupTest, OnlyTheFirstJsonValueIsRead) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(R"([{"Title": "Disk usage"}] [{"Title": "Ignored"}] trailing words)");
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
+  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Disk usage"));
+  EXPECT_EQ(session.Row(kFirstEntryRow + 1), Blank(80));
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(session.Output().find("error"), std::string::npos) << session.Output();
+}
+
+TEST(StartupTest, ArgumentsOnTheCommandLineAreIgnored) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(kSmallMenu);
+  SessionOptions options = ToolOptions(fixture);
+  options.args = {"--help", "-v", "extra"};
+
+  TerminalSession session(options);
+  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Output();
+  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Disk usage"));
+  session.Press(Key::kEscape);
+  EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace vhtool::e2e
