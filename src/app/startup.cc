@@ -42,13 +42,12 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
     return result;
   }
   if (!file.error.empty()) {
-    made.context->deferredReports.push_back("error: read " + paths.vhtoolFile + ": " + file.error);
+    made.context->Defer("error: read " + paths.vhtoolFile + ": " + file.error);
   } else {
     DecodeResult decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
     // Written once the screen is given back: on the full-screen page it would garble the display
     // and vanish with it.
-    if (!decoded.problem.empty())
-      made.context->deferredReports.push_back("error: " + decoded.problem);
+    if (!decoded.problem.empty()) made.context->Defer("error: " + decoded.problem);
     menu.Options = decoded.options;
   }
   result.context = std::move(made.context);

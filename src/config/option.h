@@ -21,6 +21,13 @@ using ErrorValue = std::optional<std::string>;
 
 // One argument of a menu entry, as the menu definition gives it; the prompts append to Value.
 struct Argument {
+  // The answers as they stood before the first activation, which every later activation starts
+  // from again, so that the answers of one run never leak into the next.
+  struct Answers {
+    std::vector<std::string> Value;
+    bool Valuebool = false;
+  };
+
   std::string Envar;
   std::string Name;
   std::string Title;
@@ -29,7 +36,11 @@ struct Argument {
   bool IsBoolean = false;
   bool Valuebool = false;
   bool Multiple = false;
+  std::optional<Answers> startingAnswers;
 };
+
+// Puts the answers back to how the menu definition gave them.
+void ResetAnswers(Argument& argument);
 
 // One menu entry. Copies share SubOptions and Args with the original, so answers collected through
 // a copy land in the menu tree, while Execute, Error and bufferOut stay with the copy.

@@ -31,6 +31,7 @@ NextLoop Menu::EventManager() {
         p->Show();
         break;
       case KeyCode::kEscape:
+        if (enableScape) return leaveSubMenu();
         Wait->Close();
         return NextLoop::kNone;
       case KeyCode::kEnter: {
@@ -46,7 +47,7 @@ NextLoop Menu::EventManager() {
           SelectToggle();
           break;
         }
-        break;
+        return activate();
       }
       default:
         break;
@@ -57,7 +58,7 @@ NextLoop Menu::EventManager() {
 void RunLoops(Menu& menu) {
   NextLoop next = NextLoop::kNavigation;
   while (next != NextLoop::kNone && !menu.Wait->IsClosed()) {
-    next = menu.EventManager();
+    next = next == NextLoop::kNavigation ? menu.EventManager() : menu.EventCommandManager();
   }
 }
 

@@ -60,7 +60,29 @@ struct Menu {
   // Gives the terminal back, then writes what start-up had to report while the screen was up.
   void Quit();
 
+  // Draws the page of the option under the cursor: its sub-menu, the prompt for the argument at
+  // argIndex, or its option page followed by its run.
+  void ShowOption();
+  void NextArgument();
+  // Runs the option copy once its page is up.
+  void RunCommand(Option& option);
+
+  // The navigation loop of menu pages.
   NextLoop EventManager();
+  // The input loop of prompt and result pages.
+  NextLoop EventCommandManager();
+
+  // Enter on an option that is neither an exit, disabled nor a toggle.
+  NextLoop activate();
+  // Escape on a sub-menu: the parent comes back exactly as it was left.
+  NextLoop leaveSubMenu();
+  // The page of the option copy is left for the menu it was opened from.
+  NextLoop backToMenu();
+  void printPrompt(const Option& option, const Argument& argument);
+  void echo();
+  // The argument being asked for, in the menu's own option; none on a result page.
+  Argument* currentArgument();
+  void takeValue(Argument& argument);
 
   MenuContext* context = nullptr;  // the screen and the stack of parent menus; not owned
 };
@@ -79,6 +101,8 @@ struct MenuContext {
   // Lines for standard output that must wait until the screen has been given back.
   std::vector<std::string> deferredReports;
   Menu menu;
+
+  void Defer(std::string line) { deferredReports.push_back(std::move(line)); }
 
   MenuContext() = default;
   MenuContext(const MenuContext&) = delete;
@@ -99,5 +123,8 @@ struct NewMenuResult {
 // Runs the loops, starting with the navigation loop of the page already drawn, until one of them
 // closes Wait or none follows.
 void RunLoops(Menu& menu);
+
+// The character drawn after the typed text of a value prompt.
+inline constexpr std::string_view kInputBlock = "\u2588";
 
 }  // namespace vhtool

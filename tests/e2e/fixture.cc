@@ -85,6 +85,91 @@ std::string Fixture::ReadFile(std::string_view relative) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string TrimmedRow(const TerminalSession& session, int y) {
+  std::string row = session.Row(y);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+std::optional<int> FindLine(const TerminalSession& session, std::string_view line) {
+  const std::string wanted = "  " + std::string(line);
+  for (int y = 0; y < session.Rows(); ++y) {
+    if (TrimmedRow(session, y) == wanted) return y;
+  }
+  return std::nullopt;
+}
+
+std::string TrimmedScreen(const TerminalSession& session) {
+  std::string screen;
+  for (int y = 0; y < session.Rows(); ++y) {
+    if (y > 0) screen += '\n';
+    screen += TrimmedRow(session, y);
+  }
+  return screen;
+}
+
+std::string StyledScreen(const TerminalSession& session) {
+  std::string screen;
+  for (int y = 0; y < session.Rows(); ++y) {
+    std::string last_mark;
+    for (int x = 0; x < session.Cols(); ++x) {
+      Cell cell = session.At(x, y);
+      std::string mark =
+          "{" + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + (cell.bold ? "/b}" : "}");
+      if (mark != last_mark) screen += mark;
+      last_mark = mark;
+      screen += cell.text;
+    }
+    screen += '\n';
+  }
+  return screen;
+}
+
+std::string PageText(const std::vector<std::string>& top, std::string_view bar, int rows) {
+  std::vector<std::string> lines(static_cast<size_t>(rows));
+  for (size_t i = 0; i < top.size() && i < lines.size(); ++i) lines[i] = top[i];
+  lines.back() = bar;
+  std::string page;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) page += '\n';
+    page += lines[i];
+  }
+  return page;
+}
+
+std::vector<int> HighlightedRows(const TerminalSession& session) {
+  auto highlighted = [](const Cell& cell) { return cell.fg == 17 && cell.bg == 15 && cell.bold; };
+  std::vector<int> rows;
+  for (int y = 0; y < session.Rows(); ++y) {
+    // Page text starts after the margin of two columns.
+    if (highlighted(session.At(2, y)) && highlighted(session.At(session.Cols() - 1, y))) {
+      rows.push_back(y);
+    }
+  }
+  return rows;
+}
+
+std::string WaitForScreen(TerminalSession& session, const std::string& expected,
+                          std::chrono::milliseconds timeout) {
+  session.WaitFor([&] { return TrimmedScreen(session) == expected; }, timeout);
+  return TrimmedScreen(session);
+}
+
+std::string WaitForStyledScreen(TerminalSession& session, const std::string& expected,
+                                std::chrono::milliseconds timeout) {
+  session.WaitFor([&] { return StyledScreen(session) == expected; }, timeout);
+  return StyledScreen(session);
+}
+
+bool PressCtrlLAndWaitForRepaint(TerminalSession& session, std::chrono::milliseconds timeout) {
+  // The terminal's "clear" capability, which a full repaint starts with.
+  static constexpr std::string_view kClearScreen = "\x1b[2J";
+  const size_t mark = session.Output().size();
+  session.Press(Key::kCtrlL);
+  return session.WaitFor(
+      [&] { return session.Output().find(kClearScreen, mark) != std::string::npos; }, timeout);
+}
+
 SessionOptions ToolOptions(const Fixture& fixture) {
   SessionOptions options;
 #ifdef VHTOOL_BINARY

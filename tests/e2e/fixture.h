@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal_session.h"
 
@@ -43,5 +46,36 @@ class Fixture {
 // Runs the tool in the fixture directory with a small fixed environment (TERM, LANG, HOME, PATH);
 // callers may change or add entries before starting the session.
 SessionOptions ToolOptions(const Fixture& fixture);
+
+// The row's text without its trailing blanks.
+std::string TrimmedRow(const TerminalSession& session, int y);
+// The first row that holds exactly the page line `line`: the margin of two columns, the line, and
+// nothing else.
+std::optional<int> FindLine(const TerminalSession& session, std::string_view line);
+// The screen's text, each row without its trailing blanks, rows joined by '\n'. Comparing whole
+// pages this way makes gtest print a line diff when a page is not what a test expects.
+std::string TrimmedScreen(const TerminalSession& session);
+// The screen's text with a mark "{fg/bg}" or "{fg/bg/b}" (b for bold) before every cell whose
+// style differs from the cell before it in the row, and at each row's start. Every cell is in it,
+// so two equal results mean the same cells in the same styles.
+std::string StyledScreen(const TerminalSession& session);
+// What TrimmedScreen gives for a page of the tool: the rows of top from the first row on, blank
+// rows below them, and bar on the last row.
+std::string PageText(const std::vector<std::string>& top, std::string_view bar, int rows = 24);
+// The rows drawn in the highlight style (page titles and the entry under the cursor), judged by
+// the first cell of page text and the row's last cell, which the highlight's padding reaches.
+std::vector<int> HighlightedRows(const TerminalSession& session);
+// Waits until TrimmedScreen equals expected; returns the last TrimmedScreen, for an EXPECT_EQ
+// that shows the difference after a timeout.
+std::string WaitForScreen(TerminalSession& session, const std::string& expected,
+                          std::chrono::milliseconds timeout = kDefaultTimeout);
+// The same for StyledScreen.
+std::string WaitForStyledScreen(TerminalSession& session, const std::string& expected,
+                                std::chrono::milliseconds timeout = kDefaultTimeout);
+// Presses Ctrl-L, which makes the tool repaint the whole screen, and waits until the repaint has
+// begun to arrive. The tool handles keys in order, so every key sent before has been handled and
+// drawn by then; a key that should change nothing can be checked without waiting blindly.
+bool PressCtrlLAndWaitForRepaint(TerminalSession& session,
+                                 std::chrono::milliseconds timeout = kDefaultTimeout);
 
 }  // namespace vhtool::e2e

@@ -1,0 +1,107 @@
+#include "tui/menu.h"
+#include "tui/utf8.h"
+
+namespace vhtool {
+
+void Menu::printPrompt(const Option& option, const Argument& argument) {
+  printPageHeader(vhtool::BreadCrum(option, *this) + " > " + argument.Name, option.Description);
+  p->Putln(argument.Title + ":", false);
+  p->Putln(argument.Description, false);
+  if (argument.IsBoolean) {
+    p->BottomBar(BoolText);
+  } else {
+    p->BottomBar(argument.Multiple ? ValueTextMultiple : ValueText);
+    p->PutEcho(p->style().Input, kInputBlock);
+  }
+}
+
+void Menu::echo() {
+  std::string line = EncodeUtf8(runeBuffer);
+  line += kInputBlock;
+  p->PutEcho(p->style().Input, line);
+  p->Show();
+}
+
+Argument* Menu::currentArgument() {
+  Option* option = CurrentOption();
+  if (option == nullptr || static_cast<std::size_t>(argIndex) >= option->Args.size()) {
+    return nullptr;
+  }
+  return &option->Args[static_cast<std::size_t>(argIndex)];
+}
+
+void Menu::takeValue(Argument& argument) {
+  const std::string text = EncodeUtf8(runeBuffer);
+  if (!text.empty()) {
+    argument.Value.push_back(text);
+    if (!argument.Multiple) {
+      NextArgument();
+      return;
+    }
+  } else if (argument.Multiple && !argument.Value.empty()) {
+    NextArgument();
+    return;
+  }
+  // One more value, or an empty answer refused: the same prompt again.
+  runeBuffer.clear();
+  ShowOption();
+}
+
+NextLoop Menu::backToMenu() {
+  PrintMenu();
+  return NextLoop::kNavigation;
+}
+
+NextLoop Menu::EventCommandManager() {
+  for (;;) {
+    const Event event = p->screen().PollEvent();
+    Argument* argument = currentArgument();
+    switch (event.kind) {
+      case EventKind::kNone:
+        continue;
+      case EventKind::kClosed:
+        Wait->Close();
+        return NextLoop::kNone;
+      case EventKind::kResize:
+        p->Sync();
+        continue;
+      case EventKind::kKey:
+        break;
+    }
+    const bool asksValue = argument != nullptr && !argument->IsBoolean;
+    switch (event.key) {
+      case KeyCode::kBackspace:
+      case KeyCode::kBackspace2:
+        if (asksValue && !runeBuffer.empty()) {
+          runeBuffer.pop_back();
+          echo();
+        }
+        break;
+      case KeyCode::kCtrlL:
+        p->Sync();
+        break;
+      case KeyCode::kEnter:
+        if (!asksValue) return backToMenu();
+        takeValue(*argument);
+        break;
+      case KeyCode::kEscape:
+        return backToMenu();
+      case KeyCode::kRune:
+        if (asksValue) {
+          runeBuffer.push_back(event.rune);
+          echo();
+        } else if (argument != nullptr) {
+          const char32_t answer = event.rune;
+          if (answer == U'y' || answer == U'Y' || answer == U'n' || answer == U'N') {
+            argument->Valuebool = answer == U'y' || answer == U'Y';
+            NextArgument();
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace vhtool

@@ -1,0 +1,70 @@
+#include "tui/menu.h"
+
+namespace vhtool {
+
+NextLoop Menu::activate() {
+  argIndex = 0;
+  runeBuffer.clear();
+  // Every activation starts from the answers the menu definition gives.
+  Option& chosen = *CurrentOption();
+  for (Argument& argument : chosen.Args) ResetAnswers(argument);
+  // Read before ShowOption: a descent replaces the options under the cursor.
+  const bool opensSubMenu = !chosen.SubOptions.empty();
+  ShowOption();
+  // The sub-menu's own navigation loop takes over; everything else (prompts, then the result
+  // page) is served by the input loop. An interactive option with arguments gets its prompts
+  // answered too: otherwise no loop would read the keyboard any more.
+  return opensSubMenu ? NextLoop::kNavigation : NextLoop::kInput;
+}
+
+void Menu::ShowOption() {
+  if (CurrentOption() == nullptr) {
+    // Never on the full-screen page: it would garble the display and vanish with it.
+    if (context != nullptr) context->Defer("Cursor exceed array");
+    return;
+  }
+  Option option = *CurrentOption();
+  p->Clear();
+
+  if (!option.SubOptions.empty()) {
+    context->arrayMenu.push_back(*this);
+    Title = Title + " > " + option.Title;
+    Description = option.Description;
+    Options = option.SubOptions;
+    enableScape = true;
+    Cursor = 0;
+    PrintMenu();
+    return;
+  }
+  if (static_cast<std::size_t>(argIndex) < option.Args.size()) {
+    printPrompt(option, option.Args[static_cast<std::size_t>(argIndex)]);
+    p->Show();
+    return;
+  }
+  printPageHeader(vhtool::BreadCrum(option, *this), option.Description);
+  p->BottomBar(BackText);
+  p->Show();
+  RunCommand(option);
+}
+
+NextLoop Menu::leaveSubMenu() {
+  Menu parent = std::move(context->arrayMenu.back());
+  context->arrayMenu.pop_back();
+  *this = std::move(parent);
+  argIndex = 0;
+  PrintMenu();
+  return NextLoop::kNavigation;
+}
+
+void Menu::NextArgument() {
+  ++argIndex;
+  runeBuffer.clear();
+  ShowOption();
+}
+
+void Menu::RunCommand(Option&) {
+  // Commands are not run yet: the option page that ShowOption drew stays up, and the input loop
+  // serves it like a result page.
+}
+
+}  // namespace vhtool
