@@ -1,4 +1,5 @@
 #include "app/startup.h"
 
-// The tool takes no options: whatever is on the command line is ignored.
-int main() { return vhtool::RunTool(); }
+// The tool takes no options: only the word it was started through is kept, to restart itself
+// after an interactive command.
+int main(int argc, char** argv) { return vhtool::RunTool(argc > 0 && argv[0] ? argv[0] : ""); }

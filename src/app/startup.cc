@@ -54,7 +54,7 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
   return result;
 }
 
-int RunTool() {
+int RunTool(std::string programPath) {
   ConfigPaths paths;
   const LoadStackResult loaded = LoadStack(paths);
   if (!loaded.stack) {
@@ -67,6 +67,7 @@ int RunTool() {
     if (!root.stdoutLine.empty()) std::printf("%s\n", root.stdoutLine.c_str());
     return root.exitStatus;
   }
+  root.context->programPath = std::move(programPath);
   Menu& menu = root.context->menu;
   menu.PrintMenu();
   RunLoops(menu);

@@ -24,7 +24,8 @@ std::string Banner();
 [[nodiscard]] MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
                                               const ScreenFactory& makeScreen = NewTerminalScreen);
 
-// The whole tool: start-up, the loops, the shut-down. Returns the exit status.
-int RunTool();
+// The whole tool: start-up, the loops, the shut-down. `programPath` is the word the tool was
+// started through (empty when the argument list was). Returns the exit status.
+int RunTool(std::string programPath);
 
 }  // namespace vhtool

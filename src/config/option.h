@@ -58,7 +58,8 @@ struct Option {
   std::string Fail;
   bool Disable = false;
   std::string Status;
-  std::vector<std::string> bufferOut;
+  // The output collected during a run, as one buffer: only as much as a result page can show.
+  std::string bufferOut;
   bool PrintOut = false;
   bool External = false;
   bool Exit = false;

@@ -83,6 +83,7 @@ NextLoop Menu::EventCommandManager() {
       case KeyCode::kEnter:
         if (!asksValue) return backToMenu();
         takeValue(*argument);
+        if (Wait->IsClosed()) return NextLoop::kNone;
         break;
       case KeyCode::kEscape:
         return backToMenu();
@@ -95,6 +96,7 @@ NextLoop Menu::EventCommandManager() {
           if (answer == U'y' || answer == U'Y' || answer == U'n' || answer == U'N') {
             argument->Valuebool = answer == U'y' || answer == U'Y';
             NextArgument();
+            if (Wait->IsClosed()) return NextLoop::kNone;
           }
         }
         break;

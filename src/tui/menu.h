@@ -64,8 +64,11 @@ struct Menu {
   // argIndex, or its option page followed by its run.
   void ShowOption();
   void NextArgument();
-  // Runs the option copy once its page is up.
+  // Runs the option copy once its page is up: a captured command to its result page, or an
+  // interactive one on the terminal, after which the tool restarts and this instance ends.
   void RunCommand(Option& option);
+  void ShowResult(Option& option);
+  void runInteractive(Option& option);
 
   // The navigation loop of menu pages.
   NextLoop EventManager();
@@ -100,6 +103,8 @@ struct MenuContext {
   std::vector<Menu> arrayMenu;
   // Lines for standard output that must wait until the screen has been given back.
   std::vector<std::string> deferredReports;
+  // The word the tool was started through; an interactive command restarts the tool with it.
+  std::string programPath;
   Menu menu;
 
   void Defer(std::string line) { deferredReports.push_back(std::move(line)); }

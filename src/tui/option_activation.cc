@@ -11,6 +11,8 @@ NextLoop Menu::activate() {
   // Read before ShowOption: a descent replaces the options under the cursor.
   const bool opensSubMenu = !chosen.SubOptions.empty();
   ShowOption();
+  // An interactive command has ended this instance.
+  if (Wait->IsClosed()) return NextLoop::kNone;
   // The sub-menu's own navigation loop takes over; everything else (prompts, then the result
   // page) is served by the input loop. An interactive option with arguments gets its prompts
   // answered too: otherwise no loop would read the keyboard any more.
@@ -60,11 +62,6 @@ void Menu::NextArgument() {
   ++argIndex;
   runeBuffer.clear();
   ShowOption();
-}
-
-void Menu::RunCommand(Option&) {
-  // Commands are not run yet: the option page that ShowOption drew stays up, and the input loop
-  // serves it like a result page.
 }
 
 }  // namespace vhtool

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "config/option.h"
+
+namespace vhtool {
+
+// Owns one started child until it has been waited for. A child still owned when the owner goes
+// (a way out before the normal wait) is killed and waited for, so that none outlives its run and
+// none is left as a zombie.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  ~ChildProcess();
+
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Owns() const { return pid_ > 0; }
+  // Waits for the end and gives its outcome (none for exit status 0); the child is then released.
+  ErrorValue Wait();
+
+ private:
+  void KillAndReap();
+
+  pid_t pid_ = -1;
+};
+
+struct SpawnResult {
+  ChildProcess child;
+  ErrorValue error;  // set when the child could not be started; `child` then owns nothing
+};
+
+// Starts `path` with `words` as its argument list (words[0] first) and a snapshot of the tool's
+// environment, with the signal mask emptied and the usual signals at their defaults, whatever the
+// calling thread has blocked or the tool has set.
+
+// The child shares the tool's standard input, output and error.
+SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words);
+
+// The child's standard output is `output_fd`; its standard input and error are the null device.
+SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,
+                          int output_fd);
+
+}  // namespace vhtool

@@ -1,0 +1,34 @@
+#include "exec/output_channel.h"
+
+#include <utility>
+
+namespace vhtool {
+
+bool OutputChannel::Send(std::string text) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return closed_ || !slot_.has_value(); });
+  if (closed_) return false;
+  slot_ = std::move(text);
+  changed_.notify_all();
+  // A close while the string waits leaves it in the slot, so the receiver still drains it.
+  changed_.wait(lock, [this] { return closed_ || !slot_.has_value(); });
+  return true;
+}
+
+std::optional<std::string> OutputChannel::Receive() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return closed_ || slot_.has_value(); });
+  if (!slot_.has_value()) return std::nullopt;
+  std::optional<std::string> text = std::move(slot_);
+  slot_.reset();
+  changed_.notify_all();
+  return text;
+}
+
+void OutputChannel::Close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
+  changed_.notify_all();
+}
+
+}  // namespace vhtool

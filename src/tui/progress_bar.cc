@@ -1,0 +1,47 @@
+#include "tui/progress_bar.h"
+
+#include <array>
+#include <string_view>
+
+namespace vhtool {
+namespace {
+
+constexpr std::array<std::string_view, 4> kFrames = {" | ", " / ", " - ", " \\ "};
+
+}  // namespace
+
+ProgressBar::ProgressBar(Printing& p, int interval, std::string text)
+    : Interval(interval), Text(std::move(text)), p_(p) {}
+
+void ProgressBar::Start() {
+  // Every frame is drawn with the lock held, so Stop cannot return while one is on its way.
+  std::unique_lock lock(mutex_);
+  if (stopped_) return;
+  const auto period = std::chrono::milliseconds(Interval);
+  ticker_ = std::chrono::steady_clock::now() + period;
+
+  const Size size = p_.screen().GetSize();
+  const int width = size.width;
+  const int height = size.height;
+  // Placed by its length in bytes, as the bar is by its fixed width.
+  const int length = static_cast<int>(Text.size());
+  p_.putc(p_.style().Default, width / 2 - length / 2 + 1, height / 2 - 1, Text);
+
+  for (std::size_t frame = 0;; ++frame) {
+    if (frame >= kFrames.size()) frame = 0;
+    p_.putc(styleTextHighlight, width / 2, height / 2, kFrames[frame]);
+    p_.Show();
+    if (stopSignal_.wait_until(lock, *ticker_, [this] { return stopped_; })) break;
+    *ticker_ += period;
+  }
+  ticker_.reset();
+}
+
+void ProgressBar::Stop() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
+  ticker_.reset();
+  stopSignal_.notify_all();
+}
+
+}  // namespace vhtool

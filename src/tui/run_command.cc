@@ -1,0 +1,53 @@
+#include <string_view>
+
+#include "exec/background_thread.h"
+#include "exec/os_cmd_handler.h"
+#include "exec/output_channel.h"
+#include "tui/collected_output.h"
+#include "tui/menu.h"
+#include "tui/progress_bar.h"
+
+namespace vhtool {
+
+void Menu::RunCommand(Option& option) {
+  if (option.External) {
+    runInteractive(option);
+    return;
+  }
+  if (!option.Execute) option.Execute = OSCmdHandler;
+  if (option.PrintOut) option.bufferOut.clear();
+
+  OutputChannel channel;
+  std::jthread handler = StartThread([&option, &channel] { option.Execute(option, channel); });
+  ProgressBar spinner(*p);
+  std::jthread spinning = StartThread([&spinner] { spinner.Start(); });
+
+  CollectedOutput collected(option.bufferOut);
+  while (std::optional<std::string> chunk = channel.Receive()) collected.Append(*chunk);
+  spinner.Stop();
+  handler.join();
+  ShowResult(option);
+}
+
+void Menu::ShowResult(Option& option) {
+  p->Clear();
+  const std::string description =
+      option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success;
+  printPageHeader(vhtool::BreadCrum(option, *this), description);
+
+  if (option.PrintOut) {
+    const int height = p->screen().GetSize().height;
+    std::string_view output = option.bufferOut;
+    // Every carriage return and every line feed starts a row; rows below the screen are not drawn.
+    for (;;) {
+      const std::size_t end = output.find_first_of("\r\n");
+      p->Putln(output.substr(0, end), false);
+      if (end == std::string_view::npos || p->Cursor >= height) break;
+      output.remove_prefix(end + 1);
+    }
+  }
+  if (BottomBar) p->BottomBar(BackText);
+  p->Show();
+}
+
+}  // namespace vhtool

@@ -1,0 +1,526 @@
+#include "exec/os_cmd_handler.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exec/environment.h"
+#include "exec/process.h"
+
+namespace vhtool {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::AnyOf;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::SizeIs;
+
+constexpr auto kPatience = 60s;
+constexpr std::size_t kReadLimit = 64 * 1024;
+
+const std::string kProbe = VHTOOL_PROBE;
+
+// Every variable a test may change, restored afterwards.
+constexpr const char* kTouchedVariables[] = {"PATH",
+                                             "PROBE_ENV",
+                                             "PROBE_STDIN",
+                                             "PROBE_BYTES",
+                                             "PROBE_STDERR",
+                                             "PROBE_SIGNAL",
+                                             "PROBE_EXIT",
+                                             "VHTOOL_TEST_SET",
+                                             "VHTOOL_TEST_FLAG",
+                                             "VHTOOL_TEST_GONE",
+                                             "VHTOOL_TEST_KEEP"};
+
+std::optional<std::string> Lookup(const char* name) {
+  for (const std::string& entry : EnvironmentSnapshot()) {
+    const std::string prefix = std::string(name) + "=";
+    if (entry.rfind(prefix, 0) == 0) return entry.substr(prefix.size());
+  }
+  return std::nullopt;
+}
+
+std::set<std::string> OpenDescriptors() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    names.insert(entry.path().filename().string());
+  }
+  // The iteration's own descriptor is closed again; its number may show up either way.
+  return names;
+}
+
+Argument Flag(std::string name, bool answer, std::string envar = "") {
+  Argument argument;
+  argument.Name = std::move(name);
+  argument.Envar = std::move(envar);
+  argument.IsBoolean = true;
+  argument.Valuebool = answer;
+  return argument;
+}
+
+Argument Values(std::string name, std::vector<std::string> values, std::string envar = "") {
+  Argument argument;
+  argument.Name = std::move(name);
+  argument.Envar = std::move(envar);
+  argument.Value = std::move(values);
+  return argument;
+}
+
+Option Command(std::string cli, std::vector<Argument> arguments = {}) {
+  Option option;
+  option.Cli = std::move(cli);
+  option.Args = SharedList<Argument>(std::move(arguments));
+  return option;
+}
+
+struct Outcome {
+  bool handler_returned = false;
+  bool channel_closed = false;
+  std::vector<std::string> strings;
+  ErrorValue error;
+
+  std::string Joined() const {
+    std::string all;
+    for (const std::string& text : strings) all += text;
+    return all;
+  }
+};
+
+// Runs the handler on its own thread while another one receives, as the run orchestration does.
+// After `receive_limit` strings the receiver closes the channel and goes away.
+Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX) {
+  struct Shared {
+    Option option;
+    OutputChannel channel;
+    std::vector<std::string> strings;
+    bool saw_close = false;
+    std::promise<void> handler_done;
+    std::promise<void> receiver_done;
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->option = std::move(option);
+  std::future<void> handler_done = shared->handler_done.get_future();
+  std::future<void> receiver_done = shared->receiver_done.get_future();
+  std::thread receiver([shared, receive_limit] {
+    for (;;) {
+      if (shared->strings.size() == receive_limit) {
+        shared->channel.Close();
+        break;
+      }
+      std::optional<std::string> text = shared->channel.Receive();
+      if (!text) {
+        shared->saw_close = true;
+        break;
+      }
+      shared->strings.push_back(std::move(*text));
+    }
+    shared->receiver_done.set_value();
+  });
+  std::thread handler([shared] {
+    OSCmdHandler(shared->option, shared->channel);
+    shared->handler_done.set_value();
+  });
+
+  Outcome outcome;
+  if (handler_done.wait_for(kPatience) != std::future_status::ready) {
+    // Leave the stuck threads with what they share; the test has failed anyway.
+    shared->channel.Close();
+    handler.detach();
+    receiver.detach();
+    return outcome;
+  }
+  handler.join();
+  outcome.handler_returned = true;
+  if (receiver_done.wait_for(kPatience) != std::future_status::ready) {
+    shared->channel.Close();
+  }
+  receiver.join();
+  outcome.channel_closed = shared->saw_close || receive_limit != SIZE_MAX;
+  outcome.strings = std::move(shared->strings);
+  outcome.error = shared->option.Error;
+  return outcome;
+}
+
+// Points one of the tool's standard descriptors elsewhere for the life of the object.
+class Redirect {
+ public:
+  Redirect(int target, int replacement) : target_(target) {
+    saved_ = ::fcntl(target, F_DUPFD_CLOEXEC, 0);
+    ::dup2(replacement, target);
+  }
+  ~Redirect() {
+    ::dup2(saved_, target_);
+    ::close(saved_);
+  }
+  Redirect(const Redirect&) = delete;
+  Redirect& operator=(const Redirect&) = delete;
+
+ private:
+  int target_;
+  int saved_;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Each test runs in a fresh working directory with the probe's controls cleared, and must leave
+// no child and no descriptor behind.
+class OSCmdHandlerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(kProbe.find(' '), std::string::npos) << "the probe's path is split at spaces";
+    for (const char* name : kTouchedVariables) saved_.push_back(Lookup(name));
+    for (const char* name : kTouchedVariables) {
+      if (std::string(name) != "PATH") UnsetVariable(name);
+    }
+    std::string pattern = (fs::temp_directory_path() / "vhtool-exec-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    old_cwd_ = fs::current_path();
+    fs::current_path(dir_);
+    descriptors_ = OpenDescriptors();
+  }
+
+  void TearDown() override {
+    int status = 0;
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "a child was left behind";
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(OpenDescriptors(), descriptors_);
+    fs::current_path(old_cwd_);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    for (std::size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i]) {
+        SetVariable(kTouchedVariables[i], *saved_[i]);
+      } else {
+        UnsetVariable(kTouchedVariables[i]);
+      }
+    }
+  }
+
+  std::string Path(const std::string& relative) const { return (dir_ / relative).string(); }
+
+  void WriteFile(const std::string& relative, const std::string& content, fs::perms perms) {
+    fs::create_directories((dir_ / relative).parent_path());
+    std::ofstream(dir_ / relative, std::ios::binary) << content;
+    fs::permissions(dir_ / relative, perms);
+  }
+
+  void ExpectNoOutputAndClosed(const Outcome& outcome) {
+    EXPECT_TRUE(outcome.handler_returned);
+    EXPECT_TRUE(outcome.channel_closed);
+    EXPECT_THAT(outcome.strings, IsEmpty());
+  }
+
+  fs::path dir_;
+
+ private:
+  fs::path old_cwd_;
+  std::vector<std::optional<std::string>> saved_;
+  std::set<std::string> descriptors_;
+};
+
+TEST_F(OSCmdHandlerTest, PassesEveryWordExactlyAsBuilt) {
+  Outcome outcome =
+      RunHandler(Command(kProbe + " one  \"two three\" $(touch pwned) ; touch pwned ",
+                         {Values("--name", {"$(touch pwned)", "; touch pwned"}), Flag("", true),
+                          Flag("--no", false), Values("", {"*", "a b"})}));
+  EXPECT_TRUE(outcome.handler_returned);
+  EXPECT_TRUE(outcome.channel_closed);
+  EXPECT_EQ(outcome.error, std::nullopt);
+  EXPECT_EQ(outcome.Joined(),
+            "arg:one\narg:\narg:\"two\narg:three\"\narg:$(touch\narg:pwned)\narg:;\narg:touch\n"
+            "arg:pwned\narg:\n"
+            "arg:--name\narg:$(touch pwned)\narg:--name\narg:; touch pwned\n"
+            "arg:\n"
+            "arg:\narg:*\narg:\narg:a b\n");
+  EXPECT_FALSE(fs::exists(dir_ / "pwned"));
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(OSCmdHandlerTest, ClearsAnEarlierErrorAndSendsNothingForSilentSuccess) {
+  Option option = Command(kProbe);
+  option.Error = "stale";
+  Outcome outcome = RunHandler(option);
+  ExpectNoOutputAndClosed(outcome);
+  EXPECT_EQ(outcome.error, std::nullopt);
+}
+
+TEST_F(OSCmdHandlerTest, EnvironmentChangesReachTheChildAndStayForLaterRuns) {
+  SetVariable("PROBE_ENV", "VHTOOL_TEST_SET,VHTOOL_TEST_FLAG,VHTOOL_TEST_GONE,VHTOOL_TEST_KEEP");
+  SetVariable("VHTOOL_TEST_GONE", "present");
+  SetVariable("VHTOOL_TEST_KEEP", "inherited");
+
+  Outcome first =
+      RunHandler(Command(kProbe, {Values("--ignored", {"first", "second"}, "VHTOOL_TEST_SET"),
+                                  Flag("--ignored", true, "VHTOOL_TEST_FLAG"),
+                                  Flag("--ignored", false, "VHTOOL_TEST_GONE")}));
+  EXPECT_EQ(first.error, std::nullopt);
+  EXPECT_EQ(first.Joined(),
+            "env:VHTOOL_TEST_SET=first\nenv:VHTOOL_TEST_FLAG=true\nenv:VHTOOL_TEST_GONE unset\n"
+            "env:VHTOOL_TEST_KEEP=inherited\n");
+
+  Outcome second = RunHandler(Command(kProbe));
+  EXPECT_EQ(second.Joined(), first.Joined());
+
+  Outcome third = RunHandler(
+      Command(kProbe, {Flag("", false, "VHTOOL_TEST_FLAG"), Values("", {}, "VHTOOL_TEST_SET")}));
+  EXPECT_EQ(third.Joined(),
+            "env:VHTOOL_TEST_SET=first\nenv:VHTOOL_TEST_FLAG unset\nenv:VHTOOL_TEST_GONE unset\n"
+            "env:VHTOOL_TEST_KEEP=inherited\n");
+}
+
+TEST_F(OSCmdHandlerTest, DiscardsTheChildsErrorOutput) {
+  SetVariable("PROBE_STDERR", "stderr-marker");
+  const std::string captured = Path("stderr.txt");
+  Outcome outcome;
+  {
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    Redirect redirect(STDERR_FILENO, file);
+    ::close(file);
+    outcome = RunHandler(Command(kProbe));
+  }
+  ExpectNoOutputAndClosed(outcome);
+  EXPECT_EQ(outcome.error, std::nullopt);
+  EXPECT_THAT(ReadAll(captured), Not(HasSubstr("stderr-marker")));
+}
+
+TEST_F(OSCmdHandlerTest, GivesTheChildAnEmptyStandardInput) {
+  SetVariable("PROBE_STDIN", "1");
+  Outcome outcome;
+  {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(fds[1], "abc", 3), 3);
+    ::close(fds[1]);
+    Redirect redirect(STDIN_FILENO, fds[0]);
+    ::close(fds[0]);
+    outcome = RunHandler(Command(kProbe));
+  }
+  EXPECT_EQ(outcome.error, std::nullopt);
+  EXPECT_EQ(outcome.Joined(), "stdin:0\n");
+}
+
+TEST_F(OSCmdHandlerTest, ProgramNotFoundInPath) {
+  SetVariable("PATH", dir_.string());
+  Outcome outcome = RunHandler(Command("vhtool-no-such-program --flag"));
+  ExpectNoOutputAndClosed(outcome);
+  EXPECT_EQ(outcome.error, "exec: \"vhtool-no-such-program\": executable file not found in $PATH");
+}
+
+TEST_F(OSCmdHandlerTest, EmptyProgramWordIsNotFound) {
+  for (const std::string& cli : {std::string(), " " + kProbe}) {
+    Outcome outcome = RunHandler(Command(cli));
+    ExpectNoOutputAndClosed(outcome);
+    EXPECT_EQ(outcome.error, "exec: \"\": executable file not found in $PATH") << cli;
+  }
+}
+
+TEST_F(OSCmdHandlerTest, PathThatNamesNoFile) {
+  Outcome outcome = RunHandler(Command(Path("missing") + " arg"));
+  ExpectNoOutputAndClosed(outcome);
+  EXPECT_EQ(outcome.error, "fork/exec " + Path("missing") + ": no such file or directory");
+}
+
+TEST_F(OSCmdHandlerTest, FileWithoutExecuteBit) {
+  WriteFile("plain", ReadAll(kProbe), fs::perms::owner_read | fs::perms::owner_write);
+  Outcome outcome = RunHandler(Command(Path("plain")));
+  ExpectNoOutputAndClosed(outcome);
+  EXPECT_EQ(outcome.error, "fork/exec " + Path("plain") + ": permission denied");
+}
+
+TEST_F(OSCmdHandlerTest, ExecutableFileInNoKnownFormat) {
+  WriteFile("garbage", "not a program\n", fs::perms::owner_all);
+  Outcome outcome = RunHandler(Command(Path("garbage")));
+  ExpectNoOutputAndClosed(outcome);
+  EXPECT_EQ(outcome.error, "fork/exec " + Path("garbage") + ": exec format error");
+}
+
+TEST_F(OSCmdHandlerTest, PathSearchSkipsWhatCannotRunAndTakesTheFirstProgram) {
+  fs::create_directories(dir_ / "a" / "vhprobe");
+  WriteFile("b/vhprobe", "not runnable", fs::perms::owner_read);
+  fs::create_directories(dir_ / "c");
+  fs::create_symlink(kProbe, dir_ / "c" / "vhprobe");
+  WriteFile("d/vhprobe", "#!/bin/false\n", fs::perms::owner_all);
+  SetVariable("PATH", Path("missing") + ":" + Path("a") + ":" + Path("b") + ":" + Path("c") + ":" +
+                          Path("d"));
+  Outcome outcome = RunHandler(Command("vhprobe x"));
+  EXPECT_EQ(outcome.error, std::nullopt);
+  EXPECT_EQ(outcome.Joined(), "arg:x\n");
+}
+
+TEST_F(OSCmdHandlerTest, EmptyPathEntryIsTheWorkingDirectory) {
+  fs::create_symlink(kProbe, dir_ / "vhprobe");
+  SetVariable("PATH", Path("missing") + ":");
+  Outcome with_entry = RunHandler(Command("vhprobe here"));
+  EXPECT_EQ(with_entry.error, std::nullopt);
+  EXPECT_EQ(with_entry.Joined(), "arg:here\n");
+
+  SetVariable("PATH", Path("missing"));
+  Outcome without_entry = RunHandler(Command("vhprobe here"));
+  EXPECT_EQ(without_entry.error, "exec: \"vhprobe\": executable file not found in $PATH");
+}
+
+TEST_F(OSCmdHandlerTest, RelativePathIsTakenFromTheWorkingDirectory) {
+  fs::create_directories(dir_ / "sub");
+  fs::create_symlink(kProbe, dir_ / "sub" / "vhprobe");
+  SetVariable("PATH", Path("missing"));
+  Outcome outcome = RunHandler(Command("sub/vhprobe rel"));
+  EXPECT_EQ(outcome.error, std::nullopt);
+  EXPECT_EQ(outcome.Joined(), "arg:rel\n");
+}
+
+TEST_F(OSCmdHandlerTest, ExitStatusIsReportedAfterTheOutput) {
+  Outcome outcome = RunHandler(Command(kProbe + " out", {Values("", {"3"}, "PROBE_EXIT")}));
+  EXPECT_TRUE(outcome.channel_closed);
+  EXPECT_EQ(outcome.error, "exit status 3");
+  EXPECT_EQ(outcome.Joined(), "arg:out\n");
+}
+
+TEST_F(OSCmdHandlerTest, KilledBySignal) {
+  SetVariable("PROBE_SIGNAL", std::to_string(SIGKILL));
+  Outcome outcome = RunHandler(Command(kProbe));
+  ExpectNoOutputAndClosed(outcome);
+  EXPECT_EQ(outcome.error, "signal: killed");
+}
+
+TEST_F(OSCmdHandlerTest, SegmentationFault) {
+  SetVariable("PROBE_SIGNAL", std::to_string(SIGSEGV));
+  Outcome outcome = RunHandler(Command(kProbe));
+  ExpectNoOutputAndClosed(outcome);
+  // Whether a core image is written is the system's decision (a core pipe ignores the limit).
+  EXPECT_THAT(outcome.error, testing::Optional(AnyOf("signal: segmentation fault",
+                                                     "signal: segmentation fault (core dumped)")));
+}
+
+TEST_F(OSCmdHandlerTest, ChildGetsDefaultSignalsAndAnEmptyMask) {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous_action = {};
+  ASSERT_EQ(::sigaction(SIGTERM, &ignore, &previous_action), 0);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGHUP);
+  sigset_t previous_mask;
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previous_mask), 0);
+
+  // The handler thread inherits the blocked signal from this one.
+  SetVariable("PROBE_SIGNAL", std::to_string(SIGTERM));
+  Outcome ignored = RunHandler(Command(kProbe));
+  SetVariable("PROBE_SIGNAL", std::to_string(SIGHUP));
+  Outcome blocked_signal = RunHandler(Command(kProbe));
+
+  ::pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+  ::sigaction(SIGTERM, &previous_action, nullptr);
+  EXPECT_EQ(ignored.error, "signal: terminated");
+  EXPECT_EQ(blocked_signal.error, "signal: hangup");
+}
+
+TEST_F(OSCmdHandlerTest, LargeOutputArrivesCompleteAndInOrder) {
+  constexpr std::size_t kBytes = 5'000'000;
+  SetVariable("PROBE_BYTES", std::to_string(kBytes));
+  Outcome outcome = RunHandler(Command(kProbe));
+  EXPECT_EQ(outcome.error, std::nullopt);
+  EXPECT_TRUE(outcome.channel_closed);
+  EXPECT_GT(outcome.strings.size(), 1u);
+  for (const std::string& text : outcome.strings) {
+    EXPECT_FALSE(text.empty());
+    EXPECT_LE(text.size(), kReadLimit);
+  }
+  const std::string all = outcome.Joined();
+  ASSERT_EQ(all.size(), kBytes);
+  std::size_t misplaced = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != ((i + 1) % 100 == 0 ? '\n' : 'x')) ++misplaced;
+  }
+  EXPECT_EQ(misplaced, 0u);
+}
+
+TEST_F(OSCmdHandlerTest, ChildRunsToItsEndAfterTheReceiverLeaves) {
+  SetVariable("PROBE_BYTES", "5000000");
+  SetVariable("PROBE_EXIT", "4");
+  Outcome outcome = RunHandler(Command(kProbe), 1);
+  EXPECT_TRUE(outcome.handler_returned);
+  EXPECT_THAT(outcome.strings, SizeIs(1));
+  EXPECT_EQ(outcome.error, "exit status 4");
+}
+
+TEST_F(OSCmdHandlerTest, PipeThatCannotBeCreated) {
+  rlimit original;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+  // Every descriptor below the lowest free one is in use: with that as the limit none is left.
+  const int lowest_free = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+  ASSERT_GE(lowest_free, 0);
+  ::close(lowest_free);
+  rlimit exhausted = original;
+  exhausted.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+  Outcome outcome = RunHandler(Command(kProbe + " never"));
+  ::setrlimit(RLIMIT_NOFILE, &original);
+  ExpectNoOutputAndClosed(outcome);
+  EXPECT_EQ(outcome.error, "pipe: too many open files");
+}
+
+TEST_F(OSCmdHandlerTest, RunAttachedSharesTheToolsStreams) {
+  const std::string captured = Path("stdout.txt");
+  ErrorValue success;
+  ErrorValue failure;
+  {
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    Redirect redirect(STDOUT_FILENO, file);
+    ::close(file);
+    success = RunAttached({kProbe, "attached", ""});
+    SetVariable("PROBE_EXIT", "5");
+    failure = RunAttached({kProbe, "again"});
+  }
+  EXPECT_EQ(success, std::nullopt);
+  EXPECT_EQ(failure, "exit status 5");
+  EXPECT_EQ(ReadAll(captured), "arg:attached\narg:\narg:again\n");
+}
+
+TEST_F(OSCmdHandlerTest, RunAttachedReportsStartFailures) {
+  SetVariable("PATH", dir_.string());
+  EXPECT_EQ(RunAttached({"vhtool-no-such-program"}),
+            "exec: \"vhtool-no-such-program\": executable file not found in $PATH");
+  EXPECT_EQ(RunAttached({Path("missing")}),
+            "fork/exec " + Path("missing") + ": no such file or directory");
+  // A path holding a space is one word here.
+  fs::create_directories(dir_ / "with space");
+  fs::create_symlink(kProbe, dir_ / "with space" / "vhprobe");
+  SetVariable("PROBE_EXIT", "6");
+  EXPECT_EQ(RunAttached({Path("with space/vhprobe")}), "exit status 6");
+}
+
+}  // namespace
+}  // namespace vhtool

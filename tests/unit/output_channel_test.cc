@@ -1,0 +1,115 @@
+#include "exec/output_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vhtool {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 10s;
+
+// A flag that one thread raises and another waits for.
+class Signal {
+ public:
+  void Raise() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    raised_ = true;
+    changed_.notify_all();
+  }
+  bool WaitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return raised_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool raised_ = false;
+};
+
+TEST(OutputChannelTest, SendWaitsUntilTheStringIsTaken) {
+  OutputChannel channel;
+  Signal sent;
+  bool accepted = false;
+  std::jthread sender([&] {
+    accepted = channel.Send("hello");
+    sent.Raise();
+  });
+  // Nobody has received: however long we look, the send must still be pending.
+  EXPECT_FALSE(sent.WaitFor(200ms));
+  EXPECT_EQ(channel.Receive(), "hello");
+  ASSERT_TRUE(sent.WaitFor(kPatience));
+  sender.join();
+  EXPECT_TRUE(accepted);
+}
+
+TEST(OutputChannelTest, StringsArriveInOrderThenNothingAfterClose) {
+  OutputChannel channel;
+  const std::vector<std::string> texts = {"one", "", "three", std::string(100000, 'z')};
+  std::jthread sender([&] {
+    for (const std::string& text : texts) EXPECT_TRUE(channel.Send(text));
+    channel.Close();
+  });
+  std::vector<std::string> received;
+  while (std::optional<std::string> text = channel.Receive()) received.push_back(*text);
+  EXPECT_EQ(received, texts);
+  EXPECT_EQ(channel.Receive(), std::nullopt);
+}
+
+TEST(OutputChannelTest, CloseWakesABlockedReceive) {
+  OutputChannel channel;
+  Signal started;
+  Signal finished;
+  std::optional<std::string> result = "not received";
+  std::jthread receiver([&] {
+    started.Raise();
+    result = channel.Receive();
+    finished.Raise();
+  });
+  ASSERT_TRUE(started.WaitFor(kPatience));
+  EXPECT_FALSE(finished.WaitFor(100ms));
+  channel.Close();
+  ASSERT_TRUE(finished.WaitFor(kPatience));
+  receiver.join();
+  EXPECT_EQ(result, std::nullopt);
+}
+
+TEST(OutputChannelTest, CloseReleasesAWaitingSenderAndKeepsItsString) {
+  OutputChannel channel;
+  Signal returned;
+  bool accepted = false;
+  std::jthread sender([&] {
+    accepted = channel.Send("last");
+    returned.Raise();
+  });
+  EXPECT_FALSE(returned.WaitFor(100ms));
+  channel.Close();
+  ASSERT_TRUE(returned.WaitFor(kPatience));
+  sender.join();
+  // Whether the close came before or after the string was handed over, a string that Send
+  // accepted is still there to be drained, and a refused one never appears.
+  if (accepted) {
+    EXPECT_EQ(channel.Receive(), "last");
+  }
+  EXPECT_EQ(channel.Receive(), std::nullopt);
+}
+
+TEST(OutputChannelTest, SendAfterCloseFailsAtOnce) {
+  OutputChannel channel;
+  channel.Close();
+  channel.Close();
+  EXPECT_FALSE(channel.Send("late"));
+  EXPECT_EQ(channel.Receive(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vhtool
