@@ -196,36 +196,42 @@ INSTANTIATE_TEST_SUITE_P(
                      "Args": [{"Name": "--ask", "Title": "Asked", "IsBoolean": true}]})",
                  {"", "  Has both", "", "  Inner"},
                  {0, 4}},
-        OpenCase{"EmptySubOptionsShowTheOptionPage",
-                 R"({"Title": "Opened", "Description": "Nothing below", "SubOptions": []})",
-                 {"", "  Nothing below"},
+        // Options that need nothing more run at once and end on their result page.
+        OpenCase{"EmptySubOptionsRunTheCommand",
+                 R"({"Title": "Opened", "Description": "Nothing below", "SubOptions": [],
+                     "Cli": "true", "Success": "Ran"})",
+                 {"", "  Ran"},
                  {0}},
-        OpenCase{"NoArgumentsShowTheOptionPage",
-                 R"({"Title": "Opened", "Description": "Line one\nLine two", "Cli": "true"})",
-                 {"", "  Line one", "  Line two"},
+        OpenCase{"NoArgumentsRunTheCommand",
+                 R"({"Title": "Opened", "Description": "Line one\nLine two", "Cli": "true",
+                     "Success": "Ran"})",
+                 {"", "  Ran"},
                  {0}},
-        OpenCase{"EmptyArgsShowTheOptionPage",
-                 R"({"Title": "Opened", "Description": "No questions", "Args": []})",
-                 {"", "  No questions"},
+        OpenCase{"EmptyArgsRunTheCommand",
+                 R"({"Title": "Opened", "Description": "No questions", "Args": [],
+                     "Cli": "true", "Success": "Ran"})",
+                 {"", "  Ran"},
                  {0}},
-        // An empty description draws no row at all.
-        OpenCase{"NoDescriptionShowsTheTitleAlone", R"({"Title": "Opened"})", {}, {0}}),
+        // An empty success text draws no row at all.
+        OpenCase{
+            "NoSuccessTextShowsTheTitleAlone", R"({"Title": "Opened", "Cli": "true"})", {}, {0}}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
-// How the user leaves the option page of an entry without arguments.
-class OptionPageTest : public ToolTest, public ::testing::WithParamInterface<Key> {};
+// How the user leaves the result page of an entry without arguments.
+class ResultPageKeysTest : public ToolTest, public ::testing::WithParamInterface<Key> {};
 
-TEST_P(OptionPageTest, IgnoresTypingAndGoesBackToTheEntry) {
+TEST_P(ResultPageKeysTest, IgnoresTypingAndGoesBackToTheEntry) {
   Start(R"([
     {"Title": "Stay", "Description": "Never opened"},
-    {"Title": "Report", "Description": "Shows a report", "Cli": "true"}])");
+    {"Title": "Report", "Description": "Shows a report", "Cli": "true", "Success": "Report done"}])");
   TerminalSession& s = *session_;
   const std::string root = RootMenuAt(1, "Report");
   ASSERT_FALSE(HasFailure());
 
   s.Press(Key::kEnter);
+  // The command ran at once; its result page is served like the option page before it.
   const std::string expected =
-      PageText({"  " + std::string(kRootTitle) + " > Report", "", "  Shows a report"}, kBackBar);
+      PageText({"  " + std::string(kRootTitle) + " > Report", "", "  Report done"}, kBackBar);
   ASSERT_EQ(WaitForScreen(s, expected), expected);
   const std::string option_page = StyledScreen(s);
 
@@ -242,7 +248,8 @@ TEST_P(OptionPageTest, IgnoresTypingAndGoesBackToTheEntry) {
   EXPECT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Activation, OptionPageTest, ::testing::Values(Key::kEnter, Key::kEscape),
+INSTANTIATE_TEST_SUITE_P(Activation, ResultPageKeysTest,
+                         ::testing::Values(Key::kEnter, Key::kEscape),
                          [](const ::testing::TestParamInfo<Key>& info) {
                            return info.param == Key::kEnter ? "Enter" : "Escape";
                          });

@@ -55,8 +55,11 @@ std::string ValuePage(std::string_view option, std::string_view option_descripti
                   kValueBar);
 }
 
-std::string OptionPage(std::string_view option, std::string_view option_description) {
-  return PageText({Title(option), "", "  " + std::string(option_description)}, kBackBar);
+// These options have no command line, so their run fails at once and its result page follows.
+std::string ResultPage(std::string_view option) {
+  return PageText(
+      {Title(option), "", R"(   Error ocurred:exec: "": executable file not found in $PATH)"},
+      kBackBar);
 }
 
 bool IsInputStyle(const Cell& cell) { return cell.fg == 10 && cell.bg == 17 && !cell.bold; }
@@ -170,7 +173,7 @@ TEST_P(YesNoKeyTest, AnswersAndMovesOn) {
   ASSERT_EQ(WaitForScreen(s, second), second);
 
   s.Type(key);
-  const std::string option = OptionPage("Deploy", "Deploys the stack");
+  const std::string option = ResultPage("Deploy");
   ASSERT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -264,7 +267,7 @@ TEST_F(PromptTest, EmptyEnterOnAOneValuePromptAsksAgain) {
   TerminalSession& s = *session_;
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("v", "v"));
   s.Press(Key::kEnter);
-  const std::string option = OptionPage("Rename", "Renames the stack");
+  const std::string option = ResultPage("Rename");
   EXPECT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -326,7 +329,7 @@ TEST_F(PromptTest, SeveralValuesPromptRefusesAnEmptyFirstAnswer) {
     EXPECT_EQ(WithoutBar(TrimmedScreen(s)), AllowPage());
   }
   s.Press(Key::kEnter);
-  const std::string option = OptionPage("Allow", "Opens ports");
+  const std::string option = ResultPage("Allow");
   EXPECT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -351,7 +354,7 @@ TEST_F(PromptTest, TwoArgumentsAreAskedInOrder) {
 
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("5432", "5432"));
   s.Press(Key::kEnter);
-  const std::string option = OptionPage("Connect", "Opens a connection");
+  const std::string option = ResultPage("Connect");
   EXPECT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -372,7 +375,7 @@ TEST_F(PromptTest, ValuesGivenInAnEarlierActivationAreDropped) {
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("b", "b"));
   ASSERT_NO_FATAL_FAILURE(EnterAndWaitForEmptyInput());
   s.Press(Key::kEnter);
-  const std::string option = OptionPage("Allow", "Opens ports");
+  const std::string option = ResultPage("Allow");
   EXPECT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -392,7 +395,7 @@ TEST_F(PromptTest, ValuesFromTheMenuDefinitionCountInEveryActivation) {
        "Multiple": true, "Value": ["22"]}]})",
         "Allow");
   TerminalSession& s = *session_;
-  const std::string option = OptionPage("Allow", "Opens ports");
+  const std::string option = ResultPage("Allow");
   auto activate = [&] {
     s.Press(Key::kEnter);
     ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s); })) << s.Screen();
@@ -417,7 +420,7 @@ TEST_F(PromptTest, ValuesFromTheMenuDefinitionCountInEveryActivation) {
 
 TEST_F(PromptTest, InteractiveOptionAsksForItsArguments) {
   Start(R"({
-    "Title": "Shell", "Description": "Opens a shell", "External": true, "Cli": "sh",
+    "Title": "Shell", "Description": "Opens a shell", "External": true, "Cli": "echo said",
     "Args": [{"Name": "--user", "Title": "User", "Description": "Who logs in"}]})",
         "Shell");
   ASSERT_NO_FATAL_FAILURE(
@@ -425,9 +428,14 @@ TEST_F(PromptTest, InteractiveOptionAsksForItsArguments) {
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("root", "root"));
   TerminalSession& s = *session_;
   s.Press(Key::kEnter);
-  const std::string option = OptionPage("Shell", "Opens a shell");
-  ASSERT_EQ(WaitForScreen(s, option), option);
-  ASSERT_NO_FATAL_FAILURE(PressAndExpectMenu(Key::kEnter));
+  // The command runs on the terminal with the answer on its command line.
+  ASSERT_TRUE(s.WaitForText("Press the Enter Key to return to the menu")) << s.Screen();
+  EXPECT_TRUE(s.Contains("Executing echo said...")) << s.Screen();
+  EXPECT_TRUE(s.Contains("said --user root")) << s.Screen();
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitForText("Press ESC to exit")) << s.Screen();
+  s.Press(Key::kEscape);
+  EXPECT_EQ(s.WaitForExit(), 0);
 }
 
 // A way of leaving a prompt page back to the menu.
