@@ -34,7 +34,7 @@ int Printing::putc(CellStyle style, int x, int y, std::string_view text) {
 }
 
 int Printing::write(CellStyle style, int x, int y, std::string_view text, bool pad) {
-  const int width = s_.GetSize().width;
+  const auto [width, height] = s_.GetSize();
   int i = 0;
   // A cell is drawn only when the next spacing character arrives, so that combining characters
   // that follow their base land in the same cell.
@@ -52,6 +52,9 @@ int Printing::write(CellStyle style, int x, int y, std::string_view text, bool p
     if (x + i >= width - style_.Indent) {
       ++y;
       i = 0;
+      // Below the last row nothing more can show: a command's output may be one line of many
+      // megabytes, and walking the rest of it would only delay the page.
+      if (y >= height) return y;
     }
     if (w == 0) {
       // A mark without a base, or a control character that must not reach the terminal raw,

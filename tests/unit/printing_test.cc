@@ -170,6 +170,13 @@ TEST_F(PrintingTest, RowsBelowTheScreenAreIgnored) {
   for (int y = 0; y < 24; ++y) EXPECT_EQ(screen.Row(y), Blank(80)) << y;
 }
 
+TEST_F(PrintingTest, ALineWrappingPastTheLastRowShowsItsVisiblePart) {
+  p.Cursor = 23;
+  p.Putln(std::string(76, 'v') + std::string(1000000, 'w'), false);
+  EXPECT_EQ(screen.Row(23), "  " + std::string(76, 'v') + "  ");
+  EXPECT_GE(p.Cursor, 25);
+}
+
 class EastAsianPrintingTest : public PrintingTest {
  protected:
   EastAsianPrintingTest() : PrintingTest(80, 24, Widths{true}) {}

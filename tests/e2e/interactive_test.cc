@@ -1,0 +1,442 @@
+// Interactive commands: the tool gives the terminal to the command, waits for Enter and then
+// starts a fresh instance of itself, which shows the root menu.
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixture.h"
+#include "gtest/gtest.h"
+#include "terminal_session.h"
+
+namespace vhtool::e2e {
+namespace {
+
+constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
+constexpr std::string_view kExitBar = "  Press ESC to exit";
+constexpr std::string_view kBackBar = "  Press ESC to go back";
+constexpr std::string_view kBlock = "\u2588";
+
+std::string Probe() { return VHTOOL_PROBE; }
+
+// A JSON string literal, quotes included.
+std::string Json(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string Separator() { return "\n" + std::string(76, '-') + "\n"; }
+
+// What the terminal gets around an interactive command, with `output` the command's own.
+std::string Announced(std::string_view cli, std::string_view output) {
+  return Separator() + "Executing " + std::string(cli) + "...\n\n" + std::string(output) +
+         Separator() + "\nPress the Enter Key to return to the menu\n";
+}
+
+// The program's output since `mark`, without the carriage returns that the terminal's line mode
+// puts in front of every line feed.
+std::string Since(const TerminalSession& session, size_t mark) {
+  std::string text = session.Output().substr(std::min(mark, session.Output().size()));
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
+  std::optional<int> row = FindLine(session, line);
+  return session.AltScreen() && row.has_value() &&
+         TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
+         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
+         HighlightedRows(session) == std::vector<int>{0, *row};
+}
+
+std::string ReadProcFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The number of instances of the tool in the chain that starts with `pid`: the process itself
+// and, one after the other, the child of each that is the tool again.
+int ChainLength(pid_t pid) {
+  namespace fs = std::filesystem;
+  int length = 0;
+  for (pid_t current = pid; current > 0;) {
+    ++length;
+    const std::string base = "/proc/" + std::to_string(current);
+    const std::string comm = ReadProcFile(base + "/comm");
+    current = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(base + "/task", ec)) {
+      std::istringstream children(ReadProcFile(task.path().string() + "/children"));
+      pid_t child = 0;
+      while (children >> child) {
+        if (ReadProcFile("/proc/" + std::to_string(child) + "/comm") == comm) current = child;
+      }
+    }
+  }
+  return length;
+}
+
+class InteractiveTest : public ::testing::Test {
+ protected:
+  // Starts the tool with the given root entries; the first entry's title is `first`.
+  void Start(std::string_view entries_json, std::string_view first,
+             const std::map<std::string, std::string>& env = {}) {
+    SessionOptions options = ToolOptions(fixture_);
+    for (const auto& [name, value] : env) options.env[name] = value;
+    ASSERT_NO_FATAL_FAILURE(StartWith(options, entries_json, first));
+  }
+
+  void StartWith(const SessionOptions& options, std::string_view entries_json,
+                 std::string_view first) {
+    fixture_.WriteProperties();
+    fixture_.WriteConfig("[" + std::string(entries_json) + "]");
+    first_ = first;
+    session_ = std::make_unique<TerminalSession>(options);
+    ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  }
+
+  // A fresh root menu, with the cursor on its first entry.
+  void WaitForRootMenu() {
+    TerminalSession& s = *session_;
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, first_); }))
+        << s.Screen() << "\nAlternate screen: " << s.AltScreen();
+  }
+
+  // Presses the keys that lead from the root menu to the interactive entry and its run, and
+  // waits until the tool waits for Enter after the command's output.
+  void RunInteractive(const std::vector<Key>& keys, std::string_view cli, std::string_view output) {
+    TerminalSession& s = *session_;
+    const size_t mark = s.Output().size();
+    for (Key key : keys) s.Press(key);
+    const std::string expected = Announced(cli, output);
+    ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).find(expected) != std::string::npos; }))
+        << "Expected:\n"
+        << expected << "\nGot:\n"
+        << Since(s, mark);
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_FALSE(s.ExitStatus().has_value());
+  }
+
+  // Types a value on a prompt and waits until the input line shows it.
+  void TypeAnswer(std::string_view text) {
+    TerminalSession& s = *session_;
+    s.Type(text);
+    const std::string echo = std::string(text) + std::string(kBlock);
+    ASSERT_TRUE(s.WaitFor([&] { return FindLine(s, echo).has_value(); })) << s.Screen();
+  }
+
+  // Enter at the prompt after the command: a fresh instance shows the root menu.
+  void ReturnToMenu() {
+    session_->Press(Key::kEnter);
+    ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  }
+
+  void EscapeEndsTheTool() {
+    TerminalSession& s = *session_;
+    s.Press(Key::kEscape);
+    EXPECT_EQ(s.WaitForExit(), 0) << s.Screen();
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+  }
+
+  Fixture fixture_;
+  std::unique_ptr<TerminalSession> session_;
+  std::string first_;
+};
+
+TEST_F(InteractiveTest, RestartsAtTheRootMenuAndOneEscapeEndsTheChain) {
+  const std::string cli = Probe() + " one two";
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay", "Description": "Never opened"},
+      {"Title": "Tools", "Description": "Tool box", "SubOptions": [
+        {"Title": "Other"},
+        {"Title": "Console", "External": true, "Cli": )" +
+                                    Json(cli) + "}]}",
+                                "Stay", {{"PROBE_ENV", "PROBE_MARK"}, {"PROBE_MARK", "kept"}}));
+  TerminalSession& s = *session_;
+  const std::vector<Key> to_console = {Key::kDown, Key::kEnter, Key::kDown, Key::kEnter};
+  const std::string output = "arg:one\narg:two\nenv:PROBE_MARK=kept\n";
+
+  ASSERT_NO_FATAL_FAILURE(RunInteractive(to_console, cli, output));
+  // The command's output stays on the terminal the tool gave back.
+  EXPECT_TRUE(s.Contains("arg:two")) << s.Screen();
+  EXPECT_TRUE(s.Contains("Press the Enter Key to return to the menu")) << s.Screen();
+  // The root menu, not the sub-menu the command was chosen from.
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  EXPECT_FALSE(s.Contains(kBackBar));
+  EXPECT_EQ(ChainLength(s.Pid()), 2);
+
+  ASSERT_NO_FATAL_FAILURE(RunInteractive(to_console, cli, output));
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  EXPECT_EQ(ChainLength(s.Pid()), 3);
+  // The newest instance is a whole tool: its menu still moves.
+  s.Press(Key::kDown);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Tools"); })) << s.Screen();
+  s.Press(Key::kUp);
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+// One interactive command and what the terminal shows around it.
+struct AnnouncedCase {
+  std::string name;
+  // "PROBE" at its start stands for the probe's path.
+  std::string cli;
+  std::map<std::string, std::string> env;
+  std::string output;
+};
+
+void PrintTo(const AnnouncedCase& c, std::ostream* os) { *os << c.name; }
+
+class InteractiveOutputTest : public InteractiveTest,
+                              public ::testing::WithParamInterface<AnnouncedCase> {};
+
+TEST_P(InteractiveOutputTest, ShowsTheTextsAroundTheCommand) {
+  const AnnouncedCase& c = GetParam();
+  std::string cli = c.cli;
+  if (cli.starts_with("PROBE")) cli.replace(0, 5, Probe());
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" + Json(cli) + "}",
+      "Stay", c.env));
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, c.output));
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interactive, InteractiveOutputTest,
+    ::testing::Values(
+        AnnouncedCase{"ProbeWords", "PROBE first second", {}, "arg:first\narg:second\n"},
+        // The announcement shows the command line as it is, both blanks included.
+        AnnouncedCase{"TwoSpacesGiveAnEmptyWord", "PROBE a  b", {}, "arg:a\narg:\narg:b\n"},
+        // Nothing is reported between the texts.
+        AnnouncedCase{"CommandNotFound", "no-such-command-e2e --flag", {}, ""},
+        AnnouncedCase{"PathDoesNotExist", "./missing/tool", {}, ""},
+        AnnouncedCase{"FailureIsNotReported", "PROBE x", {{"PROBE_EXIT", "5"}}, "arg:x\n"},
+        AnnouncedCase{"KillIsNotReported", "PROBE x", {{"PROBE_SIGNAL", "9"}}, "arg:x\n"},
+        // The command writes to the tool's own terminal, error output included.
+        AnnouncedCase{"ErrorOutputReachesTheTerminal",
+                      "PROBE x",
+                      {{"PROBE_STDERR", "warned\n"}},
+                      "arg:x\nwarned\n"}),
+    [](const ::testing::TestParamInfo<AnnouncedCase>& info) { return info.param.name; });
+
+TEST_F(InteractiveTest, CommandReadsTheTerminal) {
+  fixture_.WriteFile("ask.sh",
+                     "#!/bin/sh\n"
+                     "read -r line\n"
+                     "echo \"got:$line\"\n");
+  std::filesystem::permissions(fixture_.Path("ask.sh"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  ASSERT_NO_FATAL_FAILURE(
+      Start(R"({"Title": "Stay"}, {"Title": "Ask", "External": true, "Cli": "./ask.sh"})", "Stay"));
+  TerminalSession& s = *session_;
+  const size_t mark = s.Output().size();
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  const std::string announced = Separator() + "Executing ./ask.sh...\n\n";
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with(announced); })) << Since(s, mark);
+  // The terminal is in line mode again: it echoes the line, and the command gets it whole.
+  s.Type("typed words\r");
+  const std::string expected = Announced("./ask.sh", "typed words\ngot:typed words\n");
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).find(expected) != std::string::npos; }))
+      << Since(s, mark);
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+TEST_F(InteractiveTest, TextTypedBeforeEnterWaitsForTheEnter) {
+  // The first entry opens a sub-menu, so that a stray key reaching the new instance would show.
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Tools", "SubOptions": [{"Title": "Inner"}]},
+      {"Title": "Console", "External": true, "Cli": )" +
+                                    Json(Probe() + " ran") + "}",
+                                "Tools"));
+  TerminalSession& s = *session_;
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, Probe() + " ran", "arg:ran\n"));
+
+  const size_t mark = s.Output().size();
+  s.Type("later words");
+  // The terminal echoes the line; the tool gets none of it before the Enter.
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).find("later words") != std::string::npos; }))
+      << Since(s, mark);
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_EQ(ChainLength(s.Pid()), 1);
+
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  // What was left of the typed line does not act on the new instance's menu.
+  const std::string root = StyledScreen(s);
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s)) << s.Screen();
+  ASSERT_EQ(WaitForStyledScreen(s, root), root);
+  EXPECT_TRUE(RootMenuWithCursorOn(s, "Tools")) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+TEST_F(InteractiveTest, EndOfInputAtThePromptRestarts) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start(R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" +
+                Json(Probe() + " ran") + "}",
+            "Stay"));
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, Probe() + " ran", "arg:ran\n"));
+  // The terminal's end-of-input key on an empty line.
+  session_->Send("\x04");
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  EXPECT_EQ(ChainLength(session_->Pid()), 2);
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+TEST_F(InteractiveTest, AnswersReachTheCommandAndItsVariableTheNewInstance) {
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Show", "Cli": )" + Json(Probe()) +
+                                    R"(, "Success": "Shown", "PrintOut": true},
+      {"Title": "Console", "External": true, "Cli": )" +
+                                    Json(Probe()) + R"(, "Args": [
+        {"Name": "--name", "Title": "Name"},
+        {"Name": "mode", "Title": "Mode", "Envar": "CONSOLE_MODE"}]})",
+                                "Show", {{"PROBE_ENV", "CONSOLE_MODE"}}));
+  TerminalSession& s = *session_;
+  s.Press(Key::kDown);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Console"); })) << s.Screen();
+  s.Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(TypeAnswer("a b"));
+  s.Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(TypeAnswer("fast lane"));
+  // The Enter that takes the last answer runs the command.
+  ASSERT_NO_FATAL_FAILURE(
+      RunInteractive({Key::kEnter}, Probe(), "arg:--name\narg:a b\nenv:CONSOLE_MODE=fast lane\n"));
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+
+  // The new instance inherited the variable.
+  s.Press(Key::kEnter);
+  const std::string result = PageText({"  " + std::string(kRootTitle) + " > Show", "", "  Shown",
+                                       "", "  env:CONSOLE_MODE=fast lane"},
+                                      kBackBar);
+  ASSERT_EQ(WaitForScreen(s, result), result);
+  s.Press(Key::kEscape);
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+TEST_F(InteractiveTest, VariableSetByACapturedRunReachesTheCommand) {
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Set", "Cli": "true", "Success": "Set", "Args": [
+        {"Name": "mode", "Title": "Mode", "Envar": "CONSOLE_MODE"}]},
+      {"Title": "Console", "External": true, "Cli": )" +
+          Json(Probe()) + "}",
+      "Set", {{"PROBE_ENV", "CONSOLE_MODE"}}));
+  TerminalSession& s = *session_;
+  s.Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(TypeAnswer("slow"));
+  s.Press(Key::kEnter);
+  const std::string result =
+      PageText({"  " + std::string(kRootTitle) + " > Set", "", "  Set"}, kBackBar);
+  ASSERT_EQ(WaitForScreen(s, result), result);
+  s.Press(Key::kEscape);
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  ASSERT_NO_FATAL_FAILURE(
+      RunInteractive({Key::kDown, Key::kEnter}, Probe(), "env:CONSOLE_MODE=slow\n"));
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+TEST_F(InteractiveTest, InterruptEndsTheToolWithoutTheRestart) {
+  fixture_.WriteFile("ask.sh", "#!/bin/sh\nread -r line\n");
+  std::filesystem::permissions(fixture_.Path("ask.sh"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  ASSERT_NO_FATAL_FAILURE(
+      Start(R"({"Title": "Stay"}, {"Title": "Ask", "External": true, "Cli": "./ask.sh"})", "Stay"));
+  TerminalSession& s = *session_;
+  const size_t mark = s.Output().size();
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  const std::string announced = Separator() + "Executing ./ask.sh...\n\n";
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with(announced); })) << Since(s, mark);
+  // The terminal's interrupt key signals the whole foreground group, the tool included.
+  s.Send("\x03");
+  // Ended by the signal itself: the session reports 128 plus its number.
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGINT) << Since(s, mark);
+  EXPECT_EQ(Since(s, mark).find("Press the Enter Key"), std::string::npos) << Since(s, mark);
+  EXPECT_FALSE(s.AltScreen());
+}
+
+// How the tool was started, and so how it starts itself again.
+struct RestartCase {
+  std::string name;
+  // Where the link to the tool lies, inside the fixture directory.
+  std::string link;
+  // Executed as given; "LINK" stands for the link's absolute path.
+  std::string program;
+  std::vector<std::string> args;
+  // A directory of the fixture put in front of PATH; empty leaves PATH alone.
+  std::string path_dir;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
+
+class InteractiveRestartTest : public InteractiveTest,
+                               public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(InteractiveRestartTest, ComesBackThroughTheSameProgramWord) {
+  namespace fs = std::filesystem;
+  const RestartCase& c = GetParam();
+  const std::string link = fixture_.Path(c.link);
+  fs::create_directories(fs::path(link).parent_path());
+  fs::create_symlink(VHTOOL_BINARY, link);
+  SessionOptions options = ToolOptions(fixture_);
+  options.program = c.program == "LINK" ? link : c.program;
+  options.args = c.args;
+  if (!c.path_dir.empty()) {
+    options.env["PATH"] = fixture_.Path(c.path_dir) + ":" + options.env["PATH"];
+  }
+  ASSERT_NO_FATAL_FAILURE(
+      StartWith(options,
+                R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" +
+                    Json(Probe() + " hello") + "}",
+                "Stay"));
+  TerminalSession& s = *session_;
+  ASSERT_NO_FATAL_FAILURE(
+      RunInteractive({Key::kDown, Key::kEnter}, Probe() + " hello", "arg:hello\n"));
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  EXPECT_EQ(ChainLength(s.Pid()), 2);
+  // Twice, so that the restarted instance restarts as well.
+  ASSERT_NO_FATAL_FAILURE(
+      RunInteractive({Key::kDown, Key::kEnter}, Probe() + " hello", "arg:hello\n"));
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  EXPECT_EQ(ChainLength(s.Pid()), 3);
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interactive, InteractiveRestartTest,
+    ::testing::Values(
+        RestartCase{"AbsolutePathWithASpace", "dir with space/vhtool", "LINK", {}, ""},
+        // Relative to the working directory, which the tool never changes.
+        RestartCase{
+            "RelativePathWithASpace", "dir with space/vhtool", "./dir with space/vhtool", {}, ""},
+        // Started by a name alone, the tool is looked up in PATH again.
+        RestartCase{"NameFoundInPath", "bin/vhtool", "/usr/bin/env", {"vhtool"}, "bin"},
+        RestartCase{"NameFoundInADirectoryWithASpace",
+                    "dir with space/vhtool",
+                    "/usr/bin/env",
+                    {"vhtool"},
+                    "dir with space"}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace vhtool::e2e

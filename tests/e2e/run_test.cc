@@ -1,0 +1,553 @@
+// Captured commands: the spinner while they run, the result page after them, and what reaches the
+// command from the answers and the page from the command.
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixture.h"
+#include "gtest/gtest.h"
+#include "terminal_session.h"
+
+namespace vhtool::e2e {
+namespace {
+
+constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
+constexpr std::string_view kExitBar = "  Press ESC to exit";
+constexpr std::string_view kBackBar = "  Press ESC to go back";
+constexpr std::string_view kBlock = "\u2588";
+// Some runs push megabytes through the tool; a slow machine must not fail them.
+constexpr std::chrono::milliseconds kRunTimeout = 30s;
+
+std::string Probe() { return VHTOOL_PROBE; }
+
+// A JSON string literal, quotes included.
+std::string Json(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The page that a captured run leaves: the title path, the success or failure line and the
+// output rows as the page shows them (each already cut at the right margin).
+std::string ResultPage(std::string_view option, std::string_view description,
+                       const std::vector<std::string>& rows) {
+  std::vector<std::string> top = {"  " + std::string(kRootTitle) + " > " + std::string(option), ""};
+  if (!description.empty()) {
+    top.push_back("  " + std::string(description));
+    top.push_back("");
+  }
+  for (const std::string& row : rows) top.push_back(row.empty() ? "" : "  " + row);
+  return PageText(top, kBackBar);
+}
+
+bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
+  std::optional<int> row = FindLine(session, line);
+  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
+         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
+         HighlightedRows(session) == std::vector<int>{0, *row};
+}
+
+bool SameStyle(const Cell& a, const Cell& b) {
+  return a.fg == b.fg && a.bg == b.bg && a.bold == b.bold;
+}
+
+// The root menu holds an entry "Stay" first and then the entries under test, so that the cursor
+// that comes back to an entry is never the cursor of a fresh page.
+class RunTest : public ::testing::Test {
+ protected:
+  void Start(const std::vector<std::string>& entries,
+             const std::map<std::string, std::string>& env = {}) {
+    fixture_.WriteProperties();
+    std::string menu = R"([{"Title": "Stay", "Description": "Never opened"})";
+    for (const std::string& entry : entries) menu += ",\n" + entry;
+    fixture_.WriteConfig(menu + "]");
+    SessionOptions options = ToolOptions(fixture_);
+    for (const auto& [name, value] : env) options.env[name] = value;
+    session_ = std::make_unique<TerminalSession>(options);
+    TerminalSession& s = *session_;
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
+  }
+
+  // Moves the cursor onto root entry `index` titled `title`, keeps that page in menu_ and presses
+  // Enter on it.
+  void Activate(int index, std::string_view title) {
+    TerminalSession& s = *session_;
+    for (; cursor_ < index; ++cursor_) s.Press(Key::kDown);
+    for (; cursor_ > index; --cursor_) s.Press(Key::kUp);
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, title); })) << s.Screen();
+    menu_ = StyledScreen(s);
+    s.Press(Key::kEnter);
+  }
+
+  // Types a value on a prompt, waits until the input line shows it, and takes it with Enter.
+  void Answer(std::string_view text) {
+    TerminalSession& s = *session_;
+    s.Type(text);
+    const std::string echo = std::string(text) + std::string(kBlock);
+    ASSERT_TRUE(s.WaitFor([&] { return FindLine(s, echo).has_value(); })) << s.Screen();
+    s.Press(Key::kEnter);
+  }
+
+  // Waits for the prompt page of the argument `name`, identified by its title's end.
+  void WaitForPrompt(std::string_view name) {
+    TerminalSession& s = *session_;
+    const std::string end = " > " + std::string(name);
+    ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, 0).ends_with(end); })) << s.Screen();
+  }
+
+  void ExpectPage(const std::string& expected) {
+    ASSERT_EQ(WaitForScreen(*session_, expected, kRunTimeout), expected);
+  }
+
+  void BackToMenu(Key key = Key::kEscape) {
+    session_->Press(key);
+    ASSERT_EQ(WaitForStyledScreen(*session_, menu_), menu_);
+  }
+
+  Fixture fixture_;
+  std::unique_ptr<TerminalSession> session_;
+  int cursor_ = 0;
+  std::string menu_;
+};
+
+// Leaves the result page by `key`: the menu comes back with the cursor on the entry.
+class RunResultPageTest : public RunTest, public ::testing::WithParamInterface<Key> {};
+
+TEST_P(RunResultPageTest, ShowsTheOutputAndGoesBackToTheEntry) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start({R"({"Title": "Probe", "Description": "Reports its words", "Cli": )" +
+             Json(Probe() + " first second") + R"(, "Success": "Probe done", "PrintOut": true})"},
+            {{"PROBE_ENV", "PROBE_GREETING"}, {"PROBE_GREETING", "hello there"}}));
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Probe"));
+  TerminalSession& s = *session_;
+  // The output ends with a line feed, which leaves one empty row after it.
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage(
+      "Probe", "Probe done", {"arg:first", "arg:second", "env:PROBE_GREETING=hello there", ""})));
+  EXPECT_EQ(HighlightedRows(s), std::vector<int>{0});
+  // The output rows are plain page text, like the success line.
+  const Cell success = s.At(2, 2);
+  for (int y = 4; y <= 6; ++y) {
+    EXPECT_TRUE(SameStyle(s.At(2, y), success)) << y;
+    EXPECT_TRUE(SameStyle(s.At(s.Cols() - 1, y), success)) << y;
+  }
+  const Cell bar = s.At(0, s.Rows() - 1);
+  EXPECT_EQ(bar.fg, 17);
+  EXPECT_EQ(bar.bg, 7);
+  EXPECT_TRUE(bar.bold);
+
+  // Typing, editing and moving keys change nothing on a result page.
+  const std::string page = StyledScreen(s);
+  s.Type("xq y");
+  s.Press(Key::kBackspace);
+  s.Press(Key::kUp);
+  s.Press(Key::kDown);
+  s.Press(Key::kTab);
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s)) << s.Screen();
+  ASSERT_EQ(WaitForStyledScreen(s, page), page);
+
+  ASSERT_NO_FATAL_FAILURE(BackToMenu(GetParam()));
+  // The menu reads keys again.
+  s.Press(Key::kUp);
+  EXPECT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, RunResultPageTest, ::testing::Values(Key::kEnter, Key::kEscape),
+                         [](const ::testing::TestParamInfo<Key>& info) {
+                           return info.param == Key::kEnter ? "Enter" : "Escape";
+                         });
+
+// One captured run of the probe, and the page it leaves.
+struct OutputCase {
+  std::string name;
+  // Words after the probe's path on the command line.
+  std::string words;
+  std::map<std::string, std::string> env;
+  bool print_out = true;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class RunOutputTest : public RunTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(RunOutputTest, ResultPageShowsTheOutputRows) {
+  const OutputCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(
+      Start({R"({"Title": "Probe", "Cli": )" + Json(Probe() + c.words) +
+             R"(, "Success": "Done", "PrintOut": )" + (c.print_out ? "true" : "false") + "}"},
+            c.env));
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Probe"));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Probe", "Done", c.rows)));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+std::string NumberedWords(int count) {
+  std::string words;
+  for (int i = 1; i <= count; ++i) words += " " + std::to_string(i);
+  return words;
+}
+
+std::vector<std::string> NumberedRows(int from, int to) {
+  std::vector<std::string> rows;
+  for (int i = from; i <= to; ++i) rows.push_back("arg:" + std::to_string(i));
+  return rows;
+}
+
+// Lines of 99 'x' each, as PROBE_BYTES writes them, cut at the right margin of 76 columns.
+std::vector<std::string> ProbeByteRows(int rows) {
+  std::vector<std::string> out;
+  for (int i = 0; i < rows; ++i)
+    out.push_back(i % 2 == 0 ? std::string(76, 'x') : std::string(23, 'x'));
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, RunOutputTest,
+    ::testing::Values(
+        OutputCase{"WithoutPrintOutNoRows", " hidden", {}, false, {}},
+        OutputCase{"EmptyOutputLeavesOnlyTheHeader", "", {}, true, {}},
+        OutputCase{
+            "LastLineWithoutLineFeed", "", {{"PROBE_BYTES", "50"}}, true, {std::string(50, 'x')}},
+        // Each carriage return starts a row, also in front of a line feed.
+        OutputCase{"CarriageReturnsStartRows",
+                   " one\rtwo crlf\r",
+                   {},
+                   true,
+                   {"arg:one", "two", "arg:crlf", "", ""}},
+        OutputCase{"MultiByteCharacters", " grüße 中文", {}, true, {"arg:grüße", "arg:中文", ""}},
+        OutputCase{"ErrorOutputIsNotShown",
+                   " shown",
+                   {{"PROBE_STDERR", "not on the page\n"}},
+                   true,
+                   {"arg:shown", ""}},
+        // The command does not read the keyboard: its input is empty.
+        OutputCase{"StandardInputIsEmpty", "", {{"PROBE_STDIN", "1"}}, true, {"stdin:0", ""}},
+        // Rows below the screen are not drawn and the bar covers the last row.
+        OutputCase{"TallOutputIsCutAtTheBar", NumberedWords(30), {}, true, NumberedRows(1, 19)},
+        // Far more than is kept: the tool reads on to the end and shows the first rows.
+        OutputCase{"HugeOutputShowsItsFirstRows",
+                   "",
+                   {{"PROBE_BYTES", "20000000"}},
+                   true,
+                   ProbeByteRows(19)}),
+    [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+
+// A run that fails, and the failure line of its page.
+struct FailureCase {
+  std::string name;
+  std::string cli;
+  std::map<std::string, std::string> env;
+  std::string fail;
+  std::string description;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RunFailureTest : public RunTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RunFailureTest, ShowsTheFailureAndTheOutput) {
+  const FailureCase& c = GetParam();
+  // A file that exists but cannot be run.
+  fixture_.WriteFile("notes.txt", "not a program\n");
+  std::string cli = c.cli;
+  if (cli.starts_with("PROBE")) cli.replace(0, 5, Probe());
+  ASSERT_NO_FATAL_FAILURE(
+      Start({R"({"Title": "Job", "Cli": )" + Json(cli) + R"(, "Success": "Job done", "Fail": )" +
+             Json(c.fail) + R"(, "PrintOut": true})"},
+            c.env));
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Job"));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Job", c.description, c.rows)));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, RunFailureTest,
+    ::testing::Values(
+        FailureCase{"ExitStatus",
+                    "PROBE one",
+                    {{"PROBE_EXIT", "3"}},
+                    "Fail",
+                    "Fail Error ocurred:exit status 3",
+                    {"arg:one", ""}},
+        // The only blank in front of "Error" is the one the fixed text begins with.
+        FailureCase{"EmptyFailText",
+                    "PROBE",
+                    {{"PROBE_EXIT", "1"}},
+                    "",
+                    " Error ocurred:exit status 1",
+                    {}},
+        FailureCase{"KilledBySignal",
+                    "PROBE before",
+                    {{"PROBE_SIGNAL", "9"}},
+                    "Stopped",
+                    "Stopped Error ocurred:signal: killed",
+                    {"arg:before", ""}},
+        FailureCase{"TerminatedBySignal",
+                    "PROBE",
+                    {{"PROBE_SIGNAL", "15"}},
+                    "Stopped",
+                    "Stopped Error ocurred:signal: terminated",
+                    {}},
+        FailureCase{"ProgramNotFound",
+                    "no-such-cmd --flag",
+                    {},
+                    "Fail",
+                    R"(Fail Error ocurred:exec: "no-such-cmd": executable file not found in $PATH)",
+                    {}},
+        FailureCase{"PathDoesNotExist",
+                    "./missing/tool --flag",
+                    {},
+                    "Fail",
+                    "Fail Error ocurred:fork/exec ./missing/tool: no such file or directory",
+                    {}},
+        FailureCase{"FileCannotBeRun",
+                    "./notes.txt",
+                    {},
+                    "Fail",
+                    "Fail Error ocurred:fork/exec ./notes.txt: permission denied",
+                    {}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// A command that runs until the test lets it end.
+class RunSlowTest : public RunTest {
+ protected:
+  void SetUp() override {
+    // Bounded, so that a test that fails before releasing it leaves nothing running for long.
+    fixture_.WriteFile("slow.sh",
+                       "#!/bin/sh\n"
+                       "i=0\n"
+                       "while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                       "echo slow-done\n");
+    std::filesystem::permissions(fixture_.Path("slow.sh"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    ASSERT_NO_FATAL_FAILURE(
+        Start({R"({"Title": "Slow", "Description": "Takes its time", "Cli": "./slow.sh",
+                   "Success": "Slow done", "PrintOut": true})"}));
+  }
+
+  // The spinner's text in the middle of the screen, over the option page.
+  bool SpinnerShown() const {
+    const TerminalSession& s = *session_;
+    return s.Find("Please wait") == Position{36, 11} && TrimmedRow(s, 0).ends_with(" > Slow") &&
+           TrimmedRow(s, s.Rows() - 1) == kBackBar;
+  }
+
+  std::string SlowResultPage() const { return ResultPage("Slow", "Slow done", {"slow-done", ""}); }
+};
+
+TEST_F(RunSlowTest, SpinnerTurnsUntilTheCommandEnds) {
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Slow"));
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(s.WaitFor([&] { return SpinnerShown(); })) << s.Screen();
+  // The spinner draws over the option page without clearing it.
+  EXPECT_EQ(TrimmedRow(s, 2), "  Takes its time");
+  const Cell description = s.At(2, 2);
+  for (int x = 36; x <= 46; ++x) EXPECT_TRUE(SameStyle(s.At(x, 11), description)) << x;
+
+  // Five frames: the bar turns once round and starts again.
+  for (std::string_view sign : {"|", "/", "-", "\\", "|"}) {
+    SCOPED_TRACE("frame " + std::string(sign));
+    ASSERT_TRUE(s.WaitFor([&] { return s.At(41, 12).text == sign; })) << s.Screen();
+    EXPECT_EQ(s.At(40, 12).text, " ");
+    EXPECT_EQ(s.At(42, 12).text, " ");
+    for (int x = 40; x <= 42; ++x) {
+      const Cell cell = s.At(x, 12);
+      EXPECT_EQ(cell.fg, 17) << x;
+      EXPECT_EQ(cell.bg, 15) << x;
+      EXPECT_TRUE(cell.bold) << x;
+    }
+    EXPECT_TRUE(SpinnerShown()) << s.Screen();
+  }
+
+  fixture_.WriteFile("release", "");
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(SlowResultPage()));
+  EXPECT_EQ(HighlightedRows(s), std::vector<int>{0});
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+TEST_F(RunSlowTest, EnterTypedDuringTheRunLeavesTheResultPage) {
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Slow"));
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(s.WaitFor([&] { return SpinnerShown(); })) << s.Screen();
+  const size_t mark = s.Output().size();
+  s.Press(Key::kEnter);
+  fixture_.WriteFile("release", "");
+  // No key follows: the Enter typed during the run takes the tool back once the page is up.
+  ASSERT_EQ(WaitForStyledScreen(s, menu_, kRunTimeout), menu_);
+  EXPECT_NE(s.Output().find("slow-done", mark), std::string::npos)
+      << "the result page was never drawn";
+}
+
+// One line of hostile output, and the row it leaves on the page.
+struct HostileLine {
+  std::string bytes;
+  std::string row;
+};
+
+TEST_F(RunTest, HostileOutputIsShownAsText) {
+  using namespace std::string_literals;
+  const std::vector<HostileLine> lines = {
+      {"a\x1b[2Jb", "a[2Jb"},                // clear screen
+      {"c\x1b[31;44md", "c[31;44md"},        // colours
+      {"e\x1b[1;1Hf\x1b[Hg", "e[1;1Hf[Hg"},  // cursor moves
+      {"h\x1b[?1049li", "h[?1049li"},        // leave the alternate screen
+      {"j\x07k\0l"s, "jkl"},                 // bell and NUL
+      // C1 control sequence introducer, then "clear screen"; octal, as a hex escape would take
+      // in the digit after it.
+      {"m\302\2332Jn", "m2Jn"},
+      {"o\xffp\xc3q\x9br", "o\uFFFDp\uFFFDq\uFFFDr"},  // invalid bytes
+      {"s\x1b]0;owned\x07t", "s]0;ownedt"},            // window title
+      {"u\x1b(0lqkv", "u(0lqkv"},                      // line-drawing character set
+      {"w\033cx", "wcx"},                              // full reset
+  };
+  std::string payload;
+  std::vector<std::string> rows;
+  for (const HostileLine& line : lines) {
+    payload += line.bytes + "\n";
+    rows.push_back(line.row);
+  }
+  rows.push_back("");
+  fixture_.WriteFile("hostile.bin", payload);
+  ASSERT_NO_FATAL_FAILURE(Start({R"({"Title": "Hostile", "Cli": "cat hostile.bin",
+                                     "Success": "Shown", "PrintOut": true})"}));
+  TerminalSession& s = *session_;
+  const bool cursor_visible = s.CursorVisible();
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Hostile"));
+  const size_t mark = s.Output().size();
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Hostile", "Shown", rows)));
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_EQ(s.CursorVisible(), cursor_visible);
+  EXPECT_EQ(HighlightedRows(s), std::vector<int>{0});
+  // Every cell of the output rows keeps the colours of the same column on the success row.
+  for (int y = 4; y < 4 + static_cast<int>(rows.size()); ++y) {
+    for (int x = 0; x < s.Cols(); ++x) {
+      ASSERT_TRUE(SameStyle(s.At(x, y), s.At(x, 2))) << x << "," << y << "\n" << StyledScreen(s);
+    }
+  }
+  for (int x : {0, s.Cols() - 1}) {
+    const Cell bar = s.At(x, s.Rows() - 1);
+    EXPECT_EQ(bar.fg, 17) << x;
+    EXPECT_EQ(bar.bg, 7) << x;
+    EXPECT_TRUE(bar.bold) << x;
+  }
+  // None of the hostile bytes went to the terminal as they were.
+  const std::string sent = s.Output().substr(mark);
+  for (std::string_view raw :
+       {std::string_view("\x07"), std::string_view("\0", 1), std::string_view("\xc2\x9b"),
+        std::string_view("\xff"), std::string_view("\x1b]0;"), std::string_view("\033c"),
+        std::string_view("\x1b[31;44m")}) {
+    EXPECT_EQ(sent.find(raw), std::string::npos) << testing::PrintToString(std::string(raw));
+  }
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+TEST_F(RunTest, AnswersReachTheCommandAsSingleWords) {
+  ASSERT_NO_FATAL_FAILURE(Start({R"({"Title": "Echo", "Cli": )" + Json(Probe()) +
+                                 R"(, "Success": "Echoed", "PrintOut": true, "Args": [
+      {"Name": "--value", "Title": "Values", "Multiple": true},
+      {"Name": "--flag", "Title": "Flag", "IsBoolean": true}]})"}));
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Echo"));
+  const std::vector<std::string> values = {
+      "$(touch pwned)", "; touch pwned", "a b", "`touch pwned`", "*", "'q' \"d\" > out", "x | y"};
+  std::vector<std::string> rows;
+  for (const std::string& value : values) {
+    ASSERT_NO_FATAL_FAILURE(WaitForPrompt("--value"));
+    ASSERT_NO_FATAL_FAILURE(Answer(value));
+    rows.push_back("arg:--value");
+    rows.push_back("arg:" + value);
+  }
+  // An empty answer ends the list of values.
+  session_->Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(WaitForPrompt("--flag"));
+  session_->Type("y");
+  rows.push_back("arg:--flag");
+  rows.push_back("");
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Echo", "Echoed", rows)));
+  EXPECT_FALSE(fixture_.Exists("pwned"));
+  EXPECT_FALSE(fixture_.Exists("out"));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+TEST_F(RunTest, VariableAnswersLastForLaterCommands) {
+  ASSERT_NO_FATAL_FAILURE(Start(
+      {R"({"Title": "Show", "Cli": )" + Json(Probe()) +
+           R"(, "Success": "Shown", "PrintOut": true})",
+       R"({"Title": "Set", "Cli": )" + Json(Probe()) + R"(, "Success": "Set", "PrintOut": true,
+           "Args": [{"Name": "target", "Title": "Target", "Envar": "DEPLOY_TARGET"}]})",
+       R"({"Title": "Keep", "Cli": )" + Json(Probe()) + R"(, "Success": "Kept", "PrintOut": true,
+           "Args": [{"Name": "keep", "Title": "Keep it", "IsBoolean": true,
+                     "Envar": "DEPLOY_TARGET"}]})"},
+      {{"PROBE_ENV", "DEPLOY_TARGET"}, {"DEPLOY_TARGET", "from start"}}));
+  auto show = [&](std::string_view seen) {
+    ASSERT_NO_FATAL_FAILURE(Activate(1, "Show"));
+    ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Show", "Shown", {std::string(seen), ""})));
+    ASSERT_NO_FATAL_FAILURE(BackToMenu());
+  };
+  ASSERT_NO_FATAL_FAILURE(show("env:DEPLOY_TARGET=from start"));
+
+  // The answer goes into the variable only, not onto the command line.
+  ASSERT_NO_FATAL_FAILURE(Activate(2, "Set"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPrompt("target"));
+  ASSERT_NO_FATAL_FAILURE(Answer("staging area"));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(ResultPage("Set", "Set", {"env:DEPLOY_TARGET=staging area", ""})));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+  ASSERT_NO_FATAL_FAILURE(show("env:DEPLOY_TARGET=staging area"));
+
+  // No removes the variable, also one set when the tool started.
+  ASSERT_NO_FATAL_FAILURE(Activate(3, "Keep"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPrompt("keep"));
+  session_->Type("n");
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Keep", "Kept", {"env:DEPLOY_TARGET unset", ""})));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+  ASSERT_NO_FATAL_FAILURE(show("env:DEPLOY_TARGET unset"));
+
+  ASSERT_NO_FATAL_FAILURE(Activate(3, "Keep"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPrompt("keep"));
+  session_->Type("Y");
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Keep", "Kept", {"env:DEPLOY_TARGET=true", ""})));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+TEST_F(RunTest, VariableAnswerMakesThisAndLaterCommandsFail) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start({R"({"Title": "Check", "Cli": )" + Json(Probe() + " checked") +
+                 R"(, "Success": "Checked", "Fail": "Check failed", "PrintOut": true,
+           "Args": [{"Name": "code", "Title": "Exit code", "Envar": "PROBE_EXIT"}]})",
+             R"({"Title": "Other", "Cli": )" + Json(Probe()) +
+                 R"(, "Success": "Fine", "Fail": "Other failed"})"}));
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Check"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPrompt("code"));
+  ASSERT_NO_FATAL_FAILURE(Answer("3"));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(
+      ResultPage("Check", "Check failed Error ocurred:exit status 3", {"arg:checked", ""})));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+
+  ASSERT_NO_FATAL_FAILURE(Activate(2, "Other"));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(ResultPage("Other", "Other failed Error ocurred:exit status 3", {})));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+}  // namespace
+}  // namespace vhtool::e2e
