@@ -1,7 +1,7 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench package format clean
 
 all: build
 
@@ -22,6 +22,9 @@ test: build
 
 bench: build
 	@$(BUILD)/vhtool_bench
+
+package: build
+	@scripts/package $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cc' '*.h')

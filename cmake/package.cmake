@@ -1,0 +1,95 @@
+# The Debian package: install rules, CPack (DEB) and the tests of the package and of the JSON
+# Schema. Everything is installed under the packaging prefix /usr; nothing goes to /opt, where the
+# administrator keeps the stack's own configuration files.
+
+include(GNUInstallDirs)
+
+set(VHTOOL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vhtool")
+
+# Man pages, compressed as Debian installs them (-n: no name or time stamp, so builds repeat).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(VHTOOL_MAN_PAGES docs/man/vhtool.1 docs/man/vhtool.json.5)
+set(VHTOOL_MAN_GZ)
+foreach(page IN LISTS VHTOOL_MAN_PAGES)
+  get_filename_component(name "${page}" NAME)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/man/${name}.gz")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/man"
+    COMMAND ${GZIP_PROGRAM} -9 -n -c "${CMAKE_CURRENT_SOURCE_DIR}/${page}" > "${out}"
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${page}"
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  list(APPEND VHTOOL_MAN_GZ "${out}")
+endforeach()
+add_custom_target(vhtool_man ALL DEPENDS ${VHTOOL_MAN_GZ})
+
+# The copyright file that Debian expects in every package's documentation directory.
+set(VHTOOL_LICENSE "proprietary" CACHE STRING "License name written to the package's copyright file")
+file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/copyright" CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: vhtool
+Upstream-Contact: vhtool maintainers
+
+Files: *
+Copyright: vhtool maintainers
+License: @VHTOOL_LICENSE@
+ All rights reserved by the vhtool maintainers.
+")
+
+# Only the component "vhtool" goes into the package, whatever else the build may install.
+install(TARGETS vhtool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT vhtool)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/man/vhtool.1.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT vhtool)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/man/vhtool.json.5.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man5" COMPONENT vhtool)
+install(FILES README.md docs/vhtool.schema.json "${CMAKE_CURRENT_BINARY_DIR}/copyright"
+        DESTINATION "${VHTOOL_DOCDIR}" COMPONENT vhtool)
+install(FILES examples/properties.ini
+        DESTINATION "${VHTOOL_DOCDIR}/examples" COMPONENT vhtool)
+install(FILES examples/vhtool/vhtool.json
+        DESTINATION "${VHTOOL_DOCDIR}/examples/vhtool" COMPONENT vhtool)
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_CURRENT_BINARY_DIR};vhtool;vhtool;/")
+set(CPACK_PACKAGE_NAME "vhtool")
+set(CPACK_PACKAGE_VENDOR "vhtool maintainers")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "vhtool maintainers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen menu of a server's frequently run commands")
+set(CPACK_PACKAGE_DESCRIPTION
+"vhtool is a full-screen, keyboard-driven terminal tool for Linux server
+administrators. Started on a server image (a stack), it shows a menu of that
+image's frequently used maintenance commands, asks for the answers a command
+needs, and runs it, either captured (a spinner, then a page with its result
+and output) or interactively on the terminal. No shell is involved.
+
+The menu comes from /opt/vorlund/vhtool/vhtool.json and the stack's name from
+/opt/vorlund/properties.ini; the package installs an example of both under
+/usr/share/doc/vhtool/examples/, but no configuration of its own.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "vhtool maintainers")
+set(CPACK_DEBIAN_PACKAGE_SECTION "admin")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
+
+# The package test builds the package into a temporary directory, looks inside and runs the
+# binary it holds; the schema test validates the example menu definition.
+add_test(NAME package
+         COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/package/package_test.sh"
+                 "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CPACK_COMMAND}")
+set_tests_properties(package PROPERTIES LABELS package TIMEOUT 60 SKIP_RETURN_CODE 77)
+
+# Debian's interpreter, where python3-jsonschema lives, before any other on PATH.
+find_program(VHTOOL_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT VHTOOL_PYTHON3)
+  find_program(VHTOOL_PYTHON3 python3)
+endif()
+add_test(NAME schema
+         COMMAND "${VHTOOL_PYTHON3}" "${CMAKE_CURRENT_SOURCE_DIR}/tests/schema/schema_test.py"
+                 "${CMAKE_CURRENT_SOURCE_DIR}/docs/vhtool.schema.json"
+                 "${CMAKE_CURRENT_SOURCE_DIR}/examples/vhtool/vhtool.json")
+set_tests_properties(schema PROPERTIES LABELS schema TIMEOUT 30)

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Builds the Debian package into a temporary directory, checks what it holds, unpacks it into a
+# scratch root and runs the binary from there: once without configuration files, then on the
+# example stack that the package installs.
+#
+# Usage: package_test.sh BUILD_DIR [CPACK]
+set -euo pipefail
+
+build_dir=$(cd "$1" && pwd)
+cpack=${2:-cpack}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The tool prefers its default paths; with a real configuration on this machine the runs below
+# would read that instead of the fallbacks.
+for default in /opt/vorlund/properties.ini /opt/vorlund/vhtool/vhtool.json; do
+  if [[ -e "$default" ]]; then
+    echo "SKIP: $default exists on this machine"
+    exit 77
+  fi
+done
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vhtool-package-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# 1. Build the package.
+"$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+debs=("$scratch"/out/*.deb)
+[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "expected one .deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "ok: built $(basename "$deb")"
+
+# 2. Its control fields.
+[[ $(dpkg-deb -f "$deb" Package) == vhtool ]] || fail "package name"
+[[ $(dpkg-deb -f "$deb" Section) == admin ]] || fail "section"
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ "$depends" == *libc6* && "$depends" == *libncursesw6* ]] || fail "Depends lacks libc6 or libncursesw6: $depends"
+echo "ok: control fields (Depends: $depends)"
+
+# 3. Its contents.
+dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./||' >"$scratch/contents"
+for path in usr/bin/vhtool \
+            usr/share/man/man1/vhtool.1.gz \
+            usr/share/man/man5/vhtool.json.5.gz \
+            usr/share/doc/vhtool/README.md \
+            usr/share/doc/vhtool/copyright \
+            usr/share/doc/vhtool/vhtool.schema.json \
+            usr/share/doc/vhtool/examples/properties.ini \
+            usr/share/doc/vhtool/examples/vhtool/vhtool.json; do
+  grep -qx "$path" "$scratch/contents" || { cat "$scratch/contents" >&2; fail "missing $path"; }
+done
+if grep -q '^opt' "$scratch/contents"; then
+  cat "$scratch/contents" >&2
+  fail "the package installs under /opt"
+fi
+echo "ok: contents"
+
+# 4. Unpack it and run the binary from the scratch root.
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+vhtool="$root/usr/bin/vhtool"
+[[ -x "$vhtool" ]] || fail "usr/bin/vhtool is not executable"
+gzip -t "$root/usr/share/man/man1/vhtool.1.gz" "$root/usr/share/man/man5/vhtool.json.5.gz" ||
+  fail "a man page is not gzip-compressed"
+
+run() { # run WORKDIR TERM: runs the unpacked binary, output in $scratch/stdout and stderr
+  local status=0
+  (cd "$1" && env -i PATH=/usr/bin:/bin TERM="$2" LANG=C.UTF-8 \
+     timeout 10 "$vhtool" </dev/null >"$scratch/stdout" 2>"$scratch/stderr") || status=$?
+  echo "$status"
+}
+
+# Without configuration files: the properties file's fallback is reported.
+mkdir "$scratch/empty"
+status=$(run "$scratch/empty" xterm)
+grep -qx "could not find properties file ./properties.ini" "$scratch/stdout" ||
+  fail "no properties file: stdout was: $(cat "$scratch/stdout")"
+[[ $status -eq 0 ]] || fail "no properties file: exit status $status, expected 0"
+echo "ok: without configuration: could not find properties file ./properties.ini, exit 0"
+
+# The example stack from the package, copied into the working directory.
+work="$scratch/work"
+mkdir -p "$work/vhtool"
+cp "$root/usr/share/doc/vhtool/examples/properties.ini" "$work/"
+cp "$root/usr/share/doc/vhtool/examples/vhtool/vhtool.json" "$work/vhtool/"
+
+# An unknown terminal: the properties were read, then the screen cannot be created.
+status=$(run "$work" nope)
+grep -qx "terminal entry not found" "$scratch/stderr" ||
+  fail "TERM=nope: stderr was: $(cat "$scratch/stderr")"
+[[ $status -eq 1 ]] || fail "TERM=nope: exit status $status, expected 1"
+echo "ok: examples with TERM=nope: terminal entry not found, exit 1"
+
+# A known terminal and no input: the root menu of the example stack is drawn, then the tool ends
+# at the end of its input.
+status=$(run "$work" xterm)
+[[ $status -eq 0 ]] || fail "examples with TERM=xterm: exit status $status, expected 0"
+grep -aq "Debian Server Frequently Run Commands" "$scratch/stdout" ||
+  fail "examples with TERM=xterm: the stack's title was not drawn"
+grep -aq "Disk usage" "$scratch/stdout" ||
+  fail "examples with TERM=xterm: the first entry of the menu definition was not drawn"
+echo "ok: examples with TERM=xterm: root menu drawn, exit 0"
+
+# The same without the menu definition: its fallback is reported.
+rm "$work/vhtool/vhtool.json"
+status=$(run "$work" xterm)
+grep -aq "could not find vhtool.json file ./vhtool/vhtool.json" "$scratch/stdout" ||
+  fail "no menu definition: the fallback path was not reported"
+[[ $status -eq 0 ]] || fail "no menu definition: exit status $status, expected 0"
+echo "ok: without a menu definition: could not find vhtool.json file ./vhtool/vhtool.json, exit 0"
+
+echo "PASS"
