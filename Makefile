@@ -22,6 +22,7 @@ test: build
 
 bench: build
 	@$(BUILD)/vhtool_bench
+	@scripts/peer-bench $(BUILD)
 
 package: build
 	@scripts/package $(BUILD)

@@ -103,6 +103,7 @@ class NcursesScreen : public Screen {
   int colours_ = 0;
   bool asciiOnly_ = false;
   std::map<std::pair<int, int>, int> pairs_;
+  std::optional<std::pair<std::pair<int, int>, int>> lastPair_;
   std::array<struct sigaction, kFatalSignals.size()> previousActions_{};
 };
 
@@ -205,12 +206,15 @@ std::pair<attr_t, int> NcursesScreen::attributes(CellStyle style) {
     if (IsLighter(style.bg, style.fg)) attrs |= A_REVERSE;
     return {attrs, 0};
   }
+  // Pages are drawn in long runs of one style: remembering the last pair spares a lookup per cell.
   const std::pair<int, int> key{style.fg, style.bg};
+  if (lastPair_ && lastPair_->first == key) return {attrs, lastPair_->second};
   auto found = pairs_.find(key);
   if (found == pairs_.end()) {
     int pair = ::alloc_pair(colour(style.fg), colour(style.bg));
     found = pairs_.emplace(key, pair < 0 ? 0 : pair).first;
   }
+  lastPair_ = *found;
   return {attrs, found->second};
 }
 
@@ -385,6 +389,7 @@ void NcursesScreen::Fini() {
   ::delscreen(screen_);
   screen_ = nullptr;
   pairs_.clear();
+  lastPair_.reset();
   restoreSignalHandlers();
   std::fflush(stdout);
 }

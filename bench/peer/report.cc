@@ -1,0 +1,50 @@
+#include "report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vhtool::bench {
+namespace {
+
+// Columns are padded by characters, not bytes, so that a non-ASCII sign does not shift them.
+std::size_t DisplayLength(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::string FormatNumber(double value) {
+  const double magnitude = std::fabs(value);
+  const int decimals = magnitude >= 100 ? 0 : magnitude >= 10 ? 1 : magnitude >= 1 ? 2 : 3;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+std::string FormatTable(const std::vector<std::vector<std::string>>& rows) {
+  if (rows.empty()) return {};
+  std::vector<std::size_t> widths(rows.front().size(), 3);
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
+      widths[i] = std::max(widths[i], DisplayLength(row[i]));
+    }
+  }
+  const auto line = [&](const std::vector<std::string>& cells) {
+    std::string out = "|";
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      const std::string cell = i < cells.size() ? cells[i] : "";
+      out += " " + cell + std::string(widths[i] - DisplayLength(cell), ' ') + " |";
+    }
+    return out + "\n";
+  };
+  std::string table = line(rows.front());
+  std::vector<std::string> rule;
+  for (std::size_t width : widths) rule.push_back(std::string(width, '-'));
+  table += line(rule);
+  for (std::size_t i = 1; i < rows.size(); ++i) table += line(rows[i]);
+  return table;
+}
+
+}  // namespace vhtool::bench
