@@ -45,6 +45,9 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/man/vhtool.json.5.gz"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man5" COMPONENT vhtool)
 install(FILES README.md docs/vhtool.schema.json "${CMAKE_CURRENT_BINARY_DIR}/copyright"
         DESTINATION "${VHTOOL_DOCDIR}" COMPONENT vhtool)
+# The README shows the screenshot by this relative path.
+install(FILES docs/screenshot.svg
+        DESTINATION "${VHTOOL_DOCDIR}/docs" COMPONENT vhtool)
 install(FILES examples/properties.ini
         DESTINATION "${VHTOOL_DOCDIR}/examples" COMPONENT vhtool)
 install(FILES examples/vhtool/vhtool.json

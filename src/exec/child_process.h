@@ -24,6 +24,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Owns() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // Waits for the end and gives its outcome (none for exit status 0); the child is then released.
   ErrorValue Wait();
 

@@ -9,6 +9,7 @@
 #include "exec/child_process.h"
 #include "exec/command_line.h"
 #include "exec/program_lookup.h"
+#include "exec/running_command.h"
 #include "exec/unique_fd.h"
 
 namespace vhtool {
@@ -50,6 +51,7 @@ ErrorValue RunCaptured(const std::vector<std::string>& words, OutputChannel& out
   if (ErrorValue error = OpenPipe(pipe)) return error;
   SpawnResult started = SpawnCaptured(program.path, words, pipe.write.Get());
   if (started.error) return started.error;
+  const RunningCommandMark running(started.child.pid());
   // Only the child may hold the writing end, or the end of its output would never be seen.
   pipe.write.Reset();
   ForwardOutput(pipe.read.Get(), output);

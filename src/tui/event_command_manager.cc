@@ -63,7 +63,7 @@ NextLoop Menu::EventCommandManager() {
         Wait->Close();
         return NextLoop::kNone;
       case EventKind::kResize:
-        p->Sync();
+        p->Relayout();
         continue;
       case EventKind::kKey:
         break;
@@ -78,7 +78,7 @@ NextLoop Menu::EventCommandManager() {
         }
         break;
       case KeyCode::kCtrlL:
-        p->Sync();
+        p->Relayout();
         break;
       case KeyCode::kEnter:
         if (!asksValue) return backToMenu();

@@ -13,14 +13,14 @@ NextLoop Menu::EventManager() {
         Wait->Close();
         return NextLoop::kNone;
       case EventKind::kResize:
-        p->Sync();
+        p->Relayout();
         continue;
       case EventKind::kKey:
         break;
     }
     switch (event.key) {
       case KeyCode::kCtrlL:
-        p->Sync();
+        p->Relayout();
         break;
       case KeyCode::kUp:
         Prev();

@@ -19,6 +19,36 @@ Printing::Printing(Screen& screen, const Style& style, Widths widths)
 void Printing::Clear() {
   s_.Clear();
   Top();
+  page_.clear();
+}
+
+void Printing::Return() {
+  ++Cursor;
+  page_.push_back({PageStep::Kind::kReturn, {}, {}});
+}
+
+void Printing::Relayout() {
+  const std::vector<PageStep> steps = std::move(page_);
+  Clear();
+  for (const PageStep& step : steps) replay(step);
+  Sync();
+}
+
+void Printing::replay(const PageStep& step) {
+  switch (step.kind) {
+    case PageStep::Kind::kLine:
+      putlnWith(step.style, step.text);
+      break;
+    case PageStep::Kind::kReturn:
+      Return();
+      break;
+    case PageStep::Kind::kBottomBar:
+      BottomBar(step.text);
+      break;
+    case PageStep::Kind::kEcho:
+      PutEcho(step.style, step.text);
+      break;
+  }
 }
 
 void Printing::Show() { s_.Show(); }
@@ -84,6 +114,7 @@ int Printing::write(CellStyle style, int x, int y, std::string_view text, bool p
 }
 
 void Printing::putlnWith(CellStyle style, std::string_view text) {
+  page_.push_back({PageStep::Kind::kLine, style, std::string(text)});
   for (;;) {
     const std::size_t end = text.find('\n');
     Cursor = puts(style, style_.Indent, Cursor, text.substr(0, end)) + 1;
@@ -99,12 +130,16 @@ void Printing::Putln(std::string_view text, bool highlight) {
 void Printing::PutlnDisable(std::string_view text) { putlnWith(style_.Disable, text); }
 
 void Printing::BottomBar(std::string_view text) {
+  page_.push_back({PageStep::Kind::kBottomBar, {}, std::string(text)});
   std::string bar = "  ";
   bar.append(text);
   puts(style_.Menu, 0, s_.GetSize().height - 1, bar);
 }
 
 void Printing::PutEcho(CellStyle style, std::string_view text) {
+  // Each key redraws the input line: only the newest one belongs to the page.
+  if (!page_.empty() && page_.back().kind == PageStep::Kind::kEcho) page_.pop_back();
+  page_.push_back({PageStep::Kind::kEcho, style, std::string(text)});
   puts(style, style_.Indent + xcursor_, Cursor, text);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tui/screen.h"
 #include "tui/style.h"
@@ -23,9 +25,13 @@ class Printing {
 
   void Clear();
   void Top() { Cursor = 0; }
-  void Return() { ++Cursor; }
+  void Return();
   void Show();
   void Sync();
+  // Draws the page again for the screen's present size, from the lines written since the last
+  // Clear, then redraws every cell: after a resize the terminal keeps none of what a smaller
+  // window cut off.
+  void Relayout();
   Screen& screen() { return s_; }
   const Style& style() const { return style_; }
 
@@ -43,13 +49,22 @@ class Printing {
   int putc(CellStyle style, int x, int y, std::string_view text);
 
  private:
+  // One step of drawing a page, kept so that the page can be laid out again.
+  struct PageStep {
+    enum class Kind { kLine, kReturn, kBottomBar, kEcho } kind;
+    CellStyle style;
+    std::string text;
+  };
+
   int write(CellStyle style, int x, int y, std::string_view text, bool pad);
   void putlnWith(CellStyle style, std::string_view text);
+  void replay(const PageStep& step);
 
   Screen& s_;
   int xcursor_ = 0;
   const Style& style_;
   Widths widths_;
+  std::vector<PageStep> page_;
 };
 
 }  // namespace vhtool

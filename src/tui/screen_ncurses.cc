@@ -19,6 +19,7 @@
 #include <optional>
 #include <utility>
 
+#include "exec/running_command.h"
 #include "tui/locale_setting.h"
 #include "tui/palette.h"
 #include "tui/screen.h"
@@ -49,6 +50,7 @@ SignalRestore gRestore;
 constexpr std::array<int, 4> kFatalSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void RestoreTerminalAndDie(int sig) {
+  if (const pid_t command = RunningCapturedCommand(); command > 0) ::kill(command, sig);
   if (gRestore.armed) {
     ssize_t ignored = ::write(gRestore.outFd, gRestore.sequence.data(), gRestore.sequenceLength);
     (void)ignored;

@@ -418,7 +418,10 @@ TEST(MenuNavigationTest, CtrlLRepaintsTheSamePage) {
 bool ResizeAndWait(TerminalSession& session, int cols, int rows) {
   size_t from = session.Output().size();
   session.Resize(cols, rows);
-  return session.WaitFor([&] { return session.Output().find(kTitle, from) != std::string::npos; });
+  // The page is laid out again for the new size: its bar on the new last row comes last.
+  return session.WaitFor([&] {
+    return session.Output().find(kTitle, from) != std::string::npos && BarComplete(session);
+  });
 }
 
 TEST(MenuNavigationTest, ResizeKeepsThePageAndTheToolWorking) {
@@ -428,7 +431,7 @@ TEST(MenuNavigationTest, ResizeKeepsThePageAndTheToolWorking) {
 
   ASSERT_TRUE(ResizeAndWait(s, 100, 30)) << s.Screen();
   EXPECT_EQ(s.Row(0), PageRow(kTitle, 100));
-  // The next drawing lays the page out on the new size: the bar on the new last row, full width.
+  // The page is laid out on the new size: the bar on the new last row, full width.
   s.Press(Key::kDown);
   ASSERT_TRUE(s.WaitFor([&] { return HighlightedEntry(s, 6) == 1 && BarComplete(s); }))
       << s.Screen();

@@ -438,12 +438,17 @@ TEST_F(RunTest, HostileOutputIsShownAsText) {
   EXPECT_TRUE(s.AltScreen());
   EXPECT_EQ(s.CursorVisible(), cursor_visible);
   EXPECT_EQ(HighlightedRows(s), std::vector<int>{0});
-  // Every cell of the output rows keeps the colours of the same column on the success row.
-  for (int y = 4; y < 4 + static_cast<int>(rows.size()); ++y) {
-    for (int x = 0; x < s.Cols(); ++x) {
-      ASSERT_TRUE(SameStyle(s.At(x, y), s.At(x, 2))) << x << "," << y << "\n" << StyledScreen(s);
+  // Every cell of the output rows keeps the colours of the same column on the success row. The
+  // last row is blank, so its text alone does not tell that it has fully arrived: wait for it.
+  const auto outputRowsStyledLikeText = [&] {
+    for (int y = 4; y < 4 + static_cast<int>(rows.size()); ++y) {
+      for (int x = 0; x < s.Cols(); ++x) {
+        if (!SameStyle(s.At(x, y), s.At(x, 2))) return false;
+      }
     }
-  }
+    return true;
+  };
+  EXPECT_TRUE(s.WaitFor(outputRowsStyledLikeText)) << StyledScreen(s);
   for (int x : {0, s.Cols() - 1}) {
     const Cell bar = s.At(x, s.Rows() - 1);
     EXPECT_EQ(bar.fg, 17) << x;

@@ -293,6 +293,13 @@ void TerminalSession::Resize(int cols, int rows) {
   if (ioctl(master_.get(), TIOCSWINSZ, &size) < 0) ThrowErrno("TIOCSWINSZ");
 }
 
+void TerminalSession::CloseTerminal() {
+  master_.reset(-1);
+  // From here on the Wait* functions watch only for the exit, and bytes to send are dropped.
+  eof_ = true;
+  to_program_.clear();
+}
+
 bool TerminalSession::WaitFor(const std::function<bool()>& condition,
                               std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;

@@ -97,6 +97,10 @@ class TerminalSession {
   void Type(std::string_view utf8);
   // Changes the window size; the program gets SIGWINCH.
   void Resize(int cols, int rows);
+  // Closes the terminal's master side, as a terminal emulator or an SSH server does when its
+  // window or connection goes away: the program's side hangs up. The screen keeps what it showed,
+  // nothing more is read or sent (Resize throws), and WaitForExit and ExitStatus keep working.
+  void CloseTerminal();
 
   // Reads output until condition() holds (checked first and after every chunk) or the timeout
   // passes. Returns the last result of condition().

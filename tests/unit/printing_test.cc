@@ -177,6 +177,24 @@ TEST_F(PrintingTest, ALineWrappingPastTheLastRowShowsItsVisiblePart) {
   EXPECT_GE(p.Cursor, 25);
 }
 
+TEST_F(PrintingTest, RelayoutDrawsThePageAgainForTheNewSize) {
+  p.Putln("Title", true);
+  p.Return();
+  p.Putln(std::string(60, 'w'), false);
+  p.BottomBar("Bar");
+  p.PutEcho(styleInput, "a\u2588");
+  p.PutEcho(styleInput, "ab\u2588");  // only the newest input line belongs to the page
+  screen.Resize(40, 10);
+  p.Relayout();
+  EXPECT_EQ(screen.Row(0), "  Title" + Blank(33));
+  EXPECT_EQ(screen.Row(2), "  " + std::string(36, 'w') + "  ");
+  EXPECT_EQ(screen.Row(3), "  " + std::string(24, 'w') + Blank(14));
+  EXPECT_EQ(screen.Row(4), "  ab\u2588" + Blank(35));
+  EXPECT_EQ(screen.Row(9), "  Bar" + Blank(35));
+  EXPECT_EQ(p.Cursor, 4);
+  EXPECT_EQ(screen.syncs(), 1);
+}
+
 class EastAsianPrintingTest : public PrintingTest {
  protected:
   EastAsianPrintingTest() : PrintingTest(80, 24, Widths{true}) {}

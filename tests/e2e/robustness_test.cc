@@ -1,0 +1,642 @@
+// What the tool does with events nobody chose from its pages: a terminate signal, a terminal that
+// goes away under it (an SSH connection that drops), windows of one row or one column, and resizes
+// in the middle of a command or a question.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "fixture.h"
+#include "gtest/gtest.h"
+#include "terminal_session.h"
+
+namespace vhtool::e2e {
+namespace {
+
+constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
+constexpr std::string_view kExitBar = "  Press ESC to exit";
+constexpr std::string_view kBackBar = "  Press ESC to go back";
+constexpr std::string_view kYesNoBar = "  Press Y for yes or N for No, ESC to cancel";
+constexpr std::string_view kValueBar =
+    "  Type your answer and press ENTER to continue, or ESC to cancel";
+constexpr std::string_view kBlock = "\u2588";
+// What xterm-256color's rmcup sends: the way back from the alternate screen.
+constexpr std::string_view kLeaveAltScreen = "\x1b[?1049l";
+// The terminal's "clear" capability, which every full repaint starts with.
+constexpr std::string_view kClearScreen = "\x1b[2J";
+
+// The row of a value prompt that shows the answer typed so far.
+constexpr int kInputRow = 6;
+
+std::string Probe() { return VHTOOL_PROBE; }
+
+// A JSON string literal, quotes included.
+std::string Json(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Processes seen through /proc.
+
+// The fields of /proc/<pid>/stat after the command name, which may itself hold blanks and ')'.
+std::optional<std::vector<std::string>> StatFields(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!in || !std::getline(in, line)) return std::nullopt;
+  const size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  std::istringstream rest(line.substr(name_end + 1));
+  std::vector<std::string> fields;
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+// True while the process exists and has not ended (a zombie has ended).
+bool Running(pid_t pid) {
+  std::optional<std::vector<std::string>> fields = StatFields(pid);
+  return fields.has_value() && !fields->empty() && (*fields)[0] != "Z" && (*fields)[0] != "X";
+}
+
+// Processor time the process has used so far (user and system), in clock ticks.
+std::optional<long long> CpuTicks(pid_t pid) {
+  std::optional<std::vector<std::string>> fields = StatFields(pid);
+  // utime and stime are the 14th and 15th fields; the list starts at the 3rd.
+  if (!fields.has_value() || fields->size() < 13) return std::nullopt;
+  return std::stoll((*fields)[11]) + std::stoll((*fields)[12]);
+}
+
+// Waits until a process that need not be our child has ended; false when it still runs at the
+// timeout.
+bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout = kDefaultTimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+#ifdef SYS_pidfd_open
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0 && errno == ESRCH) return true;
+  if (pidfd >= 0) {
+    // A pidfd turns readable when the process ends, whoever its parent is.
+    for (;;) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{pidfd, POLLIN, 0};
+      const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+      if (ready < 0 && errno == EINTR) continue;
+      close(pidfd);
+      return ready > 0 || !Running(pid);
+    }
+  }
+#endif
+  // Without a pidfd, ask /proc every few milliseconds until the deadline.
+  while (Running(pid)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    poll(nullptr, 0, 10);
+  }
+  return true;
+}
+
+// Waits for a condition that no output of the tool announces, such as a file that a command
+// writes: WaitFor looks again only when output arrives, so this looks every few milliseconds while
+// it reads the output on.
+bool WaitForUnannounced(TerminalSession& session, const std::function<bool()>& condition,
+                        std::chrono::milliseconds timeout = kDefaultTimeout) {
+  constexpr std::chrono::milliseconds kStep = 10ms;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!session.WaitFor(condition, kStep)) {
+    if (session.ExitStatus().has_value() || std::chrono::steady_clock::now() >= deadline) {
+      return condition();
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages.
+
+std::string Title(std::string_view option, std::string_view argument = "") {
+  std::string title = "  " + std::string(kRootTitle) + " > " + std::string(option);
+  if (!argument.empty()) title += " > " + std::string(argument);
+  return title;
+}
+
+const std::string& AskPage() {
+  static const std::string page =
+      PageText({Title("Ask", "host"), "", "  Asks for a host", "",
+                "  Host name:", "  Any name will do", "  " + std::string(kBlock)},
+               kValueBar);
+  return page;
+}
+
+const std::string& ConfirmPage() {
+  static const std::string page = PageText(
+      {Title("Confirm", "force"), "", "  Asks to be sure", "", "  Force it:", "  Say yes or no"},
+      kYesNoBar);
+  return page;
+}
+
+// The page a captured run leaves: title, success line, and the command's output rows.
+std::string ResultPage(std::string_view option, std::string_view success,
+                       const std::vector<std::string>& output) {
+  std::vector<std::string> top = {Title(option), "", "  " + std::string(success), ""};
+  for (const std::string& row : output) top.push_back(row.empty() ? "" : "  " + row);
+  return PageText(top, kBackBar);
+}
+
+bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
+  std::optional<int> row = FindLine(session, line);
+  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
+         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
+         HighlightedRows(session) == std::vector<int>{0, *row};
+}
+
+void ExpectTerminalGivenBack(const TerminalSession& session, size_t output_mark) {
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_NE(session.Output().find(kLeaveAltScreen, output_mark), std::string::npos)
+      << "the alternate screen was never left";
+}
+
+// Resizes the window and waits until the tool has begun to repaint for the new size: the clearing
+// of the screen is the one part of a repaint that shows at every size, even at one cell.
+bool ResizeAndWaitForRepaint(TerminalSession& session, int cols, int rows) {
+  const size_t mark = session.Output().size();
+  session.Resize(cols, rows);
+  return session.WaitFor(
+      [&] { return session.Output().find(kClearScreen, mark) != std::string::npos; });
+}
+
+// How the tool is started.
+enum class Launch {
+  // Directly, so that it leads the terminal's session, as the harness runs every program.
+  kDirect,
+  // With the hang-up signal blocked, as a careless parent process could leave it: the signal
+  // cannot end the tool when its terminal goes, only what the tool reads from the terminal can
+  // tell it.
+  kHangUpBlocked,
+  // By a shell that stays when the tool ends, as a login shell does: the tool does not lead the
+  // session, so its end sends no hang-up signal to what it started.
+  kUnderShell,
+};
+
+// What the shell of Launch::kUnderShell prints when the tool has ended.
+constexpr std::string_view kShellReport = "tool ended with status ";
+
+// The first process whose parent is `parent`.
+std::optional<pid_t> ChildOf(pid_t parent) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    std::optional<std::vector<std::string>> fields = StatFields(pid);
+    if (fields.has_value() && fields->size() > 1 && (*fields)[1] == std::to_string(parent)) {
+      return pid;
+    }
+  }
+  return std::nullopt;
+}
+
+// The tool on a root menu of an entry that is never opened, then one entry of every kind of page:
+// a prompt for a value, a yes/no prompt, a quick captured run and a slow one.
+class RobustTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // A command the tool left behind must not outlive the test; the pid file names it, and its
+    // command line says that the pid was not taken by another process meanwhile.
+    if (!child_pid_.has_value() || !Running(*child_pid_)) return;
+    std::ifstream cmdline("/proc/" + std::to_string(*child_pid_) + "/cmdline");
+    std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    if (text.find("slow.sh") != std::string::npos) kill(*child_pid_, SIGKILL);
+  }
+
+  void Start(Launch launch = Launch::kDirect) {
+    launch_ = launch;
+    fixture_.WriteProperties();
+    // Records its pid and waits for a file that only some tests create; bounded, so that a test
+    // that fails before releasing it leaves nothing running for long.
+    fixture_.WriteFile("slow.sh",
+                       "#!/bin/sh\n"
+                       "echo $$ > child.pid\n"
+                       "i=0\n"
+                       "while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                       "echo slow-done\n");
+    std::filesystem::permissions(fixture_.Path("slow.sh"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    fixture_.WriteConfig(
+        R"([{"Title": "Stay", "Description": "Never opened"},
+            {"Title": "Ask", "Description": "Asks for a host", "Cli": )" +
+        Json(Probe()) + R"(, "PrintOut": true, "Success": "Asked",
+             "Args": [{"Name": "host", "Title": "Host name", "Description": "Any name will do"}]},
+            {"Title": "Confirm", "Description": "Asks to be sure", "Cli": )" +
+        Json(Probe()) + R"(, "PrintOut": true, "Success": "Confirmed",
+             "Args": [{"Name": "force", "Title": "Force it", "Description": "Say yes or no",
+                       "IsBoolean": true}]},
+            {"Title": "Probe", "Cli": )" +
+        Json(Probe() + " quick") + R"(, "PrintOut": true, "Success": "Probe done"},
+            {"Title": "Slow", "Cli": "./slow.sh", "PrintOut": true, "Success": "Slow done"}])");
+    SessionOptions options = ToolOptions(fixture_);
+    switch (launch) {
+      case Launch::kDirect:
+        break;
+      case Launch::kHangUpBlocked:
+        // env blocks the signal and then replaces itself with the tool: the pid stays the tool's.
+        options.args = {"--block-signal=HUP", options.program};
+        options.program = "/usr/bin/env";
+        break;
+      case Launch::kUnderShell:
+        options.args = {"-c", "\"$0\"; echo \"" + std::string(kShellReport) + "$?\"; read line",
+                        options.program};
+        options.program = "/bin/sh";
+        break;
+    }
+    session_ = std::make_unique<TerminalSession>(options);
+    TerminalSession& s = *session_;
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
+    tool_pid_ = s.Pid();
+    if (launch == Launch::kUnderShell) {
+      // The page is drawn, so the shell's child has become the tool.
+      std::optional<pid_t> child = ChildOf(s.Pid());
+      ASSERT_TRUE(child.has_value()) << "the shell has no child";
+      tool_pid_ = *child;
+    }
+  }
+
+  // Moves the cursor onto root entry `index` titled `title` and presses Enter on it.
+  void Open(int index, std::string_view title) {
+    TerminalSession& s = *session_;
+    for (int i = 0; i < index; ++i) s.Press(Key::kDown);
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, title); })) << s.Screen();
+    s.Press(Key::kEnter);
+  }
+
+  void OpenAskPrompt() {
+    ASSERT_NO_FATAL_FAILURE(Open(1, "Ask"));
+    ASSERT_EQ(WaitForScreen(*session_, AskPage()), AskPage());
+  }
+
+  void OpenConfirmPrompt() {
+    ASSERT_NO_FATAL_FAILURE(Open(2, "Confirm"));
+    ASSERT_EQ(WaitForScreen(*session_, ConfirmPage()), ConfirmPage());
+  }
+
+  void OpenProbeResult() {
+    ASSERT_NO_FATAL_FAILURE(Open(3, "Probe"));
+    const std::string page = ResultPage("Probe", "Probe done", {"arg:quick", ""});
+    ASSERT_EQ(WaitForScreen(*session_, page), page);
+  }
+
+  // Opens the slow entry and waits until its command runs and the spinner turns.
+  void StartSlowRun() {
+    ASSERT_NO_FATAL_FAILURE(Open(4, "Slow"));
+    TerminalSession& s = *session_;
+    ASSERT_TRUE(s.WaitFor([&] {
+      return s.Contains("Please wait") && TrimmedRow(s, 0) == Title("Slow") &&
+             TrimmedRow(s, s.Rows() - 1) == kBackBar;
+    })) << s.Screen();
+    ASSERT_TRUE(WaitForUnannounced(s, [&] { return ReadChildPid(); }))
+        << "the slow command never started";
+  }
+
+  // Takes the pid the slow command wrote once the whole line is there.
+  bool ReadChildPid() {
+    if (!fixture_.Exists("child.pid")) return false;
+    const std::string text = fixture_.ReadFile("child.pid");
+    if (text.empty() || text.back() != '\n') return false;
+    child_pid_ = static_cast<pid_t>(std::stol(text));
+    return *child_pid_ > 0;
+  }
+
+  std::string SlowResultPage() const { return ResultPage("Slow", "Slow done", {"slow-done", ""}); }
+
+  // From a result page back to the root menu with the cursor where it was, then the end.
+  void BackToMenuAndEnd(std::string_view entry) {
+    TerminalSession& s = *session_;
+    s.Press(Key::kEscape);
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, entry); })) << s.Screen();
+    const size_t mark = s.Output().size();
+    s.Press(Key::kEscape);
+    ASSERT_EQ(s.WaitForExit(), 0) << s.Screen();
+    ExpectTerminalGivenBack(s, mark);
+  }
+
+  // Sends SIGTERM to the tool alone, as kill(1) does, and expects it to end with the terminal
+  // given back.
+  void TerminateAndExpectTerminalGivenBack() {
+    TerminalSession& s = *session_;
+    const size_t mark = s.Output().size();
+    ASSERT_EQ(kill(tool_pid_, SIGTERM), 0);
+    std::optional<int> status = s.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM\n" << s.Screen();
+    EXPECT_EQ(*status, 128 + SIGTERM);
+    ExpectTerminalGivenBack(s, mark);
+  }
+
+  // Closes the terminal under the tool and expects it to end by itself: killed by the hang-up
+  // signal, or at the end of its input. Should it not end, the failure tells a busy loop on the
+  // closed terminal from an idle hang by the processor time it takes meanwhile. Whatever the
+  // slow command waits for is created right after the terminal closes when `release` is set.
+  void CloseTerminalAndExpectEnd(bool release = false) {
+    TerminalSession& s = *session_;
+    const pid_t pid = s.Pid();
+    s.CloseTerminal();
+    if (release) fixture_.WriteFile("release", "");
+    const std::optional<long long> ticks_at_close = CpuTicks(pid);
+    std::optional<int> status = s.WaitForExit();
+    if (!status.has_value()) {
+      const std::optional<long long> ticks_now = CpuTicks(pid);
+      FAIL() << "still running " << kDefaultTimeout.count()
+             << " ms after its terminal closed; processor time used meanwhile: "
+             << (ticks_at_close && ticks_now ? std::to_string(*ticks_now - *ticks_at_close)
+                                             : std::string("unknown"))
+             << " of " << sysconf(_SC_CLK_TCK) * kDefaultTimeout.count() / 1000 << " clock ticks";
+    }
+    if (launch_ == Launch::kHangUpBlocked) {
+      // Only the end of its input can have ended it: as from Escape on the top menu.
+      EXPECT_EQ(*status, 0);
+    } else {
+      EXPECT_TRUE(*status == 0 || *status == 128 + SIGHUP) << "exit status " << *status;
+    }
+  }
+
+  Launch launch_ = Launch::kDirect;
+  Fixture fixture_;
+  std::unique_ptr<TerminalSession> session_;
+  // The tool's process: the session's, or the shell's child under Launch::kUnderShell.
+  pid_t tool_pid_ = -1;
+  // The slow command's process, once it has started.
+  std::optional<pid_t> child_pid_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// SIGTERM.
+
+TEST_F(RobustTest, TerminateOnTheMenuGivesTheTerminalBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(TerminateAndExpectTerminalGivenBack());
+}
+
+TEST_F(RobustTest, TerminateOnAValuePromptGivesTheTerminalBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenAskPrompt());
+  session_->Type("half");
+  ASSERT_TRUE(session_->WaitFor([&] {
+    return TrimmedRow(*session_, kInputRow) == "  half" + std::string(kBlock);
+  })) << session_->Screen();
+  ASSERT_NO_FATAL_FAILURE(TerminateAndExpectTerminalGivenBack());
+}
+
+TEST_F(RobustTest, TerminateOnAYesNoPromptGivesTheTerminalBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenConfirmPrompt());
+  ASSERT_NO_FATAL_FAILURE(TerminateAndExpectTerminalGivenBack());
+}
+
+TEST_F(RobustTest, TerminateDuringACapturedRunGivesTheTerminalBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartSlowRun());
+  ASSERT_NO_FATAL_FAILURE(TerminateAndExpectTerminalGivenBack());
+}
+
+// Under a shell that outlives the tool, so that no hang-up signal from the end of the session's
+// leader can end the command in the tool's stead.
+TEST_F(RobustTest, TerminateDuringACapturedRunEndsTheCommandToo) {
+  ASSERT_NO_FATAL_FAILURE(Start(Launch::kUnderShell));
+  ASSERT_NO_FATAL_FAILURE(StartSlowRun());
+  TerminalSession& s = *session_;
+  const size_t mark = s.Output().size();
+  ASSERT_EQ(kill(tool_pid_, SIGTERM), 0);
+  ASSERT_TRUE(s.WaitForText(std::string(kShellReport) + std::to_string(128 + SIGTERM)))
+      << s.Screen();
+  ExpectTerminalGivenBack(s, mark);
+  EXPECT_TRUE(WaitForProcessEnd(*child_pid_))
+      << "the command (pid " << *child_pid_ << ") still runs after the tool ended";
+  s.Press(Key::kEnter);
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Screen();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The terminal goes away.
+
+// Launch::kDirect or Launch::kHangUpBlocked.
+class RobustHangUpTest : public RobustTest, public ::testing::WithParamInterface<Launch> {};
+
+TEST_P(RobustHangUpTest, OnTheMenuTheToolEnds) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(CloseTerminalAndExpectEnd());
+}
+
+TEST_P(RobustHangUpTest, OnAValuePromptTheToolEnds) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenAskPrompt());
+  ASSERT_NO_FATAL_FAILURE(CloseTerminalAndExpectEnd());
+}
+
+TEST_P(RobustHangUpTest, OnAYesNoPromptTheToolEnds) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenConfirmPrompt());
+  ASSERT_NO_FATAL_FAILURE(CloseTerminalAndExpectEnd());
+}
+
+TEST_P(RobustHangUpTest, OnAResultPageTheToolEnds) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenProbeResult());
+  ASSERT_NO_FATAL_FAILURE(CloseTerminalAndExpectEnd());
+}
+
+// Delivered, the hang-up signal ends the tool, and the end of the session's leader ends the
+// command. Blocked, nothing tells the tool before its command ends: a captured command does not
+// use the terminal, so the tool waits for it, idle, and ends after it.
+TEST_P(RobustHangUpTest, DuringACapturedRunTheToolAndTheCommandEnd) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(StartSlowRun());
+  ASSERT_NO_FATAL_FAILURE(CloseTerminalAndExpectEnd(GetParam() == Launch::kHangUpBlocked));
+  EXPECT_TRUE(WaitForProcessEnd(*child_pid_))
+      << "the command (pid " << *child_pid_ << ") still runs after the tool ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Robust, RobustHangUpTest,
+                         ::testing::Values(Launch::kDirect, Launch::kHangUpBlocked),
+                         [](const ::testing::TestParamInfo<Launch>& info) {
+                           return info.param == Launch::kDirect ? "SignalDelivered"
+                                                                : "SignalBlocked";
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Resizes in the middle of a question or a run.
+
+TEST_F(RobustTest, ValuePromptSurvivesAOneCellWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenAskPrompt());
+  TerminalSession& s = *session_;
+  s.Type("ab");
+  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, kInputRow) == "  ab" + std::string(kBlock); }))
+      << s.Screen();
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 1, 1));
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 80, 24));
+  // The answer typed before goes on where it was.
+  s.Type("c");
+  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, kInputRow) == "  abc" + std::string(kBlock); }))
+      << s.Screen();
+  s.Press(Key::kEnter);
+  const std::string page = ResultPage("Ask", "Asked", {"arg:host", "arg:abc", ""});
+  ASSERT_EQ(WaitForScreen(s, page), page);
+  ASSERT_NO_FATAL_FAILURE(BackToMenuAndEnd("Ask"));
+}
+
+TEST_F(RobustTest, YesNoPromptSurvivesAOneCellWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenConfirmPrompt());
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 1, 1));
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 80, 24));
+  s.Type("y");
+  const std::string page = ResultPage("Confirm", "Confirmed", {"arg:force", ""});
+  ASSERT_EQ(WaitForScreen(s, page), page);
+  ASSERT_NO_FATAL_FAILURE(BackToMenuAndEnd("Confirm"));
+}
+
+TEST_F(RobustTest, CapturedRunSurvivesAOneCellWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartSlowRun());
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 1, 1));
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 80, 24));
+  // The spinner keeps its place and turns on: two different frames in the middle of the screen.
+  const auto frame = [&]() -> std::string {
+    static const std::string kSigns[] = {"|", "/", "-", "\\"};
+    const std::string sign = s.At(41, 12).text;
+    for (const std::string& known : kSigns) {
+      if (sign == known) return known;
+    }
+    return {};
+  };
+  ASSERT_TRUE(s.WaitFor([&] { return !frame().empty(); })) << s.Screen();
+  const std::string first = frame();
+  ASSERT_TRUE(s.WaitFor([&] { return !frame().empty() && frame() != first; })) << s.Screen();
+  fixture_.WriteFile("release", "");
+  ASSERT_EQ(WaitForScreen(s, SlowResultPage()), SlowResultPage());
+  ASSERT_NO_FATAL_FAILURE(BackToMenuAndEnd("Slow"));
+}
+
+// The result page is drawn while the window is one cell; Escape still leads back to a whole menu.
+TEST_F(RobustTest, CapturedRunEndingInAOneCellWindowLeavesAUsablePage) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartSlowRun());
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 1, 1));
+  fixture_.WriteFile("release", "");
+  ASSERT_TRUE(WaitForProcessEnd(*child_pid_)) << "the slow command did not end";
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 80, 24));
+  ASSERT_NO_FATAL_FAILURE(BackToMenuAndEnd("Slow"));
+}
+
+// A page that a smaller window cut must come back whole when the window grows again.
+TEST_F(RobustTest, MenuPageIsWholeAgainAfterTheWindowGrows) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 40, 10));
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 80, 24));
+  EXPECT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s));
+  EXPECT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
+}
+
+TEST_F(RobustTest, ResultPageIsWholeAgainAfterTheWindowGrows) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenProbeResult());
+  TerminalSession& s = *session_;
+  const std::string page = TrimmedScreen(s);
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 1, 1));
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, 80, 24));
+  EXPECT_EQ(WaitForScreen(s, page), page);
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s));
+  EXPECT_EQ(WaitForScreen(s, page), page);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tiny windows.
+
+struct WindowSize {
+  int cols;
+  int rows;
+};
+
+void PrintTo(const WindowSize& size, std::ostream* os) { *os << size.cols << "x" << size.rows; }
+
+class RobustTinyWindowTest : public ::testing::TestWithParam<WindowSize> {};
+
+// Nothing of the pages fits, so the test watches what the keys do instead: the entry that Enter
+// runs leaves a file named after it.
+TEST_P(RobustTinyWindowTest, ArrowsEnterAndEscapeWork) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(R"([{"Title": "First", "Cli": "touch first"},
+                          {"Title": "Second", "Cli": "touch second"},
+                          {"Title": "Third", "Cli": "touch third"}])");
+  SessionOptions options = ToolOptions(fixture);
+  options.cols = GetParam().cols;
+  options.rows = GetParam().rows;
+  TerminalSession s(options);
+  // The cursor is hidden once the keyboard is set up.
+  ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && !s.CursorVisible(); })) << s.Output();
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s));
+
+  // Down twice and Up once: the cursor is on the second entry, whichever way the arrows wrap.
+  s.Press(Key::kDown);
+  s.Press(Key::kDown);
+  s.Press(Key::kUp);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(WaitForUnannounced(s, [&] { return fixture.Exists("second"); }))
+      << "Enter ran nothing";
+  EXPECT_FALSE(fixture.Exists("first"));
+  EXPECT_FALSE(fixture.Exists("third"));
+  // Back from the result page; the repaint after it shows that Escape was taken on its own.
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s));
+  const size_t mark = s.Output().size();
+  s.Press(Key::kEscape);
+  ASSERT_EQ(s.WaitForExit(), 0) << s.Output();
+  ExpectTerminalGivenBack(s, mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Robust, RobustTinyWindowTest,
+                         ::testing::Values(WindowSize{1, 1}, WindowSize{10, 3}, WindowSize{2, 2},
+                                           WindowSize{80, 1}, WindowSize{1, 24}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                           return std::to_string(info.param.cols) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+}  // namespace
+}  // namespace vhtool::e2e
