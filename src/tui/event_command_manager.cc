@@ -54,20 +54,10 @@ NextLoop Menu::backToMenu() {
 
 NextLoop Menu::EventCommandManager() {
   for (;;) {
-    const Event event = p->screen().PollEvent();
+    const std::optional<Event> key = nextKey();
+    if (!key) return NextLoop::kNone;
+    const Event& event = *key;
     Argument* argument = currentArgument();
-    switch (event.kind) {
-      case EventKind::kNone:
-        continue;
-      case EventKind::kClosed:
-        Wait->Close();
-        return NextLoop::kNone;
-      case EventKind::kResize:
-        p->Relayout();
-        continue;
-      case EventKind::kKey:
-        break;
-    }
     const bool asksValue = argument != nullptr && !argument->IsBoolean;
     switch (event.key) {
       case KeyCode::kBackspace:

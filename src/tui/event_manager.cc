@@ -2,7 +2,7 @@
 
 namespace vhtool {
 
-NextLoop Menu::EventManager() {
+std::optional<Event> Menu::nextKey() {
   for (;;) {
     const Event event = p->screen().PollEvent();
     switch (event.kind) {
@@ -11,14 +11,21 @@ NextLoop Menu::EventManager() {
       case EventKind::kClosed:
         // Nobody is left to press a key: end as if Escape had been pressed on the top menu.
         Wait->Close();
-        return NextLoop::kNone;
+        return std::nullopt;
       case EventKind::kResize:
         p->Relayout();
         continue;
       case EventKind::kKey:
-        break;
+        return event;
     }
-    switch (event.key) {
+  }
+}
+
+NextLoop Menu::EventManager() {
+  for (;;) {
+    const std::optional<Event> event = nextKey();
+    if (!event) return NextLoop::kNone;
+    switch (event->key) {
       case KeyCode::kCtrlL:
         p->Relayout();
         break;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,9 @@ struct Menu {
   // The input loop of prompt and result pages.
   NextLoop EventCommandManager();
 
+  // The next key press; resizes lay the page out again on the way. None once the terminal is
+  // gone, which closes Wait.
+  std::optional<Event> nextKey();
   // Enter on an option that is neither an exit, disabled nor a toggle.
   NextLoop activate();
   // Escape on a sub-menu: the parent comes back exactly as it was left.

@@ -15,10 +15,6 @@
 namespace vhtool::e2e {
 namespace {
 
-constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
-constexpr std::string_view kExitBar = "  Press ESC to exit";
-constexpr std::string_view kBackBar = "  Press ESC to go back";
-
 // The root menu fully drawn with the cursor on the entry `line`. The root's banner is not
 // spelled out here: tests compare the root page with what it showed before.
 bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {

@@ -78,4 +78,18 @@ std::string WaitForStyledScreen(TerminalSession& session, const std::string& exp
 bool PressCtrlLAndWaitForRepaint(TerminalSession& session,
                                  std::chrono::milliseconds timeout = kDefaultTimeout);
 
+// What every page of the tool on the default properties shows.
+inline constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
+inline constexpr std::string_view kExitBar = "  Press ESC to exit";
+inline constexpr std::string_view kBackBar = "  Press ESC to go back";
+inline constexpr std::string_view kBlock = "\u2588";
+
+#ifdef VHTOOL_PROBE
+// The program that reports the words and variables it was started with.
+inline std::string Probe() { return VHTOOL_PROBE; }
+#endif
+
+// A JSON string literal, quotes included.
+std::string Json(std::string_view text);
+
 }  // namespace vhtool::e2e

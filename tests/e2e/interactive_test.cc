@@ -23,23 +23,6 @@
 namespace vhtool::e2e {
 namespace {
 
-constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
-constexpr std::string_view kExitBar = "  Press ESC to exit";
-constexpr std::string_view kBackBar = "  Press ESC to go back";
-constexpr std::string_view kBlock = "\u2588";
-
-std::string Probe() { return VHTOOL_PROBE; }
-
-// A JSON string literal, quotes included.
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string Separator() { return "\n" + std::string(76, '-') + "\n"; }
 
 // What the terminal gets around an interactive command, with `output` the command's own.

@@ -16,16 +16,12 @@
 namespace vhtool::e2e {
 namespace {
 
-constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
-constexpr std::string_view kExitBar = "  Press ESC to exit";
-constexpr std::string_view kBackBar = "  Press ESC to go back";
 constexpr std::string_view kYesNoBar = "  Press Y for yes or N for No, ESC to cancel";
 constexpr std::string_view kValueBar =
     "  Type your answer and press ENTER to continue, or ESC to cancel";
 // The bar of a prompt for several values is wider than the screen; this is where it begins.
 constexpr std::string_view kSeveralValuesBarStart =
     "  Type your answer and press ENTER to continue, or ESC to cancel. Set an empty";
-constexpr std::string_view kBlock = "\u2588";
 
 // The rows of a prompt page: title, blank, option description, blank, question, description.
 constexpr int kQuestionRow = 4;

@@ -32,13 +32,9 @@
 namespace vhtool::e2e {
 namespace {
 
-constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
-constexpr std::string_view kExitBar = "  Press ESC to exit";
-constexpr std::string_view kBackBar = "  Press ESC to go back";
 constexpr std::string_view kYesNoBar = "  Press Y for yes or N for No, ESC to cancel";
 constexpr std::string_view kValueBar =
     "  Type your answer and press ENTER to continue, or ESC to cancel";
-constexpr std::string_view kBlock = "\u2588";
 // What xterm-256color's rmcup sends: the way back from the alternate screen.
 constexpr std::string_view kLeaveAltScreen = "\x1b[?1049l";
 // The terminal's "clear" capability, which every full repaint starts with.
@@ -46,27 +42,6 @@ constexpr std::string_view kClearScreen = "\x1b[2J";
 
 // The row of a value prompt that shows the answer typed so far.
 constexpr int kInputRow = 6;
-
-std::string Probe() { return VHTOOL_PROBE; }
-
-// A JSON string literal, quotes included.
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 // ---------------------------------------------------------------------------------------------
 // Processes seen through /proc.

@@ -18,33 +18,8 @@
 namespace vhtool::e2e {
 namespace {
 
-constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
-constexpr std::string_view kExitBar = "  Press ESC to exit";
-constexpr std::string_view kBackBar = "  Press ESC to go back";
-constexpr std::string_view kBlock = "\u2588";
 // Some runs push megabytes through the tool; a slow machine must not fail them.
 constexpr std::chrono::milliseconds kRunTimeout = 30s;
-
-std::string Probe() { return VHTOOL_PROBE; }
-
-// A JSON string literal, quotes included.
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 // The page that a captured run leaves: the title path, the success or failure line and the
 // output rows as the page shows them (each already cut at the right margin).

@@ -2,17 +2,12 @@
 
 #include <string>
 
+#include "menu_on_memory_screen.h"
 #include "tui/memory_screen.h"
 #include "tui/menu.h"
 
 namespace vhtool {
 namespace {
-
-Option Entry(std::string title) {
-  Option option;
-  option.Title = std::move(title);
-  return option;
-}
 
 Argument ValueArgument(std::string name, bool multiple = false) {
   Argument argument;
@@ -23,32 +18,16 @@ Argument ValueArgument(std::string name, bool multiple = false) {
   return argument;
 }
 
-class ActivationTest : public ::testing::Test {
+class ActivationTest : public MenuOnMemoryScreen {
  protected:
-  ActivationTest() {
-    NewMenuResult made = NewMenu(DefaultStyle(), Widths{}, [this] {
-      auto owned = std::make_unique<MemoryScreen>(80, 24);
-      screen = owned.get();
-      return NewScreenResult{std::move(owned), {}};
-    });
-    context = std::move(made.context);
-    menu().Title = "Root";
-  }
+  ActivationTest() { menu().Title = "Root"; }
 
-  Menu& menu() { return context->menu; }
-  std::string Text(int y) {
-    std::string row = screen->Row(y);
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-  }
   // Runs the loops over the queued events, beginning with Enter on the option under the cursor;
   // they end when the events run out.
   void Activate() {
     RunLoops(menu());
     context->wait = WaitChannel{};
   }
-
-  MemoryScreen* screen = nullptr;
-  std::unique_ptr<MenuContext> context;
 };
 
 TEST_F(ActivationTest, ShowOptionDecidesByContentAndArgumentIndex) {

@@ -4,40 +4,21 @@
 
 #include <string>
 
+#include "menu_on_memory_screen.h"
 #include "tui/memory_screen.h"
 
 namespace vhtool {
 namespace {
 
-Option Entry(std::string title) {
-  Option option;
-  option.Title = std::move(title);
-  return option;
-}
-
-class MenuTest : public ::testing::Test {
+class MenuTest : public MenuOnMemoryScreen {
  protected:
   MenuTest() {
-    NewMenuResult made = NewMenu(DefaultStyle(), Widths{}, [this] {
-      auto owned = std::make_unique<MemoryScreen>(80, 24);
-      screen = owned.get();
-      return NewScreenResult{std::move(owned), {}};
-    });
-    context = std::move(made.context);
     menu().Title = "Demo Frequently Run Commands";
     menu().Description = "Banner";
   }
 
-  Menu& menu() { return context->menu; }
-  std::string Text(int y) {
-    std::string row = screen->Row(y);
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-  }
   // Runs the navigation loop over the queued keys; it ends when they run out.
   void Run() { RunLoops(menu()); }
-
-  MemoryScreen* screen = nullptr;
-  std::unique_ptr<MenuContext> context;
 };
 
 TEST(NewMenu, ReportsAScreenThatCannotBeMade) {

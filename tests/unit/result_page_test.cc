@@ -3,6 +3,7 @@
 #include <string>
 
 #include "exec/output_channel.h"
+#include "menu_on_memory_screen.h"
 #include "tui/collected_output.h"
 #include "tui/memory_screen.h"
 #include "tui/menu.h"
@@ -10,17 +11,9 @@
 namespace vhtool {
 namespace {
 
-class ResultPageTest : public ::testing::Test {
+class ResultPageTest : public MenuOnMemoryScreen {
  protected:
-  ResultPageTest() {
-    NewMenuResult made = NewMenu(DefaultStyle(), Widths{}, [this] {
-      auto owned = std::make_unique<MemoryScreen>(80, 24);
-      screen = owned.get();
-      return NewScreenResult{std::move(owned), {}};
-    });
-    context = std::move(made.context);
-    context->menu.Title = "Root > Tools";
-  }
+  ResultPageTest() { menu().Title = "Root > Tools"; }
 
   // Runs an option whose handler sends `chunks` and ends with `error`.
   Option Run(std::vector<std::string> chunks, ErrorValue error, bool printOut = true) {
@@ -46,9 +39,6 @@ class ResultPageTest : public ::testing::Test {
     }
     return rows;
   }
-
-  MemoryScreen* screen = nullptr;
-  std::unique_ptr<MenuContext> context;
 };
 
 TEST_F(ResultPageTest, OutputPiecesBecomeRows) {
