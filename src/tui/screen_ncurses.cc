@@ -224,20 +224,27 @@ bool NcursesScreen::makeCell(cchar_t& cell, char32_t mainc, std::u32string_view 
                              CellStyle style, bool lastColumn) {
   std::array<wchar_t, CCHARW_MAX + 1> text{};
   std::size_t n = 0;
-  const auto isControl = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); };
-  const auto canCombine = [&](char32_t c) {
-    return !isControl(c) && ::wcwidth(static_cast<wchar_t>(c)) == 0;
-  };
-  const int width = isControl(mainc) ? -1 : ::wcwidth(static_cast<wchar_t>(mainc));
-  wchar_t base = width >= 1 ? static_cast<wchar_t>(mainc) : L' ';
-  // A wide character in the last column would make the terminal wrap or scroll.
-  if (lastColumn && width == 2) base = L' ';
-  if (asciiOnly_ && base > 0x7E) base = L'?';
-  text[n++] = base;
-  if (!asciiOnly_ && base == static_cast<wchar_t>(mainc)) {
-    if (width == 0 && canCombine(mainc)) text[n++] = static_cast<wchar_t>(mainc);
-    for (char32_t c : combining) {
-      if (n < CCHARW_MAX && canCombine(c)) text[n++] = static_cast<wchar_t>(c);
+  if (mainc >= 0x20 && mainc < 0x7F && combining.empty()) {
+    // Most cells of a page: printable ASCII needs none of the checks below.
+    text[n++] = static_cast<wchar_t>(mainc);
+  } else {
+    const auto isControl = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); };
+    const auto canCombine = [&](char32_t c) {
+      return !isControl(c) && ::wcwidth(static_cast<wchar_t>(c)) == 0;
+    };
+    const int width = isControl(mainc) ? -1 : ::wcwidth(static_cast<wchar_t>(mainc));
+    wchar_t base = width >= 1 ? static_cast<wchar_t>(mainc) : L' ';
+    // A wide character in the last column would make the terminal wrap or scroll.
+    if (lastColumn && width == 2) base = L' ';
+    if (asciiOnly_ && base > 0x7E) base = L'?';
+    text[n++] = base;
+    // Marks stay with their own base, and a mark that comes without one rides on the space.
+    const bool markWithoutBase = width == 0 && canCombine(mainc);
+    if (!asciiOnly_ && (base == static_cast<wchar_t>(mainc) || markWithoutBase)) {
+      if (markWithoutBase) text[n++] = static_cast<wchar_t>(mainc);
+      for (char32_t c : combining) {
+        if (n < CCHARW_MAX && canCombine(c)) text[n++] = static_cast<wchar_t>(c);
+      }
     }
   }
   const auto [attrs, pair] = attributes(style);
