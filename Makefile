@@ -1,7 +1,7 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps configure build run test bench package format clean
+.PHONY: all deps configure build run test bench fuzz package format clean
 
 all: build
 
@@ -19,10 +19,14 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure --timeout 120
+	@scripts/sanitizer-tests
 
 bench: build
 	@$(BUILD)/vhtool_bench
 	@scripts/peer-bench $(BUILD)
+
+fuzz: deps
+	@scripts/fuzz
 
 package: build
 	@scripts/package $(BUILD)

@@ -111,6 +111,8 @@ std::u32string MemoryScreen::Cell(int x, int y) const {
 
 CellStyle MemoryScreen::StyleAt(int x, int y) const {
   std::lock_guard lock(mutex_);
+  // Nothing is ever drawn off the screen, so a cell there has the style of an untouched one.
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return defaultStyle_;
   return at(x, y).style;
 }
 

@@ -1,0 +1,38 @@
+# libFuzzer targets for the parsers and the cell writer, built only with VHTOOL_FUZZ=ON and clang.
+#
+# The core library gets the coverage instrumentation as well, so that the fuzzer sees which
+# branches of the code under test an input reaches, and the same sanitizers as the targets, so that
+# a fault inside it is caught where it happens. That changes every object of the build: use a
+# build directory of its own (scripts/fuzz uses build-fuzz).
+
+option(VHTOOL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
+if(NOT VHTOOL_FUZZ)
+  return()
+endif()
+
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(WARNING "VHTOOL_FUZZ needs clang (libFuzzer); no fuzz targets are built with "
+                  "${CMAKE_CXX_COMPILER_ID}. Configure with CXX=clang++.")
+  return()
+endif()
+
+# A report of the undefined-behaviour sanitizer must stop the run like a crash does, or the fuzzer
+# would only print it and go on.
+set(VHTOOL_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
+
+target_compile_options(vhtool_core PRIVATE -fsanitize=fuzzer-no-link ${VHTOOL_FUZZ_SANITIZERS}
+                                           -fno-omit-frame-pointer)
+# Whatever links the instrumented library needs the sanitizer runtimes, which also supply the
+# coverage callbacks for the programs that are not fuzz targets (tests, the tool itself).
+target_link_options(vhtool_core INTERFACE -fsanitize=address,undefined)
+
+foreach(name ini menu_definition printing)
+  add_executable(fuzz_${name} fuzz/fuzz_${name}.cc)
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${VHTOOL_FUZZ_SANITIZERS}
+                                              -fno-omit-frame-pointer)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(fuzz_${name} PRIVATE vhtool_core)
+endforeach()
+# utf8proc's decoder is the reference that the writer's own decoder is compared with.
+target_link_libraries(fuzz_printing PRIVATE PkgConfig::UTF8PROC)
