@@ -450,8 +450,11 @@ TEST(MenuNavigationTest, ResizeKeepsThePageAndTheToolWorking) {
   ASSERT_TRUE(ResizeAndWait(s, 60, 20)) << s.Screen();
   s.Press(Key::kUp);
   // The welcome sentence takes three rows now, so every entry is one row further down.
-  ASSERT_TRUE(s.WaitFor([&] { return s.At(2, kFirstEntryRow + 1).bg == kWhite && BarComplete(s); }))
-      << s.Screen();
+  // Both rows decide: a page still arriving may show the highlight on either of them.
+  ASSERT_TRUE(s.WaitFor([&] {
+    return s.At(2, kFirstEntryRow + 1).bg == kWhite &&
+           s.At(2, kFirstEntryRow + 2).bg == kDarkBlue && BarComplete(s);
+  })) << s.Screen();
   EXPECT_EQ(s.Row(0), PageRow(kTitle, 60));
   EXPECT_EQ(s.Row(kFirstEntryRow + 1), PageRow(kLines[0], 60));
   EXPECT_EQ(s.Row(kFirstEntryRow + 2), PageRow(kLines[1], 60));
