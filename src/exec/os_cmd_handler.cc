@@ -49,9 +49,10 @@ ErrorValue RunCaptured(const std::vector<std::string>& words, OutputChannel& out
   if (program.error) return program.error;
   PipeEnds pipe;
   if (ErrorValue error = OpenPipe(pipe)) return error;
+  RunningCommandMark running;
   SpawnResult started = SpawnCaptured(program.path, words, pipe.write.Get());
   if (started.error) return started.error;
-  const RunningCommandMark running(started.child.pid());
+  running.Started(started.child.pid());
   // Only the child may hold the writing end, or the end of its output would never be seen.
   pipe.write.Reset();
   ForwardOutput(pipe.read.Get(), output);

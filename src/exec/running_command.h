@@ -4,17 +4,23 @@
 
 namespace vhtool {
 
-// The captured command running now, or 0. A fatal signal ends it together with the tool, which
-// would otherwise leave it running without anyone to wait for it. Safe to read in a signal handler.
-pid_t RunningCapturedCommand();
+// A fatal signal ends the running captured command together with the tool, which would otherwise
+// leave it running without anyone to wait for it. Called from the signal handler: sends `sig` to
+// the command, or, when a command is being started and has no pid yet, hands the signal to the
+// starting thread and returns true; the caller must then return instead of ending the process,
+// and the starting thread ends both as soon as the pid is known.
+bool EndRunningCommand(int sig);
 
-// Marks a started captured command as running for as long as it lives.
+// Marks the start of a captured command; the mark stays while it runs.
 class RunningCommandMark {
  public:
-  explicit RunningCommandMark(pid_t pid);
+  RunningCommandMark();
   ~RunningCommandMark();
   RunningCommandMark(const RunningCommandMark&) = delete;
   RunningCommandMark& operator=(const RunningCommandMark&) = delete;
+
+  // The command has started as `pid`.
+  void Started(pid_t pid);
 };
 
 }  // namespace vhtool

@@ -50,12 +50,13 @@ SignalRestore gRestore;
 constexpr std::array<int, 4> kFatalSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void RestoreTerminalAndDie(int sig) {
-  if (const pid_t command = RunningCapturedCommand(); command > 0) ::kill(command, sig);
   if (gRestore.armed) {
     ssize_t ignored = ::write(gRestore.outFd, gRestore.sequence.data(), gRestore.sequenceLength);
     (void)ignored;
     if (gRestore.haveTermios) ::tcsetattr(gRestore.inFd, TCSANOW, &gRestore.termios);
   }
+  // A command on its way out of posix_spawn is ended by the thread starting it, with the tool.
+  if (EndRunningCommand(sig)) return;
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
