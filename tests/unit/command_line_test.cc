@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_builders.h"
 #include "exec/environment.h"
 
 namespace vhtool {
@@ -34,23 +35,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{" ", {"", ""}},
                     SplitCase{"echo \"two words\"", {"echo", "\"two", "words\""}},
                     SplitCase{"a\tb", {"a\tb"}}));
-
-Argument Flag(std::string name, bool answer, std::string envar = "") {
-  Argument argument;
-  argument.Name = std::move(name);
-  argument.Envar = std::move(envar);
-  argument.IsBoolean = true;
-  argument.Valuebool = answer;
-  return argument;
-}
-
-Argument Values(std::string name, std::vector<std::string> values, std::string envar = "") {
-  Argument argument;
-  argument.Name = std::move(name);
-  argument.Envar = std::move(envar);
-  argument.Value = std::move(values);
-  return argument;
-}
 
 std::optional<std::string> Lookup(const char* name) {
   const char* value = std::getenv(name);

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "argument_builders.h"
 #include "exec/environment.h"
 #include "exec/process.h"
 
@@ -71,23 +72,6 @@ std::set<std::string> OpenDescriptors() {
   }
   // The iteration's own descriptor is closed again; its number may show up either way.
   return names;
-}
-
-Argument Flag(std::string name, bool answer, std::string envar = "") {
-  Argument argument;
-  argument.Name = std::move(name);
-  argument.Envar = std::move(envar);
-  argument.IsBoolean = true;
-  argument.Valuebool = answer;
-  return argument;
-}
-
-Argument Values(std::string name, std::vector<std::string> values, std::string envar = "") {
-  Argument argument;
-  argument.Name = std::move(name);
-  argument.Envar = std::move(envar);
-  argument.Value = std::move(values);
-  return argument;
 }
 
 Option Command(std::string cli, std::vector<Argument> arguments = {}) {
