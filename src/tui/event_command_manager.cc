@@ -3,7 +3,10 @@
 
 namespace vhtool {
 
-void Menu::printPrompt(const Option& option, const Argument& argument) {
+void Menu::drawPrompt() {
+  const Option& option = *CurrentOption();
+  const Argument& argument = option.Args[static_cast<std::size_t>(argIndex)];
+  p->Clear();
   printPageHeader(vhtool::BreadCrum(option, *this) + " > " + argument.Name, option.Description);
   p->Putln(argument.Title + ":", false);
   p->Putln(argument.Description, false);
@@ -11,14 +14,18 @@ void Menu::printPrompt(const Option& option, const Argument& argument) {
     p->BottomBar(BoolText);
   } else {
     p->BottomBar(argument.Multiple ? ValueTextMultiple : ValueText);
-    p->PutEcho(p->style().Input, kInputBlock);
+    drawEcho();
   }
 }
 
-void Menu::echo() {
+void Menu::drawEcho() {
   std::string line = EncodeUtf8(runeBuffer);
   line += kInputBlock;
   p->PutEcho(p->style().Input, line);
+}
+
+void Menu::echo() {
+  drawEcho();
   p->Show();
 }
 

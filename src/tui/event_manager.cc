@@ -50,8 +50,8 @@ NextLoop Menu::EventManager() {
         }
         if (option->Disable) break;
         if (IsToggle()) {
-          // The new mark shows at the next redraw.
           SelectToggle();
+          PrintMenu();
           break;
         }
         return activate();

@@ -47,6 +47,10 @@ void Menu::printPageHeader(std::string_view title, std::string_view text) {
 }
 
 void Menu::PrintMenu() {
+  p->ShowPage([this] { drawMenu(); });
+}
+
+void Menu::drawMenu() {
   p->Clear();
   printPageHeader(BreadCrum(), Description);
   for (int i = 0; i < static_cast<int>(Options.size()); ++i) {
@@ -62,13 +66,11 @@ void Menu::PrintMenu() {
     }
   }
   if (BottomBar) p->BottomBar(enableScape ? BackText : BottomBarText);
-  p->Show();
 }
 
 void Menu::Next() {
   const int last = static_cast<int>(Options.size()) - 1;
   Cursor = Cursor >= last ? 0 : Cursor + 1;
-  p->Clear();
   PrintMenu();
 }
 
@@ -79,7 +81,6 @@ void Menu::Prev() {
   } else {
     --Cursor;
   }
-  p->Clear();
   PrintMenu();
 }
 

@@ -51,6 +51,7 @@ struct Menu {
   std::u32string runeBuffer;
 
   void PrintMenu();
+  void drawMenu();
   void printPageHeader(std::string_view title, std::string_view text);
   const std::string& BreadCrum() const { return Title; }
   void Next();
@@ -85,7 +86,9 @@ struct Menu {
   NextLoop leaveSubMenu();
   // The page of the option copy is left for the menu it was opened from.
   NextLoop backToMenu();
-  void printPrompt(const Option& option, const Argument& argument);
+  // The prompt for the argument at argIndex of the option under the cursor, with its input line.
+  void drawPrompt();
+  void drawEcho();
   void echo();
   // The argument being asked for, in the menu's own option; none on a result page.
   Argument* currentArgument();

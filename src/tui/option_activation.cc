@@ -26,7 +26,6 @@ void Menu::ShowOption() {
     return;
   }
   Option option = *CurrentOption();
-  p->Clear();
 
   if (!option.SubOptions.empty()) {
     context->arrayMenu.push_back(*this);
@@ -39,13 +38,14 @@ void Menu::ShowOption() {
     return;
   }
   if (static_cast<std::size_t>(argIndex) < option.Args.size()) {
-    printPrompt(option, option.Args[static_cast<std::size_t>(argIndex)]);
-    p->Show();
+    p->ShowPage([this] { drawPrompt(); });
     return;
   }
-  printPageHeader(vhtool::BreadCrum(option, *this), option.Description);
-  p->BottomBar(BackText);
-  p->Show();
+  p->ShowPage([this, title = vhtool::BreadCrum(option, *this), description = option.Description] {
+    p->Clear();
+    printPageHeader(title, description);
+    p->BottomBar(BackText);
+  });
   RunCommand(option);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tui/screen.h"
 #include "tui/style.h"
@@ -28,12 +28,16 @@ class Printing {
   void Return();
   void Show();
   void Sync();
-  // Draws the page again for the screen's present size, from the lines written since the last
-  // Clear, then redraws every cell: after a resize the terminal keeps none of what a smaller
-  // window cut off.
+  // Draws a page and shows it. `draw` paints the whole page from its Clear to its bottom bar
+  // without showing it; the writer keeps it so that a resize or Ctrl-L can lay the page out again
+  // for the screen's present size. It must not call ShowPage itself.
+  void ShowPage(std::function<void()> draw);
+  // Paints the current page again, then redraws every cell: after a resize the terminal keeps
+  // none of what a smaller window cut off.
   void Relayout();
   Screen& screen() { return s_; }
   const Style& style() const { return style_; }
+  Widths widths() const { return widths_; }
 
   // Each line of `text` from the indent, highlighted or in the default style.
   void Putln(std::string_view text, bool highlight);
@@ -49,22 +53,14 @@ class Printing {
   int putc(CellStyle style, int x, int y, std::string_view text);
 
  private:
-  // One step of drawing a page, kept so that the page can be laid out again.
-  struct PageStep {
-    enum class Kind { kLine, kReturn, kBottomBar, kEcho } kind;
-    CellStyle style;
-    std::string text;
-  };
-
   int write(CellStyle style, int x, int y, std::string_view text, bool pad);
   void putlnWith(CellStyle style, std::string_view text);
-  void replay(const PageStep& step);
 
   Screen& s_;
   int xcursor_ = 0;
   const Style& style_;
   Widths widths_;
-  std::vector<PageStep> page_;
+  std::function<void()> page_;
 };
 
 }  // namespace vhtool

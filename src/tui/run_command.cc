@@ -30,24 +30,28 @@ void Menu::RunCommand(Option& option) {
 }
 
 void Menu::ShowResult(Option& option) {
-  p->Clear();
-  const std::string description =
-      option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success;
-  printPageHeader(vhtool::BreadCrum(option, *this), description);
+  // TODO(result page): keeps a copy of the output until the page owns it.
+  p->ShowPage([this, title = vhtool::BreadCrum(option, *this),
+               description =
+                   option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success,
+               printOut = option.PrintOut, bufferOut = option.bufferOut] {
+    p->Clear();
+    printPageHeader(title, description);
 
-  if (option.PrintOut) {
-    const int height = p->screen().GetSize().height;
-    std::string_view output = option.bufferOut;
-    // Every carriage return and every line feed starts a row; rows below the screen are not drawn.
-    for (;;) {
-      const std::size_t end = output.find_first_of("\r\n");
-      p->Putln(output.substr(0, end), false);
-      if (end == std::string_view::npos || p->Cursor >= height) break;
-      output.remove_prefix(end + 1);
+    if (printOut) {
+      const int height = p->screen().GetSize().height;
+      std::string_view output = bufferOut;
+      // Every carriage return and every line feed starts a row; rows below the screen are not
+      // drawn.
+      for (;;) {
+        const std::size_t end = output.find_first_of("\r\n");
+        p->Putln(output.substr(0, end), false);
+        if (end == std::string_view::npos || p->Cursor >= height) break;
+        output.remove_prefix(end + 1);
+      }
     }
-  }
-  if (BottomBar) p->BottomBar(BackText);
-  p->Show();
+    if (BottomBar) p->BottomBar(BackText);
+  });
 }
 
 }  // namespace vhtool

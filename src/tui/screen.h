@@ -36,6 +36,10 @@ enum class KeyCode {
   kCtrlL,       // 12
   kUp,
   kDown,
+  kPageUp,
+  kPageDown,
+  kHome,
+  kEnd,
   kOther,
 };
 

@@ -158,6 +158,11 @@ void NcursesScreen::prepareKeyboard() {
   ::define_key("\033OC", KEY_RIGHT);
   ::define_key("\033[D", KEY_LEFT);
   ::define_key("\033OD", KEY_LEFT);
+  // The paging keys in the forms of xterm, the Linux console, rxvt and tmux.
+  for (const char* home : {"\033[H", "\033OH", "\033[1~", "\033[7~"}) ::define_key(home, KEY_HOME);
+  for (const char* end : {"\033[F", "\033OF", "\033[4~", "\033[8~"}) ::define_key(end, KEY_END);
+  ::define_key("\033[5~", KEY_PPAGE);
+  ::define_key("\033[6~", KEY_NPAGE);
 }
 
 std::string NcursesScreen::Init() {
@@ -312,6 +317,20 @@ std::optional<Event> NcursesScreen::readEvent() {
         break;
       case KEY_DOWN:
         event.key = KeyCode::kDown;
+        break;
+      case KEY_PPAGE:
+        event.key = KeyCode::kPageUp;
+        break;
+      case KEY_NPAGE:
+        event.key = KeyCode::kPageDown;
+        break;
+      case KEY_HOME:
+      case KEY_FIND:
+        event.key = KeyCode::kHome;
+        break;
+      case KEY_END:
+      case KEY_SELECT:
+        event.key = KeyCode::kEnd;
         break;
       case KEY_BACKSPACE:
         event.key = KeyCode::kBackspace2;

@@ -132,14 +132,14 @@ TEST_F(SubMenuTest, SelectedMarksFlippedInASubMenuSurviveLeavingIt) {
 
   s.Press(Key::kEnter);
   ASSERT_EQ(WaitForScreen(s, page("[ ]", "[x]")), page("[ ]", "[x]"));
-  // A toggle is not redrawn at once: the next move of the cursor shows it.
   s.Press(Key::kEnter);
+  ASSERT_EQ(WaitForScreen(s, page("[x]", "[x]")), page("[x]", "[x]"));
   s.Press(Key::kDown);
   ASSERT_EQ(WaitForScreen(s, page("[x]", "[x]")), page("[x]", "[x]"));
   ASSERT_TRUE(s.WaitFor([&] {
     return HighlightedRows(s) == std::vector<int>{0, 5};
   })) << s.Screen();
-  // Flipped just before leaving, with no redraw in between.
+  // Flipped just before leaving.
   s.Press(Key::kEnter);
   s.Press(Key::kEscape);
   ASSERT_EQ(WaitForStyledScreen(s, root), root);

@@ -315,7 +315,7 @@ TEST(MenuNavigationTest, EmptyMenuIgnoresArrowsAndEnterButEndsOnEscape) {
   ExpectTerminalGivenBack(s);
 }
 
-TEST(MenuNavigationTest, EnterOnAToggleShowsTheNewMarkAtTheNextRedraw) {
+TEST(MenuNavigationTest, EnterOnAToggleShowsTheNewMarkAtOnce) {
   Tool tool;
   ASSERT_NO_FATAL_FAILURE(Start(tool));
   TerminalSession& s = *tool.session;
@@ -326,9 +326,7 @@ TEST(MenuNavigationTest, EnterOnAToggleShowsTheNewMarkAtTheNextRedraw) {
   s.Press(Key::kDown);
   ASSERT_TRUE(WaitForHighlight(s, 2)) << s.Screen();
   s.Press(Key::kEnter);
-  // Ctrl-L only sends again what the screen holds: the page was not drawn anew for Enter.
-  ASSERT_TRUE(Repaint(s)) << s.Screen();
-  EXPECT_EQ(s.Row(verbose), PageRow("[ ] Verbose output"));
+  EXPECT_TRUE(WaitForRow(s, verbose, "[x] Verbose output")) << s.Screen();
 
   s.Press(Key::kDown);
   ASSERT_TRUE(WaitForHighlight(s, 3)) << s.Screen();
@@ -336,8 +334,7 @@ TEST(MenuNavigationTest, EnterOnAToggleShowsTheNewMarkAtTheNextRedraw) {
 
   // And back: the entry that started selected is cleared the same way.
   s.Press(Key::kEnter);
-  ASSERT_TRUE(Repaint(s)) << s.Screen();
-  EXPECT_EQ(s.Row(keep), PageRow("[x] Keep answers [saved]"));
+  EXPECT_TRUE(WaitForRow(s, keep, "[ ] Keep answers [saved]")) << s.Screen();
   s.Press(Key::kUp);
   ASSERT_TRUE(WaitForHighlight(s, 2)) << s.Screen();
   EXPECT_TRUE(WaitForRow(s, keep, "[ ] Keep answers [saved]")) << s.Screen();

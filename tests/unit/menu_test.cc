@@ -131,7 +131,7 @@ TEST_F(MenuTest, OneOptionStaysUnderTheCursor) {
   EXPECT_GE(screen->shows(), before + 2);
 }
 
-TEST_F(MenuTest, EnterFlipsAToggleAndTheMarkShowsAtTheNextRedraw) {
+TEST_F(MenuTest, EnterFlipsAToggleAndTheMarkShowsAtOnce) {
   Option toggle = Entry("Verbose");
   toggle.Optional = true;
   menu().Options = SharedList<Option>{toggle, Entry("Other")};
@@ -140,11 +140,8 @@ TEST_F(MenuTest, EnterFlipsAToggleAndTheMarkShowsAtTheNextRedraw) {
   Run();
   context->wait = WaitChannel{};
   EXPECT_TRUE(menu().Options[0].Selected);
-  EXPECT_EQ(Text(4), "  [ ] Verbose");
-
-  screen->QueueKey(KeyCode::kDown);
-  Run();
   EXPECT_EQ(Text(4), "  [x] Verbose");
+  EXPECT_EQ(screen->StyleAt(2, 4), styleTextHighlight);
 }
 
 TEST_F(MenuTest, EnterOnADisabledOptionDoesNothing) {

@@ -177,13 +177,18 @@ TEST_F(PrintingTest, ALineWrappingPastTheLastRowShowsItsVisiblePart) {
   EXPECT_GE(p.Cursor, 25);
 }
 
-TEST_F(PrintingTest, RelayoutDrawsThePageAgainForTheNewSize) {
-  p.Putln("Title", true);
-  p.Return();
-  p.Putln(std::string(60, 'w'), false);
-  p.BottomBar("Bar");
-  p.PutEcho(styleInput, "a\u2588");
-  p.PutEcho(styleInput, "ab\u2588");  // only the newest input line belongs to the page
+TEST_F(PrintingTest, RelayoutPaintsThePageAgainForTheNewSize) {
+  std::string input = "a\u2588";
+  p.ShowPage([&] {
+    p.Clear();
+    p.Putln("Title", true);
+    p.Return();
+    p.Putln(std::string(60, 'w'), false);
+    p.BottomBar("Bar");
+    p.PutEcho(styleInput, input);
+  });
+  EXPECT_EQ(screen.shows(), 1);
+  input = "ab\u2588";  // the page paints what it holds now
   screen.Resize(40, 10);
   p.Relayout();
   EXPECT_EQ(screen.Row(0), "  Title" + Blank(33));

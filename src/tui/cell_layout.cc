@@ -1,0 +1,61 @@
+#include "tui/cell_layout.h"
+
+#include "tui/utf8.h"
+
+namespace vhtool {
+
+bool CellLayout::Next(LaidOutCell& cell) {
+  while (pos_ < text_.size()) {
+    std::size_t length = 0;
+    const std::size_t start = pos_;
+    const char32_t c = DecodeUtf8At(text_, pos_, length);
+    pos_ += length;
+    const int w = widths_.Of(c);
+    if (x_ + i_ >= wrapColumn_) {
+      ++row_;
+      i_ = 0;
+    }
+    if (w == 0) {
+      // A mark without a base, or a control character that must not reach the terminal raw,
+      // rides on a space.
+      if (!hasPending_) {
+        pending_.runes.assign(1, U' ');
+        pending_.width = 1;
+        pending_.offset = start;
+        hasPending_ = true;
+      }
+      if (pending_.runes.size() < kMaxRunesPerCell) pending_.runes.push_back(c);
+      continue;
+    }
+    const bool handOut = hasPending_;
+    if (handOut) {
+      pending_.column = i_;
+      pending_.row = row_;
+      i_ += pending_.width;
+      cell = pending_;
+    }
+    pending_.runes.assign(1, c);
+    pending_.width = w;
+    pending_.offset = start;
+    hasPending_ = true;
+    if (handOut) return true;
+  }
+  if (!hasPending_) return false;
+  pending_.column = i_;
+  pending_.row = row_;
+  i_ += pending_.width;
+  hasPending_ = false;
+  cell = pending_;
+  return true;
+}
+
+int CountRows(std::string_view text, int x, int wrapColumn, Widths widths, int limit) {
+  CellLayout layout(text, x, wrapColumn, widths);
+  LaidOutCell cell;
+  while (layout.row() + 1 < limit && layout.Next(cell)) {
+  }
+  const int rows = layout.row() + 1;
+  return rows < limit ? rows : limit;
+}
+
+}  // namespace vhtool
