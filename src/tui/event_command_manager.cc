@@ -18,14 +18,10 @@ void Menu::drawPrompt() {
   }
 }
 
-void Menu::drawEcho() {
-  std::string line = EncodeUtf8(runeBuffer);
-  line += kInputBlock;
-  p->PutEcho(p->style().Input, line);
-}
+void Menu::drawEcho() { context->echo.Draw(*p, p->style().Input, runeBuffer); }
 
 void Menu::echo() {
-  drawEcho();
+  if (context->echo.Update(*p, p->style().Input, runeBuffer)) p->Repaint();
   p->Show();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/option.h"
+#include "tui/input_echo.h"
 #include "tui/printing.h"
 #include "tui/screen.h"
 #include "tui/style.h"
@@ -110,6 +111,8 @@ struct MenuContext {
   std::vector<Menu> arrayMenu;
   // Lines for standard output that must wait until the screen has been given back.
   std::vector<std::string> deferredReports;
+  // The input line of the prompt being shown.
+  InputEcho echo;
   // The word the tool was started through; an interactive command restarts the tool with it.
   std::string programPath;
   Menu menu;
@@ -135,8 +138,5 @@ struct NewMenuResult {
 // Runs the loops, starting with the navigation loop of the page already drawn, until one of them
 // closes Wait or none follows.
 void RunLoops(Menu& menu);
-
-// The character drawn after the typed text of a value prompt.
-inline constexpr std::string_view kInputBlock = "\u2588";
 
 }  // namespace vhtool

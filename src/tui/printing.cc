@@ -29,8 +29,12 @@ void Printing::ShowPage(std::function<void()> draw) {
   Show();
 }
 
-void Printing::Relayout() {
+void Printing::Repaint() {
   if (page_) page_();
+}
+
+void Printing::Relayout() {
+  Repaint();
   Sync();
 }
 

@@ -35,7 +35,11 @@ class Printing {
   // Paints the current page again, then redraws every cell: after a resize the terminal keeps
   // none of what a smaller window cut off.
   void Relayout();
+  // Paints the current page again without showing it.
+  void Repaint();
   Screen& screen() { return s_; }
+  // The column at which the input echo begins.
+  int EchoColumn() const { return style_.Indent + xcursor_; }
   const Style& style() const { return style_; }
   Widths widths() const { return widths_; }
 

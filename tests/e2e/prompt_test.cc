@@ -237,6 +237,27 @@ TEST_F(PromptTest, OneValuePromptEchoesTypingAndBackspace) {
   EXPECT_EQ(TrimmedScreen(s), expected);
 }
 
+TEST_F(PromptTest, ALongInputWrapsWithoutLeavingStaleCells) {
+  Start(kOneValue, "Rename");
+  ASSERT_NO_FATAL_FAILURE(Activate(RenamePage()));
+  TerminalSession& s = *session_;
+  // 76 letters fill the row up to the margin; the block then sits in the margin at column 78.
+  const std::string row(76, 'r');
+  ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho(row, row));
+  EXPECT_EQ(s.At(78, kInputRow).text, kBlock);
+  // One more letter wraps: the block moves to the next row and the margin is blank again.
+  s.Type("w");
+  ASSERT_TRUE(s.WaitFor([&] {
+    return TrimmedRow(s, kInputRow + 1) == "  w" + std::string(kBlock);
+  })) << s.Screen();
+  EXPECT_EQ(TrimmedRow(s, kInputRow), "  " + row);
+  // Back to a short input: the second row is gone, and nothing of the long one stays.
+  for (int i = 0; i < 70; ++i) s.Press(Key::kBackspace);
+  std::string expected = RenamePage();
+  expected.replace(expected.find(kBlock), kBlock.size(), "rrrrrrr" + std::string(kBlock));
+  EXPECT_EQ(WaitForScreen(s, expected), expected);
+}
+
 TEST_F(PromptTest, BackspaceOnAnEmptyInputLineChangesNothing) {
   Start(kOneValue, "Rename");
   ASSERT_NO_FATAL_FAILURE(Activate(RenamePage()));

@@ -1,0 +1,105 @@
+#include "tui/input_echo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tui/memory_screen.h"
+#include "tui/printing.h"
+#include "tui/style.h"
+
+namespace vhtool {
+namespace {
+
+// Two screens side by side: one kept up to date key by key, one drawn afresh from the same text
+// after every key. Whatever was typed or removed, they must show the same cells.
+class InputEchoTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 20;
+  static constexpr int kHeight = 12;
+
+  void Start() {
+    incremental.Clear();
+    p.Cursor = 3;
+    echo.Draw(p, styleInput, text);
+  }
+
+  void ExpectSameAsFreshDraw(const std::string& step) {
+    MemoryScreen fresh(kWidth, kHeight);
+    Printing freshWriter(fresh, style, Widths{});
+    fresh.Clear();
+    freshWriter.Cursor = 3;
+    InputEcho freshEcho;
+    freshEcho.Draw(freshWriter, styleInput, text);
+    for (int y = 0; y < kHeight; ++y) {
+      ASSERT_EQ(incremental.Row(y), fresh.Row(y)) << step << ", row " << y;
+      for (int x = 0; x < kWidth; ++x) {
+        // The right half of a wide character belongs to the cell before it.
+        if (x > 0 && Widths{}.Of(incremental.Cell(x - 1, y)[0]) == 2) continue;
+        ASSERT_EQ(incremental.StyleAt(x, y), fresh.StyleAt(x, y))
+            << step << " at " << x << "," << y;
+      }
+    }
+  }
+
+  void Type(std::u32string_view runes) {
+    for (char32_t c : runes) {
+      text.push_back(c);
+      EXPECT_FALSE(echo.Update(p, styleInput, text));
+      ExpectSameAsFreshDraw("typed up to " + std::to_string(text.size()));
+    }
+  }
+
+  void Erase(std::size_t count) {
+    for (std::size_t i = 0; i < count && !text.empty(); ++i) {
+      text.pop_back();
+      EXPECT_FALSE(echo.Update(p, styleInput, text));
+      ExpectSameAsFreshDraw("erased down to " + std::to_string(text.size()));
+    }
+  }
+
+  MemoryScreen incremental{kWidth, kHeight};
+  Style style = DefaultStyle();
+  Printing p{incremental, style, Widths{}};
+  InputEcho echo;
+  std::u32string text;
+};
+
+TEST_F(InputEchoTest, GrowingAndShrinkingOverSeveralRowsLeavesNothingStale) {
+  incremental.SetStyle(kScreenDefaultStyle);
+  Start();
+  // Plain letters, wide characters that meet the margin, and marks riding on their base.
+  Type(U"abcdefghijklmnopqrstuvwxyz0123456789");
+  Type(U"\u65e5\u672c\u8a9e\u65e5\u672c\u8a9ex\u0301y\u0301\u65e5");
+  Erase(20);
+  Type(U"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9");
+  Erase(100);
+  EXPECT_EQ(incremental.Row(3), "  \u2588" + std::string(kWidth - 3, ' '));
+  EXPECT_EQ(incremental.Row(4), std::string(kWidth, ' '));
+}
+
+TEST_F(InputEchoTest, TheBlockInTheMarginMovesOnWithTheText) {
+  incremental.SetStyle(kScreenDefaultStyle);
+  Start();
+  Type(U"0123456789abcdef");  // the block is the 17th cell: it lands in the margin, column 18
+  EXPECT_EQ(incremental.Cell(18, 3), U"\u2588");
+  Type(U"g");
+  EXPECT_EQ(incremental.Cell(18, 3), U" ");
+  EXPECT_EQ(incremental.StyleAt(18, 3), kScreenDefaultStyle);
+}
+
+TEST_F(InputEchoTest, ShrinkingOffTheBottomBarAsksForThePageAgain) {
+  incremental.SetStyle(kScreenDefaultStyle);
+  p.Cursor = 9;
+  echo.Draw(p, styleInput, text);
+  for (int i = 0; i < 40; ++i) {
+    text.push_back(U'x');
+    (void)echo.Update(p, styleInput, text);
+  }
+  EXPECT_EQ(incremental.Row(11), "  xxxxxxxx\u2588" + std::string(kWidth - 11, ' '));
+  text.resize(10);
+  EXPECT_TRUE(echo.Update(p, styleInput, text));
+}
+
+}  // namespace
+}  // namespace vhtool
