@@ -25,6 +25,19 @@ std::optional<std::string> OutputChannel::Receive() {
   return text;
 }
 
+OutputChannel::Received OutputChannel::ReceiveFor(std::chrono::milliseconds timeout,
+                                                  std::string& text) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!changed_.wait_for(lock, timeout, [this] { return closed_ || slot_.has_value(); })) {
+    return Received::kNothingYet;
+  }
+  if (!slot_.has_value()) return Received::kClosed;
+  text = std::move(*slot_);
+  slot_.reset();
+  changed_.notify_all();
+  return Received::kText;
+}
+
 void OutputChannel::Close() {
   std::lock_guard<std::mutex> lock(mutex_);
   closed_ = true;

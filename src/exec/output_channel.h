@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,9 @@ class OutputChannel {
   bool Send(std::string text);
   // The next string; none once the channel is closed and every sent string has been taken.
   std::optional<std::string> Receive();
+  enum class Received { kText, kNothingYet, kClosed };
+  // As Receive, but gives up after `timeout`: the next string goes to `text`.
+  Received ReceiveFor(std::chrono::milliseconds timeout, std::string& text);
   // Ends the channel; a second call does nothing.
   void Close();
 

@@ -52,7 +52,7 @@ void MemoryScreen::Sync() {
   ++syncs_;
 }
 
-Event MemoryScreen::PollEvent() {
+Event MemoryScreen::PollEvent(std::optional<std::chrono::milliseconds>) {
   std::lock_guard lock(mutex_);
   if (events_.empty()) return Event{EventKind::kClosed};
   Event event = events_.front();

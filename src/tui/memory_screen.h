@@ -25,7 +25,7 @@ class MemoryScreen : public Screen {
                   CellStyle style) override;
   void Show() override;
   void Sync() override;
-  Event PollEvent() override;
+  Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   void Fini() override;
 
   void Queue(Event event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 namespace vhtool {
 
 struct MenuContext;
+class ProgressBar;
 
 // Closed by the loop that ends the tool; start-up waits for it.
 class WaitChannel {
@@ -72,6 +74,9 @@ struct Menu {
   void RunCommand(Option& option);
   void ShowResult(Option& option);
   void runInteractive(Option& option);
+  // Serves the terminal while a captured command runs: a resize or Ctrl-L lays the option page and
+  // the spinner out again, and keys wait for the result page. False once the terminal is gone.
+  bool watchTerminal(ProgressBar& spinner);
 
   // The navigation loop of menu pages.
   NextLoop EventManager();
@@ -111,6 +116,8 @@ struct MenuContext {
   std::vector<Menu> arrayMenu;
   // Lines for standard output that must wait until the screen has been given back.
   std::vector<std::string> deferredReports;
+  // Keys typed while a command ran, for the loop that reads the keyboard next.
+  std::deque<Event> typedAhead;
   // The input line of the prompt being shown.
   InputEcho echo;
   // The word the tool was started through; an interactive command restarts the tool with it.

@@ -20,21 +20,38 @@ void ProgressBar::Start() {
   const auto period = std::chrono::milliseconds(Interval);
   ticker_ = std::chrono::steady_clock::now() + period;
 
-  const Size size = p_.screen().GetSize();
-  const int width = size.width;
-  const int height = size.height;
-  // Placed by its length in bytes, as the bar is by its fixed width.
-  const int length = static_cast<int>(Text.size());
-  p_.putc(p_.style().Default, width / 2 - length / 2 + 1, height / 2 - 1, Text);
-
-  for (std::size_t frame = 0;; ++frame) {
-    if (frame >= kFrames.size()) frame = 0;
-    p_.putc(styleTextHighlight, width / 2, height / 2, kFrames[frame]);
+  running_ = true;
+  size_ = p_.screen().GetSize();
+  drawText();
+  for (frame_ = 0;; frame_ = (frame_ + 1) % kFrames.size()) {
+    drawFrame();
     p_.Show();
     if (stopSignal_.wait_until(lock, *ticker_, [this] { return stopped_; })) break;
     *ticker_ += period;
   }
   ticker_.reset();
+  running_ = false;
+}
+
+void ProgressBar::drawText() {
+  // Placed by its length in bytes, as the bar is by its fixed width.
+  const int length = static_cast<int>(Text.size());
+  p_.putc(p_.style().Default, size_.width / 2 - length / 2 + 1, size_.height / 2 - 1, Text);
+}
+
+void ProgressBar::drawFrame() {
+  p_.putc(styleTextHighlight, size_.width / 2, size_.height / 2, kFrames[frame_]);
+}
+
+void ProgressBar::Relayout(const std::function<void()>& repaintPage) {
+  std::lock_guard lock(mutex_);
+  repaintPage();
+  if (running_) {
+    size_ = p_.screen().GetSize();
+    drawText();
+    drawFrame();
+  }
+  p_.Sync();
 }
 
 void ProgressBar::Stop() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,12 +25,23 @@ class ProgressBar {
   // After it returns nothing more is drawn, whenever it comes: before Start, between two frames
   // or while one is being drawn.
   void Stop();
+  // Runs `repaintPage`, which paints the page under the spinner again after a resize, then draws
+  // the spinner centred on the screen's present size and redraws every cell. No frame can land in
+  // between.
+  void Relayout(const std::function<void()>& repaintPage);
 
   const int Interval;  // milliseconds between two frames
   const std::string Text;
 
  private:
+  // Draws the text and the current frame where the screen's size places them.
+  void drawText();
+  void drawFrame();
+
   Printing& p_;
+  Size size_;
+  std::size_t frame_ = 0;
+  bool running_ = false;
   std::mutex mutex_;
   std::condition_variable stopSignal_;
   bool stopped_ = false;

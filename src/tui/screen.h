@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,8 +69,9 @@ class Screen {
                           CellStyle style) = 0;
   virtual void Show() = 0;
   virtual void Sync() = 0;
-  // Blocks until the next event. Never holds the screen's lock while it waits.
-  virtual Event PollEvent() = 0;
+  // Blocks until the next event, or until `timeout` has passed (then kNone); no timeout waits for
+  // as long as it takes. Never holds the screen's lock while it waits.
+  virtual Event PollEvent(std::optional<std::chrono::milliseconds> timeout) = 0;
   // Gives the terminal back in the mode it had before Init. Safe to call more than once.
   virtual void Fini() = 0;
 };

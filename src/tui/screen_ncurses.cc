@@ -84,7 +84,7 @@ class NcursesScreen : public Screen {
                   CellStyle style) override;
   void Show() override;
   void Sync() override;
-  Event PollEvent() override;
+  Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   void Fini() override;
 
  private:
@@ -379,7 +379,10 @@ std::optional<Event> NcursesScreen::readEvent() {
   return event;
 }
 
-Event NcursesScreen::PollEvent() {
+Event NcursesScreen::PollEvent(std::optional<std::chrono::milliseconds> timeout) {
+  using Clock = std::chrono::steady_clock;
+  const std::optional<Clock::time_point> deadline =
+      timeout ? std::optional(Clock::now() + *timeout) : std::nullopt;
   // A terminal that keeps saying "readable" without delivering a byte has hung up or ended.
   int emptyWakeups = 0;
   for (;;) {
@@ -391,8 +394,15 @@ Event NcursesScreen::PollEvent() {
     struct pollfd input {
       STDIN_FILENO, POLLIN, 0
     };
-    // The timeout only guards against a resize signal that landed on another thread.
-    const int ready = ::poll(&input, 1, 1000);
+    // Waking at least every second guards against a resize signal that landed on another thread.
+    int wait = 1000;
+    if (deadline) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return Event{EventKind::kNone};
+      if (left < wait) wait = static_cast<int>(left);
+    }
+    const int ready = ::poll(&input, 1, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return Event{EventKind::kClosed};

@@ -524,6 +524,24 @@ TEST_F(RobustTest, CapturedRunSurvivesAOneCellWindow) {
   ASSERT_NO_FATAL_FAILURE(BackToMenuAndEnd("Slow"));
 }
 
+// The option page and the spinner follow the window: centred anew, the bar on the new last row.
+TEST_F(RobustTest, CapturedRunIsLaidOutAgainForTheNewSize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartSlowRun());
+  TerminalSession& s = *session_;
+  s.Resize(60, 15);
+  ASSERT_TRUE(s.WaitFor([&] {
+    return s.Find("Please wait") == Position{26, 6} && TrimmedRow(s, 0) == Title("Slow") &&
+           TrimmedRow(s, 14) == kBackBar && s.At(31, 7).text != " ";
+  })) << s.Screen();
+  EXPECT_EQ(TrimmedRow(s, 10), "");
+  fixture_.WriteFile("release", "");
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("slow-done"); })) << s.Screen();
+  s.Resize(80, 24);
+  ASSERT_EQ(WaitForScreen(s, SlowResultPage()), SlowResultPage());
+  ASSERT_NO_FATAL_FAILURE(BackToMenuAndEnd("Slow"));
+}
+
 // The result page is drawn while the window is one cell; Escape still leads back to a whole menu.
 TEST_F(RobustTest, CapturedRunEndingInAOneCellWindowLeavesAUsablePage) {
   ASSERT_NO_FATAL_FAILURE(Start());

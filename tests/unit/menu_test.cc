@@ -167,7 +167,7 @@ TEST_F(MenuTest, EscapeAndExitEntriesCloseWait) {
     screen->QueueKey(KeyCode::kDown);  // must stay unread
     EXPECT_EQ(menu().EventManager(), NextLoop::kNone);
     EXPECT_TRUE(menu().Wait->IsClosed());
-    EXPECT_EQ(screen->PollEvent().key, KeyCode::kDown);
+    EXPECT_EQ(screen->PollEvent(std::nullopt).key, KeyCode::kDown);
   }
 }
 
