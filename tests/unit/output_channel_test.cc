@@ -113,3 +113,30 @@ TEST(OutputChannelTest, SendAfterCloseFailsAtOnce) {
 
 }  // namespace
 }  // namespace vhtool
+
+namespace vhtool {
+namespace {
+
+TEST(OutputChannelTest, TimedReceiveTellsNothingYetFromTextAndClose) {
+  OutputChannel channel;
+  std::string text;
+  EXPECT_EQ(channel.ReceiveFor(std::chrono::milliseconds(1), text),
+            OutputChannel::Received::kNothingYet);
+  std::jthread sender([&] {
+    EXPECT_TRUE(channel.Send("late"));
+    channel.Close();
+  });
+  OutputChannel::Received received;
+  while ((received = channel.ReceiveFor(std::chrono::milliseconds(10), text)) ==
+         OutputChannel::Received::kNothingYet) {
+  }
+  EXPECT_EQ(received, OutputChannel::Received::kText);
+  EXPECT_EQ(text, "late");
+  while ((received = channel.ReceiveFor(std::chrono::milliseconds(10), text)) ==
+         OutputChannel::Received::kNothingYet) {
+  }
+  EXPECT_EQ(received, OutputChannel::Received::kClosed);
+}
+
+}  // namespace
+}  // namespace vhtool

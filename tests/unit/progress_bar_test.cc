@@ -7,6 +7,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tui/memory_screen.h"
@@ -56,6 +57,24 @@ class ProgressBarTest : public ::testing::Test {
   Style style;
   Printing p;
 };
+
+TEST_F(ProgressBarTest, RelayoutPaintsThePageThenCentresTheSpinnerOnTheNewSize) {
+  ProgressBar spinner(p);
+  std::jthread spinning([&] { spinner.Start(); });
+  ASSERT_TRUE(screen.WaitForFrames(1));
+  screen.Resize(40, 10);
+  bool painted = false;
+  spinner.Relayout([&] {
+    screen.Clear();
+    painted = true;
+  });
+  spinner.Stop();
+  spinning.join();
+  EXPECT_TRUE(painted);
+  EXPECT_EQ(screen.Row(4).substr(16, 11), "Please wait");
+  EXPECT_NE(screen.Cell(21, 5), U" ");
+  EXPECT_EQ(screen.syncs(), 1);
+}
 
 TEST_F(ProgressBarTest, TurnsUnderTheMiddleOfTheText) {
   ProgressBar bar(p, 1);
