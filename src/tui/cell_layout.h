@@ -29,8 +29,10 @@ class CellLayout {
   // zero-width characters cannot build one huge cell.
   static constexpr std::size_t kMaxRunesPerCell = 8;
 
-  CellLayout(std::string_view text, int x, int wrapColumn, Widths widths)
-      : text_(text), x_(x), wrapColumn_(wrapColumn), widths_(widths) {}
+  // `startColumn` resumes a layout inside a row: the column offset at which the text's first cell
+  // stood when the text before it was laid out too.
+  CellLayout(std::string_view text, int x, int wrapColumn, Widths widths, int startColumn = 0)
+      : text_(text), x_(x), wrapColumn_(wrapColumn), widths_(widths), i_(startColumn) {}
 
   // The next cell, or false at the end of the text.
   bool Next(LaidOutCell& cell);
@@ -44,8 +46,8 @@ class CellLayout {
   int x_;
   int wrapColumn_;
   Widths widths_;
+  int i_;
   std::size_t pos_ = 0;
-  int i_ = 0;
   int row_ = 0;
   // The cell being built; it is handed out when the next spacing character arrives.
   LaidOutCell pending_;

@@ -22,7 +22,7 @@ void Menu::drawEcho() { context->echo.Draw(*p, p->style().Input, runeBuffer); }
 
 void Menu::echo() {
   if (context->echo.Update(*p, p->style().Input, runeBuffer)) p->Repaint();
-  p->Show();
+  if (!p->screen().InputPending()) p->Show();
 }
 
 Argument* Menu::currentArgument() {

@@ -24,7 +24,8 @@ void InputEcho::Draw(Printing& p, CellStyle style, std::u32string_view text) {
   utf8_ = EncodeUtf8(text);
   runes_ = text.size();
   rowStarts_.assign(1, 0);
-  (void)drawFrom(p, style, 0);
+  lastRowCells_.clear();
+  (void)drawFrom(p, style, 0, {0, 0});
 }
 
 bool InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text) {
@@ -35,42 +36,63 @@ bool InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text) {
   const std::size_t changed = utf8_.size();
   for (; runes_ < text.size(); ++runes_) AppendUtf8(utf8_, text[runes_]);
   // Cells before the change keep their places: every character of the text is followed by at
-  // least the block, so each already had its wrap test. The first row that can differ is the one
-  // holding the character before the change, since the block may now end there in the margin.
+  // least the block, so each already had its wrap test. The first cell that can differ is the one
+  // holding the character before the change (a mark may join it, or the block may now end there).
   const std::size_t before = changed > 0 ? changed - 1 : 0;
   const auto after = std::upper_bound(rowStarts_.begin(), rowStarts_.end(), before);
-  return drawFrom(p, style, static_cast<std::size_t>(after - rowStarts_.begin()) - 1);
+  const std::size_t row = static_cast<std::size_t>(after - rowStarts_.begin()) - 1;
+  Resume from{rowStarts_[row], 0};
+  if (row + 1 == rowStarts_.size()) {
+    for (const Resume& cell : lastRowCells_) {
+      if (cell.offset > before) break;
+      from = cell;
+    }
+  }
+  return drawFrom(p, style, row, from);
 }
 
-bool InputEcho::drawFrom(Printing& p, CellStyle style, std::size_t row) {
+bool InputEcho::drawFrom(Printing& p, CellStyle style, std::size_t row, Resume from) {
   const std::size_t rowsBefore = rowStarts_.size();
   rowStarts_.resize(row + 1);
-  const std::size_t start = rowStarts_[row];
-  std::string tail = utf8_.substr(start);
+  if (from.column == 0) lastRowCells_.clear();
+  while (!lastRowCells_.empty() && lastRowCells_.back().offset >= from.offset) {
+    lastRowCells_.pop_back();
+  }
+  std::string tail = utf8_.substr(from.offset);
   tail += kInputBlock;
-  const int top = y_ + static_cast<int>(row);
-  p.puts(style, x_, top, tail);
+  const std::size_t blockOffset = tail.size() - kInputBlock.size();
 
-  // The writer leaves the margin of each row the line wraps over as it was: blank it, so that a
-  // block drawn there while it was the last cell does not stay behind.
   Screen& screen = p.screen();
   const Size size = screen.GetSize();
-  const auto blank = [&](int y, int from) {
-    for (int col = from; col < size.width; ++col) {
+  const auto blank = [&](int y, int fromColumn) {
+    for (int col = fromColumn; col < size.width; ++col) {
       screen.SetContent(col, y, U' ', {}, kScreenDefaultStyle);
     }
   };
-  CellLayout layout(tail, x_, size.width - p.style().Indent, p.widths());
+  const int top = y_ + static_cast<int>(row);
+  // Laid out and drawn cell by cell as the writer's puts does, so that a key costs one cell or a
+  // few; the margin of each row the line wraps over is blanked, which puts leaves as it was, so
+  // that a block drawn there while it was the last cell does not stay behind.
+  CellLayout layout(tail, x_, size.width - p.style().Indent, p.widths(), from.column);
   LaidOutCell cell;
-  int rowEnd = 0;
+  int rowEnd = from.column;
   int lastRow = 0;
-  while (layout.Next(cell) && top + cell.row < size.height) {
+  while (layout.Next(cell)) {
     if (cell.row != lastRow) {
       blank(top + lastRow, x_ + rowEnd);
       lastRow = cell.row;
-      rowStarts_.push_back(start + cell.offset);
+      rowStarts_.push_back(from.offset + cell.offset);
+      lastRowCells_.clear();
     }
+    if (cell.offset < blockOffset)
+      lastRowCells_.push_back({from.offset + cell.offset, cell.column});
+    screen.SetContent(x_ + cell.column, top + cell.row, cell.runes[0],
+                      std::u32string_view(cell.runes).substr(1), style);
     rowEnd = cell.column + cell.width;
+  }
+  // The rest of the last row in the input's own style, as the writer pads it.
+  for (int col = x_ + rowEnd; col < size.width; ++col) {
+    screen.SetContent(col, top + lastRow, U' ', {}, style);
   }
   // Rows the line no longer reaches go back to the page's background; the bottom bar is the
   // page's to draw again.

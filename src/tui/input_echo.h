@@ -27,8 +27,13 @@ class InputEcho {
   [[nodiscard]] bool Update(Printing& p, CellStyle style, std::u32string_view text);
 
  private:
-  // Lays out and draws the line from row `row` of it on.
-  bool drawFrom(Printing& p, CellStyle style, std::size_t row);
+  // Where drawing resumes: a cell's byte offset in utf8_ and its column in its row.
+  struct Resume {
+    std::size_t offset = 0;
+    int column = 0;
+  };
+  // Lays out and draws the line from `from`, a cell in row `row` of it, on.
+  bool drawFrom(Printing& p, CellStyle style, std::size_t row, Resume from);
 
   int x_ = 0;
   int y_ = 0;
@@ -36,6 +41,8 @@ class InputEcho {
   std::string utf8_;
   // Byte offset in utf8_ at which each row of the line starts; the first is 0.
   std::vector<std::size_t> rowStarts_{0};
+  // The cells of the text (not the block) on the line's last row.
+  std::vector<Resume> lastRowCells_;
 };
 
 }  // namespace vhtool

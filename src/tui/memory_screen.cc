@@ -52,6 +52,11 @@ void MemoryScreen::Sync() {
   ++syncs_;
 }
 
+bool MemoryScreen::InputPending() const {
+  std::lock_guard lock(mutex_);
+  return !events_.empty();
+}
+
 Event MemoryScreen::PollEvent(std::optional<std::chrono::milliseconds>) {
   std::lock_guard lock(mutex_);
   if (events_.empty()) return Event{EventKind::kClosed};

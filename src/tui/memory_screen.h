@@ -26,6 +26,7 @@ class MemoryScreen : public Screen {
   void Show() override;
   void Sync() override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
+  bool InputPending() const override;
   void Fini() override;
 
   void Queue(Event event);

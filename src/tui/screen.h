@@ -72,6 +72,9 @@ class Screen {
   // Blocks until the next event, or until `timeout` has passed (then kNone); no timeout waits for
   // as long as it takes. Never holds the screen's lock while it waits.
   virtual Event PollEvent(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // Whether more input has already arrived: a page that is drawn again for every key need not be
+  // shown until the keys of a paste have all been taken.
+  virtual bool InputPending() const = 0;
   // Gives the terminal back in the mode it had before Init. Safe to call more than once.
   virtual void Fini() = 0;
 };

@@ -85,6 +85,7 @@ class NcursesScreen : public Screen {
   void Show() override;
   void Sync() override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
+  bool InputPending() const override;
   void Fini() override;
 
  private:
@@ -417,6 +418,11 @@ Event NcursesScreen::PollEvent(std::optional<std::chrono::milliseconds> timeout)
     }
     if ((input.revents & POLLHUP) || ++emptyWakeups > 2) return Event{EventKind::kClosed};
   }
+}
+
+bool NcursesScreen::InputPending() const {
+  int pending = 0;
+  return ::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending > 0;
 }
 
 void NcursesScreen::Fini() {
