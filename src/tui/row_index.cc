@@ -19,12 +19,8 @@ void RowIndex::Build(std::string_view text, int x, int wrapColumn, Widths widths
     if (lineEnd == std::string_view::npos) lineEnd = text.size();
     addRow(lineStart);
     CellLayout layout(text.substr(lineStart, lineEnd - lineStart), x, wrapColumn, widths);
-    LaidOutCell cell;
-    int row = 0;
-    while (starts_.size() < kMaxRows && layout.Next(cell)) {
-      // A row left without cells (only on a screen too narrow for one) starts where the next does.
-      for (; row < cell.row; ++row) addRow(lineStart + cell.offset);
-    }
+    std::size_t offset = 0;
+    while (starts_.size() < kMaxRows && layout.NextRow(offset)) addRow(lineStart + offset);
     if (lineEnd == text.size() || starts_.size() >= kMaxRows) return;
     lineStart = lineEnd + 1;
   }
