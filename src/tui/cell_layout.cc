@@ -1,5 +1,7 @@
 #include "tui/cell_layout.h"
 
+#include <algorithm>
+
 #include "tui/utf8.h"
 
 namespace vhtool {
@@ -47,6 +49,61 @@ bool CellLayout::Next(LaidOutCell& cell) {
   hasPending_ = false;
   cell = pending_;
   return true;
+}
+
+bool CellLayout::NextRow(std::size_t& offset) {
+  while (pos_ < text_.size()) {
+    // Printable ASCII: each character passes the wrap test or not by the columns alone, and hands
+    // the cell before it out; the run up to the first test that fails is taken at once.
+    std::size_t run = 0;
+    if (hasPending_ && x_ + i_ < wrapColumn_) {
+      const std::size_t room =
+          1 + static_cast<std::size_t>(std::max(0, wrapColumn_ - x_ - i_ - pending_.width));
+      while (run < room && pos_ + run < text_.size()) {
+        const auto b = static_cast<unsigned char>(text_[pos_ + run]);
+        if (b < 0x20 || b >= 0x7F) break;
+        ++run;
+      }
+    }
+    if (run > 0) {
+      i_ += pending_.width + static_cast<int>(run) - 1;
+      pending_.runes.assign(1, static_cast<char32_t>(text_[pos_ + run - 1]));
+      pending_.width = 1;
+      pending_.offset = pos_ + run - 1;
+      pos_ += run;
+      continue;
+    }
+
+    std::size_t length = 0;
+    const std::size_t start = pos_;
+    const char32_t c = DecodeUtf8At(text_, pos_, length);
+    pos_ += length;
+    const int w = widths_.Of(c);
+    bool wrapped = false;
+    if (x_ + i_ >= wrapColumn_) {
+      ++row_;
+      i_ = 0;
+      wrapped = true;
+      offset = hasPending_ ? pending_.offset : start;
+    }
+    if (w == 0) {
+      if (!hasPending_) {
+        pending_.runes.assign(1, U' ');
+        pending_.width = 1;
+        pending_.offset = start;
+        hasPending_ = true;
+      }
+      if (wrapped) return true;
+      continue;
+    }
+    if (hasPending_) i_ += pending_.width;
+    pending_.runes.assign(1, c);
+    pending_.width = w;
+    pending_.offset = start;
+    hasPending_ = true;
+    if (wrapped) return true;
+  }
+  return false;
 }
 
 int CountRows(std::string_view text, int x, int wrapColumn, Widths widths, int limit) {

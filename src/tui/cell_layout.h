@@ -36,6 +36,10 @@ class CellLayout {
 
   // The next cell, or false at the end of the text.
   bool Next(LaidOutCell& cell);
+  // Walks on to the next row without handing out cells, and gives the byte offset of the first
+  // cell on it; false when the text ends before it. Takes runs of ASCII at once, so that a page
+  // can index the rows of megabytes of output quickly.
+  bool NextRow(std::size_t& offset);
   // The row the layout has reached (rows below the first).
   int row() const { return row_; }
   // The column offset after the last cell returned.

@@ -5,17 +5,28 @@
 namespace vhtool {
 
 void CollectedOutput::Append(std::string_view chunk) {
-  if (full_) return;
-  std::size_t keep = std::min(chunk.size(), kMaxBytes - std::min(kMaxBytes, buffer_.size()));
-  // A carriage return starts a row of its own on the page, as a line feed does.
-  for (std::size_t i = 0; i < keep; ++i) {
-    if ((chunk[i] == '\n' || chunk[i] == '\r') && ++lineBreaks_ == kMaxLineBreaks) {
-      keep = i + 1;
-      break;
-    }
+  if (full_) {
+    dropped_ += chunk.size();
+    return;
   }
-  buffer_.append(chunk.substr(0, keep));
-  full_ = buffer_.size() >= kMaxBytes || lineBreaks_ >= kMaxLineBreaks;
+  dropped_ += filter_.Feed(chunk, *this);
+}
+
+void CollectedOutput::Finish() {
+  if (!full_) filter_.Finish(*this);
+}
+
+std::size_t CollectedOutput::Accept(std::string_view text) {
+  std::size_t keep = std::min(text.size(), kMaxBytes - buffer_.size());
+  // Never half a character.
+  while (keep > 0 && keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+    --keep;
+  // The filter hands line breaks over one at a time; a carriage return starts a row of its own on
+  // the page, as a line feed does.
+  if (keep == 1 && (text[0] == '\n' || text[0] == '\r')) ++lineBreaks_;
+  buffer_.append(text.substr(0, keep));
+  full_ = keep < text.size() || buffer_.size() >= kMaxBytes || lineBreaks_ >= kMaxLineBreaks;
+  return keep;
 }
 
 }  // namespace vhtool

@@ -4,25 +4,40 @@
 #include <string>
 #include <string_view>
 
+#include "tui/output_filter.h"
+#include "tui/width.h"
+
 namespace vhtool {
 
-// Collects a command's output into one buffer, keeping only what a result page can ever show, so
-// that memory stays bounded however much a command prints. Everything past the limits is
-// dropped, while the command goes on being read.
-class CollectedOutput {
+// Collects a command's output into one buffer, in the form a result page shows it (see
+// OutputFilter), keeping only what a result page can ever show, so that memory stays bounded
+// however much a command prints. Everything past the limits is dropped and counted, while the
+// command goes on being read.
+class CollectedOutput final : private FilteredTextSink {
  public:
   // Far more than the tallest and widest screen shows.
   static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
-  static constexpr std::size_t kMaxLineBreaks = 20000;
+  // Enough for long listings to be read to their end, few enough that the page's index of rows
+  // stays a few megabytes.
+  static constexpr std::size_t kMaxLineBreaks = 1000000;
 
-  explicit CollectedOutput(std::string& buffer) : buffer_(buffer) {}
+  CollectedOutput(std::string& buffer, Widths widths) : buffer_(buffer), filter_(widths) {}
 
   void Append(std::string_view chunk);
+  // The output has ended: completes the text of what was still being received.
+  void Finish();
   bool full() const { return full_; }
+  // Bytes of output that came after the buffer was full.
+  std::size_t dropped() const { return dropped_; }
 
  private:
+  std::size_t Accept(std::string_view text) override;
+  bool Full() const override { return full_; }
+
   std::string& buffer_;
+  OutputFilter filter_;
   std::size_t lineBreaks_ = 0;
+  std::size_t dropped_ = 0;
   bool full_ = false;
 };
 

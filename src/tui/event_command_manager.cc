@@ -52,6 +52,7 @@ void Menu::takeValue(Argument& argument) {
 
 NextLoop Menu::backToMenu() {
   PrintMenu();
+  if (context != nullptr) context->resultPage.reset();
   return NextLoop::kNavigation;
 }
 
@@ -62,6 +63,7 @@ NextLoop Menu::EventCommandManager() {
     const Event& event = *key;
     Argument* argument = currentArgument();
     const bool asksValue = argument != nullptr && !argument->IsBoolean;
+    if (argument == nullptr && scrollResult(event)) continue;
     switch (event.key) {
       case KeyCode::kBackspace:
       case KeyCode::kBackspace2:

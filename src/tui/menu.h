@@ -11,6 +11,7 @@
 #include "config/option.h"
 #include "tui/input_echo.h"
 #include "tui/printing.h"
+#include "tui/result_page.h"
 #include "tui/screen.h"
 #include "tui/style.h"
 #include "tui/width.h"
@@ -72,7 +73,13 @@ struct Menu {
   // Runs the option copy once its page is up: a captured command to its result page, or an
   // interactive one on the terminal, after which the tool restarts and this instance ends.
   void RunCommand(Option& option);
-  void ShowResult(Option& option);
+  // The result page of a run: takes the output over from the option copy. `droppedBytes` is the
+  // output that came after the kept text was full.
+  void ShowResult(Option& option, std::size_t droppedBytes = 0);
+  void drawResult();
+  // A scrolling key on the result page moves it; false for every other key, and off a result
+  // page.
+  bool scrollResult(const Event& event);
   void runInteractive(Option& option);
   // Serves the terminal while a captured command runs: a resize or Ctrl-L lays the option page and
   // the spinner out again, and keys wait for the result page. False once the terminal is gone.
@@ -123,6 +130,8 @@ struct MenuContext {
   // The word the tool was started through; an interactive command restarts the tool with it.
   std::string programPath;
   Menu menu;
+  // The result page on screen, if any; gone once the menu comes back.
+  std::unique_ptr<ResultPage> resultPage;
 
   void Defer(std::string line) { deferredReports.push_back(std::move(line)); }
 

@@ -1,5 +1,3 @@
-#include <string_view>
-
 #include "exec/background_thread.h"
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
@@ -52,7 +50,7 @@ void Menu::RunCommand(Option& option) {
   ProgressBar spinner(*p);
   std::jthread spinning = StartThread([&spinner] { spinner.Start(); });
 
-  CollectedOutput collected(option.bufferOut);
+  CollectedOutput collected(option.bufferOut, p->widths());
   std::string chunk;
   bool watching = true;
   for (;;) {
@@ -61,34 +59,10 @@ void Menu::RunCommand(Option& option) {
     if (received == OutputChannel::Received::kText) collected.Append(chunk);
     if (watching) watching = watchTerminal(spinner);
   }
+  collected.Finish();
   spinner.Stop();
   handler.join();
-  ShowResult(option);
-}
-
-void Menu::ShowResult(Option& option) {
-  // TODO(result page): keeps a copy of the output until the page owns it.
-  p->ShowPage([this, title = vhtool::BreadCrum(option, *this),
-               description =
-                   option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success,
-               printOut = option.PrintOut, bufferOut = option.bufferOut] {
-    p->Clear();
-    printPageHeader(title, description);
-
-    if (printOut) {
-      const int height = p->screen().GetSize().height;
-      std::string_view output = bufferOut;
-      // Every carriage return and every line feed starts a row; rows below the screen are not
-      // drawn.
-      for (;;) {
-        const std::size_t end = output.find_first_of("\r\n");
-        p->Putln(output.substr(0, end), false);
-        if (end == std::string_view::npos || p->Cursor >= height) break;
-        output.remove_prefix(end + 1);
-      }
-    }
-    if (BottomBar) p->BottomBar(BackText);
-  });
+  ShowResult(option, collected.dropped());
 }
 
 }  // namespace vhtool

@@ -24,14 +24,22 @@ constexpr std::chrono::milliseconds kRunTimeout = 30s;
 // The page that a captured run leaves: the title path, the success or failure line and the
 // output rows as the page shows them (each already cut at the right margin).
 std::string ResultPage(std::string_view option, std::string_view description,
-                       const std::vector<std::string>& rows) {
+                       const std::vector<std::string>& rows, std::string_view bar = kBackBar) {
   std::vector<std::string> top = {"  " + std::string(kRootTitle) + " > " + std::string(option), ""};
   if (!description.empty()) {
     top.push_back("  " + std::string(description));
     top.push_back("");
   }
   for (const std::string& row : rows) top.push_back(row.empty() ? "" : "  " + row);
-  return PageText(top, kBackBar);
+  return PageText(top, bar);
+}
+
+// The bar of a page too tall for the screen, 80 columns wide: the position ends two columns
+// before the right edge.
+std::string ScrolledBar(std::string_view position) {
+  std::string bar(kBackBar);
+  bar.append(80 - 2 - position.size() - bar.size(), ' ');
+  return bar + std::string(position);
 }
 
 bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
@@ -158,6 +166,7 @@ struct OutputCase {
   std::map<std::string, std::string> env;
   bool print_out = true;
   std::vector<std::string> rows;
+  std::string bar = std::string(kBackBar);
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -171,7 +180,7 @@ TEST_P(RunOutputTest, ResultPageShowsTheOutputRows) {
              R"(, "Success": "Done", "PrintOut": )" + (c.print_out ? "true" : "false") + "}"},
             c.env));
   ASSERT_NO_FATAL_FAILURE(Activate(1, "Probe"));
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Probe", "Done", c.rows)));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Probe", "Done", c.rows, c.bar)));
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 
@@ -216,14 +225,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {"arg:shown", ""}},
         // The command does not read the keyboard: its input is empty.
         OutputCase{"StandardInputIsEmpty", "", {{"PROBE_STDIN", "1"}}, true, {"stdin:0", ""}},
-        // Rows below the screen are not drawn and the bar covers the last row.
-        OutputCase{"TallOutputIsCutAtTheBar", NumberedWords(30), {}, true, NumberedRows(1, 19)},
-        // Far more than is kept: the tool reads on to the end and shows the first rows.
+        // Taller than the rows above the bar: the page starts at its top, and the bar tells
+        // which of its 35 rows show.
+        OutputCase{"TallOutputShowsItsTopAndThePosition",
+                   NumberedWords(30),
+                   {},
+                   true,
+                   NumberedRows(1, 19),
+                   ScrolledBar("lines 1-23 of 35")},
+        // Far more than is kept: the tool reads on to the end and shows the first rows. 16 MiB
+        // of lines of 100 bytes take two rows each: 167772 lines, the 16 bytes after them, the
+        // notice and the header.
         OutputCase{"HugeOutputShowsItsFirstRows",
                    "",
                    {{"PROBE_BYTES", "20000000"}},
                    true,
-                   ProbeByteRows(19)}),
+                   ProbeByteRows(19),
+                   ScrolledBar("lines 1-23 of " + std::to_string(4 + 167772 * 2 + 1 + 1))}),
     [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
 // A run that fails, and the failure line of its page.
@@ -382,18 +400,18 @@ struct HostileLine {
 TEST_F(RunTest, HostileOutputIsShownAsText) {
   using namespace std::string_literals;
   const std::vector<HostileLine> lines = {
-      {"a\x1b[2Jb", "a[2Jb"},                // clear screen
-      {"c\x1b[31;44md", "c[31;44md"},        // colours
-      {"e\x1b[1;1Hf\x1b[Hg", "e[1;1Hf[Hg"},  // cursor moves
-      {"h\x1b[?1049li", "h[?1049li"},        // leave the alternate screen
-      {"j\x07k\0l"s, "jkl"},                 // bell and NUL
+      {"a\x1b[2Jb", "ab"},            // clear screen
+      {"c\x1b[31;44md", "cd"},        // colours
+      {"e\x1b[1;1Hf\x1b[Hg", "efg"},  // cursor moves
+      {"h\x1b[?1049li", "hi"},        // leave the alternate screen
+      {"j\x07k\0l"s, "jkl"},          // bell and NUL
       // C1 control sequence introducer, then "clear screen"; octal, as a hex escape would take
       // in the digit after it.
-      {"m\302\2332Jn", "m2Jn"},
+      {"m\302\2332Jn", "mn"},
       {"o\xffp\xc3q\x9br", "o\uFFFDp\uFFFDq\uFFFDr"},  // invalid bytes
-      {"s\x1b]0;owned\x07t", "s]0;ownedt"},            // window title
-      {"u\x1b(0lqkv", "u(0lqkv"},                      // line-drawing character set
-      {"w\033cx", "wcx"},                              // full reset
+      {"s\x1b]0;owned\x07t", "st"},                    // window title
+      {"u\x1b(0lqkv", "ulqkv"},                        // line-drawing character set
+      {"w\033cx", "wx"},                               // full reset
   };
   std::string payload;
   std::vector<std::string> rows;
@@ -438,6 +456,116 @@ TEST_F(RunTest, HostileOutputIsShownAsText) {
         std::string_view("\x1b[31;44m")}) {
     EXPECT_EQ(sent.find(raw), std::string::npos) << testing::PrintToString(std::string(raw));
   }
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+// A page of many rows at 80x24: keys move it, the bar tells where it stands, and every row can
+// be reached.
+TEST_F(RunTest, TallResultPageScrolls) {
+  ASSERT_NO_FATAL_FAILURE(Start({R"({"Title": "Count", "Cli": "seq 1 20000", "Success": "Counted",
+                                     "PrintOut": true})",
+                                 R"({"Title": "Short", "Cli": "seq 1 35", "Success": "Counted",
+                                     "PrintOut": true})"}));
+  TerminalSession& s = *session_;
+  // Rows: the header's 4, one for each number, the empty row after the last line feed.
+  const auto numbers = [](int from, int to) {
+    std::vector<std::string> rows;
+    for (int i = from; i <= to; ++i) rows.push_back(std::to_string(i));
+    return rows;
+  };
+  const auto page = [&](const std::vector<std::string>& rows, std::string_view position) {
+    return PageText(rows, ScrolledBar(position));
+  };
+  const auto indented = [](std::vector<std::string> rows) {
+    for (std::string& row : rows) row = row.empty() ? "" : "  " + row;
+    return rows;
+  };
+
+  ASSERT_NO_FATAL_FAILURE(Activate(2, "Short"));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(ResultPage("Short", "Counted", numbers(1, 19), ScrolledBar("lines 1-23 of 40"))));
+  s.Press(Key::kEnd);
+  std::vector<std::string> end = indented(numbers(14, 35));
+  end.push_back("");
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(end, "lines 18-40 of 40")));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu(Key::kEnter));
+
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Count"));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(
+      ResultPage("Count", "Counted", numbers(1, 19), ScrolledBar("lines 1-23 of 20005"))));
+  s.Press(Key::kDown);
+  s.Press(Key::kDown);
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(PageText(
+      [&] {
+        std::vector<std::string> rows = {"  Counted", ""};
+        for (const std::string& row : indented(numbers(1, 21))) rows.push_back(row);
+        return rows;
+      }(),
+      ScrolledBar("lines 3-25 of 20005"))));
+  s.Press(Key::kPageDown);
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(indented(numbers(22, 44)), "lines 26-48 of 20005")));
+  s.Press(Key::kEnd);
+  std::vector<std::string> last = indented(numbers(19979, 20000));
+  last.push_back("");
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(last, "lines 19983-20005 of 20005")));
+  s.Press(Key::kHome);
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(
+      ResultPage("Count", "Counted", numbers(1, 19), ScrolledBar("lines 1-23 of 20005"))));
+  // Page Down all the way reaches the same last row.
+  for (int i = 0; i < 20005 / 23; ++i) s.Press(Key::kPageDown);
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(last, "lines 19983-20005 of 20005")));
+
+  // A smaller window keeps the first row shown; a taller one brings the last row down to the bar.
+  s.Press(Key::kHome);
+  s.Press(Key::kPageDown);
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(indented(numbers(20, 42)), "lines 24-46 of 20005")));
+  s.Resize(80, 12);
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(PageText(indented(numbers(20, 30)), ScrolledBar("lines 24-34 of 20005"), 12)));
+  s.Press(Key::kEnd);
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(PageText(
+      [&] {
+        std::vector<std::string> rows = indented(numbers(19991, 20000));
+        rows.push_back("");
+        return rows;
+      }(),
+      ScrolledBar("lines 19995-20005 of 20005"), 12)));
+  s.Resize(80, 30);
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(PageText(
+      [&] {
+        std::vector<std::string> rows = indented(numbers(19973, 20000));
+        rows.push_back("");
+        return rows;
+      }(),
+      ScrolledBar("lines 19977-20005 of 20005"), 30)));
+  // Back to the first size: the first row shown stays, as it still leaves the bar no gap.
+  s.Resize(80, 24);
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(page(indented(numbers(19973, 19995)), "lines 19977-19999 of 20005")));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu(Key::kEnter));
+}
+
+// Tabs stop every eight columns and escape sequences leave nothing; output past what is kept is
+// told on the last row.
+TEST_F(RunTest, OutputShowsAsTextAndDroppedOutputIsTold) {
+  ASSERT_NO_FATAL_FAILURE(Start(
+      {R"({"Title": "Colour", "Cli": "printf a\\tb\\033[31mred\\033[0m\\tend\\033]0;title\\007", "Success": "Shown",
+           "PrintOut": true})",
+       R"({"Title": "Many", "Cli": "seq 1 5000000", "Success": "Counted", "PrintOut": true})"}));
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Colour"));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Colour", "Shown", {"a       bred    end"})));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+
+  // seq 1 5000000 writes 38888897 bytes; its first million lines (6888897 bytes) are kept.
+  ASSERT_NO_FATAL_FAILURE(Activate(2, "Many"));
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, 2) == "  Counted"; }, kRunTimeout))
+      << s.Screen();
+  s.Press(Key::kEnd);
+  const std::string notice = "  [output cut here: 32000000 more bytes were not kept]";
+  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, 22) == notice; }, kRunTimeout)) << s.Screen();
+  EXPECT_EQ(TrimmedRow(s, 20), "  1000000");
+  EXPECT_TRUE(TrimmedRow(s, 23).starts_with(std::string(kBackBar) + " ")) << s.Screen();
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 

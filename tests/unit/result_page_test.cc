@@ -39,6 +39,23 @@ class ResultPageTest : public MenuOnMemoryScreen {
     }
     return rows;
   }
+
+  Printing& p() { return *context->printing; }
+
+  // The output the page took over from the run.
+  std::string PageOutput() const {
+    for (const PageBlock& block : context->resultPage->blocks()) {
+      if (block.carriageReturnBreaks) return block.text;
+    }
+    return "(no output block)";
+  }
+
+  // Runs `lines` lines "line 0".. with a line feed each.
+  void RunLines(int lines) {
+    std::string output;
+    for (int i = 0; i < lines; ++i) output += "line " + std::to_string(i) + "\n";
+    Run({output}, std::nullopt);
+  }
 };
 
 TEST_F(ResultPageTest, OutputPiecesBecomeRows) {
@@ -68,7 +85,8 @@ TEST_F(ResultPageTest, FailureShowsFailTheErrorAndTheOutputAllTheSame) {
   EXPECT_EQ(Rows(0, 5), (std::vector<std::string>{"  Root > Tools > Check", "",
                                                   "  It failed. Error ocurred:exit status 3", "",
                                                   "  partial"}));
-  EXPECT_EQ(ran.bufferOut, "partial\n");
+  EXPECT_EQ(PageOutput(), "partial\n");
+  EXPECT_TRUE(ran.bufferOut.empty()) << "the page takes the output over without a copy";
 }
 
 TEST_F(ResultPageTest, EmptyTextsLeaveOutTheirRows) {
@@ -91,11 +109,97 @@ TEST_F(ResultPageTest, OutputIsStoredButNotShownWithoutPrintOut) {
   EXPECT_EQ(Rows(4, 5), std::vector<std::string>{""});
 }
 
-TEST_F(ResultPageTest, TallOutputIsCutAtTheScreenAndTheBarCoversTheLastRow) {
-  std::string output;
-  for (int i = 0; i < 100; ++i) output += "line " + std::to_string(i) + "\n";
-  Run({output}, std::nullopt);
-  EXPECT_EQ(Rows(22, 24), (std::vector<std::string>{"  line 18", "  Press ESC to go back"}));
+TEST_F(ResultPageTest, TallOutputScrollsAndTheBarTellsWhichRowsShow) {
+  // 4 header rows, 100 lines and the empty row after the last line feed: 105 rows, 23 visible.
+  RunLines(100);
+  EXPECT_EQ(Rows(22, 24),
+            (std::vector<std::string>{"  line 18", "  Press ESC to go back" + std::string(39, ' ') +
+                                                       "lines 1-23 of 105"}));
+  EXPECT_EQ(screen->StyleAt(77, 23), DefaultStyle().Menu);
+
+  struct Step {
+    Event event;
+    std::string first;  // the top row after the key
+    std::string position;
+  };
+  const auto key = [](KeyCode code) { return Event{EventKind::kKey, code, 0}; };
+  const Step steps[] = {
+      {key(KeyCode::kDown), "", "lines 2-24 of 105"},
+      {key(KeyCode::kDown), "  All good", "lines 3-25 of 105"},
+      {key(KeyCode::kUp), "", "lines 2-24 of 105"},
+      {key(KeyCode::kPageDown), "  line 20", "lines 25-47 of 105"},
+      {Event{EventKind::kKey, KeyCode::kRune, U' '}, "  line 43", "lines 48-70 of 105"},
+      {key(KeyCode::kPageUp), "  line 20", "lines 25-47 of 105"},
+      {key(KeyCode::kEnd), "  line 78", "lines 83-105 of 105"},
+      {key(KeyCode::kDown), "  line 78", "lines 83-105 of 105"},
+      {key(KeyCode::kPageDown), "  line 78", "lines 83-105 of 105"},
+      {key(KeyCode::kHome), "  Root > Tools > Check", "lines 1-23 of 105"},
+      {key(KeyCode::kUp), "  Root > Tools > Check", "lines 1-23 of 105"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.position);
+    EXPECT_TRUE(menu().scrollResult(step.event));
+    EXPECT_EQ(Text(0), step.first);
+    EXPECT_TRUE(Text(23).ends_with(step.position)) << Text(23);
+  }
+  // At the end, the empty row left by the last line feed is the last one shown.
+  ASSERT_TRUE(menu().scrollResult(key(KeyCode::kEnd)));
+  EXPECT_EQ(Rows(21, 23), (std::vector<std::string>{"  line 99", ""}));
+  // Other keys are left to the loop.
+  EXPECT_FALSE(menu().scrollResult(Event{EventKind::kKey, KeyCode::kRune, U'x'}));
+  EXPECT_FALSE(menu().scrollResult(key(KeyCode::kEnter)));
+}
+
+TEST_F(ResultPageTest, ResizeKeepsTheScrolledPlaceWithinTheNewSize) {
+  RunLines(100);
+  ASSERT_TRUE(menu().scrollResult(Event{EventKind::kKey, KeyCode::kPageDown, 0}));
+  // Narrower and lower: the same first row, fewer rows under it.
+  screen->Resize(50, 10);
+  p().Relayout();
+  EXPECT_EQ(Text(0), "  line 19");
+  EXPECT_EQ(Text(9), "  Press ESC to go back        lines 24-32 of 105");
+  // Too narrow for the bar's text and the position side by side: the bar's text stays whole.
+  screen->Resize(40, 10);
+  p().Relayout();
+  EXPECT_EQ(Text(9), "  Press ESC to go back");
+  // Taller than the rest of the page: the last row comes up to the bar.
+  screen->Resize(80, 100);
+  p().Relayout();
+  EXPECT_EQ(Text(0), "  line 2");
+  EXPECT_EQ(Text(98), "");
+  EXPECT_EQ(Text(97), "  line 99");
+  EXPECT_TRUE(Text(99).ends_with("lines 7-105 of 105")) << Text(99);
+  // All of it fits: no indicator, as a page that always fitted.
+  screen->Resize(80, 110);
+  p().Relayout();
+  EXPECT_EQ(Text(0), "  Root > Tools > Check");
+  EXPECT_EQ(Text(109), "  Press ESC to go back");
+}
+
+TEST_F(ResultPageTest, WrappedRowsScrollOneByOne) {
+  // One line of 200 characters takes three rows of 76 columns.
+  Run({std::string(76, 'a') + std::string(76, 'b') + std::string(48, 'c')}, std::nullopt);
+  screen->Resize(80, 6);
+  p().Relayout();
+  EXPECT_EQ(Text(4), "  " + std::string(76, 'a'));
+  EXPECT_EQ(Text(5), "  Press ESC to go back" + std::string(42, ' ') + "lines 1-5 of 7");
+  ASSERT_TRUE(menu().scrollResult(Event{EventKind::kKey, KeyCode::kEnd, 0}));
+  EXPECT_EQ(Rows(2, 5),
+            (std::vector<std::string>{"  " + std::string(76, 'a'), "  " + std::string(76, 'b'),
+                                      "  " + std::string(48, 'c')}));
+  // A row that goes on in the next is not padded, as the writer leaves it.
+  EXPECT_EQ(screen->StyleAt(79, 2), kScreenDefaultStyle);
+  EXPECT_EQ(screen->StyleAt(79, 4), DefaultStyle().Default);
+}
+
+TEST_F(ResultPageTest, DroppedOutputIsToldOnTheLastRow) {
+  std::string chunk(1024 * 1024, 'z');
+  for (std::size_t i = 99; i < chunk.size(); i += 100) chunk[i] = '\n';
+  std::vector<std::string> chunks(17, chunk);
+  Run(chunks, std::nullopt);
+  ASSERT_TRUE(menu().scrollResult(Event{EventKind::kKey, KeyCode::kEnd, 0}));
+  EXPECT_EQ(Text(22), "  [output cut here: 1048576 more bytes were not kept]");
+  EXPECT_EQ(PageOutput().size(), CollectedOutput::kMaxBytes);
 }
 
 TEST_F(ResultPageTest, NoBottomBarWhenTheMenuHasNone) {
@@ -104,30 +208,40 @@ TEST_F(ResultPageTest, NoBottomBarWhenTheMenuHasNone) {
   EXPECT_EQ(Rows(23, 24), std::vector<std::string>{""});
 }
 
-TEST_F(ResultPageTest, ControlCharactersInTheOutputTakeNoCell) {
+TEST_F(ResultPageTest, OutputShowsAsTextWithoutItsControls) {
   Run({"a\x1b[2Jb\x07"
-       "c"},
+       "c\td"},
       std::nullopt);
-  EXPECT_EQ(screen->Cell(2, 4), U"a\x1b");
-  EXPECT_EQ(screen->Cell(3, 4), U"[");
+  EXPECT_EQ(Text(4), "  abc     d");
+  EXPECT_EQ(screen->Cell(2, 4), U"a");
 }
 
-TEST(CollectedOutput, KeepsWhatAPageCanShowAndDropsTheRest) {
+TEST(CollectedOutput, KeepsWhatAPageCanShowAndCountsTheRest) {
   std::string buffer;
-  CollectedOutput collected(buffer);
-  const std::string line(99, 'x');
+  CollectedOutput collected(buffer, Widths{});
   for (std::size_t i = 0; i < CollectedOutput::kMaxLineBreaks + 50; ++i) {
-    collected.Append(line + (i % 2 ? "\n" : "\r"));
+    collected.Append(i % 2 ? "x\n" : "x\r");
   }
+  collected.Finish();
   EXPECT_TRUE(collected.full());
-  EXPECT_EQ(buffer.size(), CollectedOutput::kMaxLineBreaks * 100);
+  EXPECT_EQ(buffer.size(), CollectedOutput::kMaxLineBreaks * 2);
   EXPECT_TRUE(buffer.ends_with("\n"));
+  EXPECT_EQ(collected.dropped(), 50u * 2);
 
   std::string big;
-  CollectedOutput bytes(big);
+  CollectedOutput bytes(big, Widths{});
   const std::string chunk(1024 * 1024 + 7, 'y');
   for (int i = 0; i < 20; ++i) bytes.Append(chunk);
   EXPECT_EQ(big.size(), CollectedOutput::kMaxBytes);
+  EXPECT_EQ(bytes.dropped(), 20 * chunk.size() - CollectedOutput::kMaxBytes);
+
+  // Never half a character, and what was cut counts from the character that did not fit.
+  std::string wide;
+  CollectedOutput characters(wide, Widths{});
+  characters.Append(std::string(CollectedOutput::kMaxBytes - 1, 'w'));
+  characters.Append("\u00e9!");
+  EXPECT_EQ(wide.size(), CollectedOutput::kMaxBytes - 1);
+  EXPECT_EQ(characters.dropped(), 3u);
 }
 
 }  // namespace

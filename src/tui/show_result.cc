@@ -1,0 +1,45 @@
+#include <utility>
+#include <vector>
+
+#include "tui/menu.h"
+#include "tui/result_page.h"
+
+namespace vhtool {
+
+void Menu::ShowResult(Option& option, std::size_t droppedBytes) {
+  const Style& style = p->style();
+  std::vector<PageBlock> blocks;
+  // As every page header: a text and an empty row under it, both left out for an empty text.
+  const auto header = [&](std::string text, CellStyle textStyle) {
+    if (text.empty()) return;
+    blocks.push_back(PageBlock{std::move(text), textStyle, false, false});
+    blocks.push_back(PageBlock{{}, {}, false, true});
+  };
+  header(vhtool::BreadCrum(option, *this), style.Hightlight);
+  header(option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success,
+         style.Default);
+  if (option.PrintOut) {
+    // The run's option copy ends with ShowOption; the page keeps its output from here on.
+    blocks.push_back(PageBlock{std::move(option.bufferOut), style.Default, true, false});
+    option.bufferOut.clear();
+    if (droppedBytes > 0) {
+      blocks.push_back(PageBlock{DroppedOutputNotice(droppedBytes), style.Default, false, false});
+    }
+  }
+  context->resultPage = std::make_unique<ResultPage>(std::move(blocks));
+  p->ShowPage([this] { drawResult(); });
+}
+
+void Menu::drawResult() {
+  if (context->resultPage) context->resultPage->Draw(*p, BottomBar ? BackText : "");
+}
+
+bool Menu::scrollResult(const Event& event) {
+  if (context == nullptr || !context->resultPage) return false;
+  if (!context->resultPage->Scroll(event, *p, BottomBar)) return false;
+  drawResult();
+  p->Show();
+  return true;
+}
+
+}  // namespace vhtool
