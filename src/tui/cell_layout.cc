@@ -115,4 +115,15 @@ int CountRows(std::string_view text, int x, int wrapColumn, Widths widths, int l
   return rows < limit ? rows : limit;
 }
 
+int CountLineRows(std::string_view text, int x, int wrapColumn, Widths widths, int limit) {
+  int rows = 0;
+  while (rows < limit) {
+    const std::size_t end = text.find('\n');
+    rows += CountRows(text.substr(0, end), x, wrapColumn, widths, limit - rows);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return rows < limit ? rows : limit;
+}
+
 }  // namespace vhtool

@@ -61,4 +61,8 @@ class CellLayout {
 // How many rows `text` takes when written from column `x`, counting no further than `limit`.
 int CountRows(std::string_view text, int x, int wrapColumn, Widths widths, int limit);
 
+// How many rows `text` takes as page lines, each of its lines from `x` the way Printing::Putln
+// writes them, counting no further than `limit`: lines past the limit are not looked at.
+int CountLineRows(std::string_view text, int x, int wrapColumn, Widths widths, int limit);
+
 }  // namespace vhtool

@@ -36,11 +36,21 @@ NextLoop Menu::EventManager() {
         break;
       case KeyCode::kUp:
         Prev();
-        p->Show();
         break;
       case KeyCode::kDown:
         Next();
-        p->Show();
+        break;
+      case KeyCode::kPageUp:
+        PrevPage();
+        break;
+      case KeyCode::kPageDown:
+        NextPage();
+        break;
+      case KeyCode::kHome:
+        First();
+        break;
+      case KeyCode::kEnd:
+        Last();
         break;
       case KeyCode::kEscape:
         if (enableScape) return leaveSubMenu();
@@ -56,7 +66,8 @@ NextLoop Menu::EventManager() {
         if (option->Disable) break;
         if (IsToggle()) {
           SelectToggle();
-          PrintMenu();
+          // The mark keeps the entry's width, so only its own rows change.
+          redrawEntries(Cursor, Cursor);
           break;
         }
         return activate();

@@ -46,44 +46,6 @@ void Menu::printPageHeader(std::string_view title, std::string_view text) {
   }
 }
 
-void Menu::PrintMenu() {
-  p->ShowPage([this] { drawMenu(); });
-}
-
-void Menu::drawMenu() {
-  p->Clear();
-  printPageHeader(BreadCrum(), Description);
-  for (int i = 0; i < static_cast<int>(Options.size()); ++i) {
-    const Option& option = Options[static_cast<std::size_t>(i)];
-    std::string line;
-    if (option.Optional) line = option.Selected ? "[x] " : "[ ] ";
-    line += option.Title;
-    if (!option.Status.empty()) line += " [" + option.Status + "]";
-    if (option.Disable && i != Cursor) {
-      p->PutlnDisable(line);
-    } else {
-      p->Putln(line, i == Cursor);
-    }
-  }
-  if (BottomBar) p->BottomBar(enableScape ? BackText : BottomBarText);
-}
-
-void Menu::Next() {
-  const int last = static_cast<int>(Options.size()) - 1;
-  Cursor = Cursor >= last ? 0 : Cursor + 1;
-  PrintMenu();
-}
-
-void Menu::Prev() {
-  const int last = static_cast<int>(Options.size()) - 1;
-  if (Cursor <= 0) {
-    Cursor = last < 0 ? 0 : last;
-  } else {
-    --Cursor;
-  }
-  PrintMenu();
-}
-
 Option* Menu::CurrentOption() {
   if (Cursor < 0 || static_cast<std::size_t>(Cursor) >= Options.size()) return nullptr;
   return &Options[static_cast<std::size_t>(Cursor)];

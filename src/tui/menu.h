@@ -10,6 +10,7 @@
 
 #include "config/option.h"
 #include "tui/input_echo.h"
+#include "tui/menu_scroll.h"
 #include "tui/printing.h"
 #include "tui/result_page.h"
 #include "tui/screen.h"
@@ -31,6 +32,25 @@ class WaitChannel {
   bool closed_ = false;
 };
 
+// Where the parts of a menu page go on a screen of one size, for one cursor.
+struct MenuPageLayout {
+  Size screen;
+  int titleRows = 0;  // the title's rows, from the top
+  int listRow = 0;    // the first row of the list area; the header rows end here
+  int listRows = 0;   // the rows of the list area, marker rows included
+  MenuView view;      // the entries drawn in it
+
+  bool operator==(const MenuPageLayout& other) const {
+    return screen.width == other.screen.width && screen.height == other.screen.height &&
+           titleRows == other.titleRows && listRow == other.listRow && listRows == other.listRows &&
+           view == other.view;
+  }
+};
+
+// The marker rows of a menu page whose entries do not all fit.
+inline constexpr std::string_view kMoreAbove = "\u2191 more";
+inline constexpr std::string_view kMoreBelow = "\u2193 more";
+
 // Which loop reads the keyboard next. A loop hands control on by returning the next one, so only
 // one loop ever reads events and the menu state needs no lock.
 enum class NextLoop { kNavigation, kInput, kNone };
@@ -42,6 +62,9 @@ struct Menu {
   std::string Description;
   SharedList<Option> Options;
   int Cursor = 0;
+  // The first entry the page shows. Kept with the cursor, so that a menu left for a sub-menu comes
+  // back scrolled as it was.
+  int Top = 0;
   bool BottomBar = false;
   std::string BottomBarText;
   std::string BackText;
@@ -60,6 +83,11 @@ struct Menu {
   const std::string& BreadCrum() const { return Title; }
   void Next();
   void Prev();
+  // PgDn and PgUp: as many entries as the page shows, stopping at the first and the last.
+  void NextPage();
+  void PrevPage();
+  void First();
+  void Last();
   Option* CurrentOption();
   bool IsToggle();
   void SelectToggle();
@@ -107,7 +135,21 @@ struct Menu {
   Argument* currentArgument();
   void takeValue(Argument& argument);
 
+  // Where the menu page goes on the present screen with the present cursor.
+  MenuPageLayout layoutPage() const;
+  // The rows entry `index` takes, counted no further than `limit`.
+  int entryRows(int index, int limit) const;
+  // Puts the cursor on `entry`. When the page keeps its layout only the rows of the entry left and
+  // the entry reached are drawn again; the terminal then gets just those rows.
+  void moveCursor(int entry);
+  // Draws entries `a` and `b` again when the page shown still has the layout it would get now,
+  // otherwise the whole page.
+  void redrawEntries(int a, int b);
+  void drawEntry(const MenuPageLayout& layout, int index);
+
   MenuContext* context = nullptr;  // the screen and the stack of parent menus; not owned
+  // The layout of the menu page last painted whole; single entries are drawn only against it.
+  std::optional<MenuPageLayout> shownLayout;
 };
 
 // The page title of an option opened from `menu`: the menu's title, " > ", the option's title.

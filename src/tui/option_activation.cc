@@ -34,6 +34,7 @@ void Menu::ShowOption() {
     Options = option.SubOptions;
     enableScape = true;
     Cursor = 0;
+    Top = 0;
     PrintMenu();
     return;
   }

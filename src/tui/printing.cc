@@ -1,10 +1,19 @@
 #include "tui/printing.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "tui/cell_layout.h"
 
 namespace vhtool {
+namespace {
+
+// Putln and puts walk every line of their text, so that the row cursor ends where it always has,
+// even below the screen.
+constexpr int kNoRowLimit = std::numeric_limits<int>::max();
+
+}  // namespace
 
 std::string Printing::Init(Screen& screen) {
   if (std::string error = screen.Init(); !error.empty()) return error;
@@ -43,15 +52,17 @@ void Printing::Show() { s_.Show(); }
 void Printing::Sync() { s_.Sync(); }
 
 int Printing::puts(CellStyle style, int x, int y, std::string_view text) {
-  return write(style, x, y, text, true);
+  return write(style, x, y, text, true, kNoRowLimit);
 }
 
 int Printing::putc(CellStyle style, int x, int y, std::string_view text) {
-  return write(style, x, y, text, false);
+  return write(style, x, y, text, false, kNoRowLimit);
 }
 
-int Printing::write(CellStyle style, int x, int y, std::string_view text, bool pad) {
+int Printing::write(CellStyle style, int x, int y, std::string_view text, bool pad, int endRow) {
   const auto [width, height] = s_.GetSize();
+  endRow = std::min(endRow, height);
+  if (y >= endRow) return y;
   CellLayout layout(text, x, width - style_.Indent, widths_);
   LaidOutCell cell;
   int row = 0;
@@ -59,7 +70,7 @@ int Printing::write(CellStyle style, int x, int y, std::string_view text, bool p
   while (layout.Next(cell)) {
     // Below the last row nothing more can show: a command's output may be one line of many
     // megabytes, and walking the rest of it would only delay the page.
-    if (y + cell.row >= height) return y + cell.row;
+    if (y + cell.row >= endRow) return y + cell.row;
     s_.SetContent(x + cell.column, y + cell.row, cell.runes[0],
                   std::u32string_view(cell.runes).substr(1), style);
     row = cell.row;
@@ -72,20 +83,25 @@ int Printing::write(CellStyle style, int x, int y, std::string_view text, bool p
   return y;
 }
 
-void Printing::putlnWith(CellStyle style, std::string_view text) {
+void Printing::putlnWith(CellStyle style, std::string_view text, int endRow) {
   for (;;) {
     const std::size_t end = text.find('\n');
-    Cursor = puts(style, style_.Indent, Cursor, text.substr(0, end)) + 1;
-    if (end == std::string_view::npos) return;
+    Cursor = write(style, style_.Indent, Cursor, text.substr(0, end), true, endRow) + 1;
+    if (end == std::string_view::npos || Cursor >= endRow) return;
     text.remove_prefix(end + 1);
   }
 }
 
 void Printing::Putln(std::string_view text, bool highlight) {
-  putlnWith(highlight ? style_.Hightlight : style_.Default, text);
+  putlnWith(highlight ? style_.Hightlight : style_.Default, text, kNoRowLimit);
 }
 
-void Printing::PutlnDisable(std::string_view text) { putlnWith(style_.Disable, text); }
+void Printing::PutlnDisable(std::string_view text) { putlnWith(style_.Disable, text, kNoRowLimit); }
+
+void Printing::PutlnUntil(CellStyle style, std::string_view text, int endRow) {
+  if (Cursor >= endRow) return;
+  putlnWith(style, text, endRow);
+}
 
 void Printing::BottomBar(std::string_view text) {
   std::string bar = "  ";

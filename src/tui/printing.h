@@ -46,6 +46,9 @@ class Printing {
   // Each line of `text` from the indent, highlighted or in the default style.
   void Putln(std::string_view text, bool highlight);
   void PutlnDisable(std::string_view text);
+  // As Putln in `style`, with nothing written at or below row `endRow`; lines that would start
+  // there are not looked at, so a text of any length costs no more than the rows it gets.
+  void PutlnUntil(CellStyle style, std::string_view text, int endRow);
   void BottomBar(std::string_view text);
   // The input line at the row cursor, which stays where it is.
   void PutEcho(CellStyle style, std::string_view text);
@@ -57,8 +60,8 @@ class Printing {
   int putc(CellStyle style, int x, int y, std::string_view text);
 
  private:
-  int write(CellStyle style, int x, int y, std::string_view text, bool pad);
-  void putlnWith(CellStyle style, std::string_view text);
+  int write(CellStyle style, int x, int y, std::string_view text, bool pad, int endRow);
+  void putlnWith(CellStyle style, std::string_view text, int endRow);
 
   Screen& s_;
   int xcursor_ = 0;

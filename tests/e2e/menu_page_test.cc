@@ -374,8 +374,9 @@ TEST(MenuNavigationTest, OtherKeysDoNothing) {
   ASSERT_TRUE(WaitForHighlight(s, 1)) << s.Screen();
   const std::string before = s.Screen();
 
-  for (Key key : {Key::kLeft, Key::kRight, Key::kTab, Key::kBackTab, Key::kHome, Key::kEnd,
-                  Key::kPageUp, Key::kPageDown, Key::kBackspace, Key::kDelete}) {
+  // Home, End, PgUp and PgDn move the cursor; menu_scroll_test.cc covers them.
+  for (Key key :
+       {Key::kLeft, Key::kRight, Key::kTab, Key::kBackTab, Key::kBackspace, Key::kDelete}) {
     s.Press(key);
   }
   s.Type("qjk xy 中");

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu_on_memory_screen.h"
+#include "tui/memory_screen.h"
+#include "tui/menu.h"
+
+namespace vhtool {
+namespace {
+
+class MenuPageTest : public MenuOnMemoryScreen {
+ protected:
+  MenuPageTest() {
+    menu().Title = "Demo";
+    menu().Description = "Banner";
+  }
+
+  void SetEntries(int count) {
+    std::vector<Option> entries;
+    for (int i = 0; i < count; ++i) entries.push_back(Entry("Entry " + std::to_string(i)));
+    menu().Options = SharedList<Option>(std::move(entries));
+  }
+
+  // Runs the navigation loop over the queued keys; it ends when they run out.
+  void Press(KeyCode key) {
+    screen->QueueKey(key);
+    RunLoops(menu());
+    context->wait = WaitChannel{};
+  }
+
+  // A cell no page draws on: whether it survives tells whether the page was cleared.
+  void Mark() { screen->SetContent(0, 1, U'#', {}, styleText); }
+  bool Marked() const { return screen->Row(1).front() == '#'; }
+};
+
+// Title on row 0, banner on row 2, the list from row 4 to row 22: eighteen entries and a marker.
+TEST_F(MenuPageTest, CursorMovesWithinThePageRedrawOnlyTheirEntries) {
+  SetEntries(40);
+  Option toggle = Entry("Verbose");
+  toggle.Optional = true;
+  menu().Options[1] = toggle;
+  menu().PrintMenu();
+  EXPECT_EQ(Text(21), "  Entry 17");
+  EXPECT_EQ(Text(22), "  \u2193 more");
+  Mark();
+
+  Press(KeyCode::kDown);
+  Press(KeyCode::kEnter);
+  EXPECT_EQ(Text(5), "  [x] Verbose");
+  EXPECT_EQ(screen->StyleAt(2, 5), styleTextHighlight);
+  EXPECT_EQ(screen->StyleAt(2, 4), styleText);
+  for (int i = 0; i < 16; ++i) Press(KeyCode::kDown);
+  EXPECT_EQ(screen->StyleAt(2, 21), styleTextHighlight);
+  EXPECT_TRUE(Marked());
+
+  // One more scrolls: the whole page is drawn again.
+  Press(KeyCode::kDown);
+  EXPECT_FALSE(Marked());
+  EXPECT_EQ(Text(4), "  \u2191 more");
+  EXPECT_EQ(Text(21), "  Entry 18");
+  EXPECT_EQ(screen->StyleAt(2, 21), styleTextHighlight);
+  EXPECT_EQ(menu().Top, 2);
+}
+
+// A description taller than the page loses its last rows, as many as the cursor's entry and its
+// markers need; the title stays. Its length does not matter, only the rows it gets.
+TEST_F(MenuPageTest, TallDescriptionGivesWayToTheCursorEntry) {
+  std::string lines;
+  for (int i = 0; i < 50; ++i) lines += "Line " + std::to_string(i) + "\n";
+  for (const std::string& description : {lines, std::string(3'000'000, '\n') + "end"}) {
+    const bool numbered = description == lines;
+    menu().Description = description;
+    menu().Cursor = 0;
+    menu().Top = 0;
+    SetEntries(40);
+    menu().PrintMenu();
+    EXPECT_EQ(Text(0), "  Demo");
+    EXPECT_EQ(Text(2), numbered ? "  Line 0" : "");
+    EXPECT_EQ(Text(19), numbered ? "  Line 17" : "");
+    EXPECT_EQ(Text(20), "");
+    EXPECT_EQ(Text(21), "  Entry 0");
+    EXPECT_EQ(Text(22), "  \u2193 more");
+    EXPECT_EQ(Text(23), "  Press ESC to exit");
+
+    // Away from the first entries a marker above is needed too: one description row less.
+    Press(KeyCode::kDown);
+    Press(KeyCode::kDown);
+    EXPECT_EQ(Text(18), numbered ? "  Line 16" : "");
+    EXPECT_EQ(Text(19), "");
+    EXPECT_EQ(Text(20), "  \u2191 more");
+    EXPECT_EQ(Text(21), "  Entry 2");
+    EXPECT_EQ(screen->StyleAt(2, 21), styleTextHighlight);
+    EXPECT_EQ(Text(22), "  \u2193 more");
+  }
+}
+
+TEST_F(MenuPageTest, ScreensWithFewRowsStillShowTheCursorEntry) {
+  struct Case {
+    int rows;
+    std::vector<std::string> page;  // with the cursor on the third entry
+  };
+  const Case cases[] = {
+      {3, {"  Demo", "  Entry 2", "  Press ESC to exit"}},
+      {4, {"  Demo", "  \u2191 more", "  Entry 2", "  Press ESC to exit"}},
+      {5, {"  Demo", "  \u2191 more", "  Entry 2", "  \u2193 more", "  Press ESC to exit"}},
+  };
+  for (const Case& c : cases) {
+    screen->Resize(80, c.rows);
+    menu().Cursor = 0;
+    menu().Top = 0;
+    SetEntries(10);
+    menu().PrintMenu();
+    Press(KeyCode::kDown);
+    Press(KeyCode::kDown);
+    for (int y = 0; y < c.rows; ++y) {
+      EXPECT_EQ(Text(y), c.page[static_cast<size_t>(y)]) << c.rows << " rows, row " << y;
+    }
+  }
+}
+
+// An entry taller than the whole list is drawn from the list's top, clipped.
+TEST_F(MenuPageTest, EntryTallerThanTheListIsClipped) {
+  screen->Resize(20, 6);
+  menu().Options = SharedList<Option>{Entry("a"), Entry(std::string(100, 'x'))};
+  menu().PrintMenu();
+  Press(KeyCode::kDown);
+  EXPECT_EQ(Text(0), "  Demo");
+  EXPECT_EQ(Text(1), "  " + std::string(16, 'x'));
+  EXPECT_EQ(Text(4), "  " + std::string(16, 'x'));
+  EXPECT_EQ(screen->StyleAt(2, 4), styleTextHighlight);
+  EXPECT_EQ(Text(5), "  Press ESC to exit");
+}
+
+}  // namespace
+}  // namespace vhtool
