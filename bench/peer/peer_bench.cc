@@ -27,6 +27,7 @@
 
 #include "fixture.h"
 #include "report.h"
+#include "settings.h"
 #include "stats.h"
 #include "terminal_session.h"
 #include "timed_session.h"
@@ -41,15 +42,6 @@ constexpr int kStarts = 20;
 constexpr int kKeyPresses = 100;
 constexpr int kCaptureRounds = 3;
 constexpr unsigned long long kCaptureBytes = 256ULL * 1024 * 1024;
-// Longer than any pause inside one redraw, short enough that a hundred keys stay quick.
-constexpr auto kQuiet = 50ms;
-constexpr auto kFrameTimeout = 10s;
-constexpr auto kKeyTimeout = 5s;
-// dialog and whiptail wait for their own escape timeout, which can be a second or more.
-constexpr auto kExitTimeout = 10s;
-constexpr auto kCaptureTimeout = 120s;
-constexpr std::string_view kPath = "/usr/local/bin:/usr/bin:/bin";
-constexpr std::string_view kSuccessText = "Capture finished:";
 
 // One program under test, started on the ten-entry menu.
 struct Tool {
@@ -91,15 +83,6 @@ std::string EntryLabel(int index) {
   return label;
 }
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // Every entry runs the probe captured, so the same menu serves the capture run as well.
 std::string MenuDefinition() {
   std::string json = "[\n";
@@ -111,18 +94,6 @@ std::string MenuDefinition() {
     json += i + 1 < kEntries ? ",\n" : "\n";
   }
   return json + "]\n";
-}
-
-std::optional<std::string> FindProgram(std::string_view name) {
-  std::string_view dirs = kPath;
-  while (!dirs.empty()) {
-    const std::size_t colon = dirs.find(':');
-    const std::string candidate = std::string(dirs.substr(0, colon)) + "/" + std::string(name);
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (colon == std::string_view::npos) break;
-    dirs.remove_prefix(colon + 1);
-  }
-  return std::nullopt;
 }
 
 Tool VhtoolTool(const e2e::Fixture& fixture) {
@@ -311,17 +282,6 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen;
 }
 
-std::string Range(const Summary& s, double scale = 1) {
-  if (s.count == 0) return "n/a";
-  return FormatNumber(s.median * scale) + " (" + FormatNumber(s.min * scale) + "–" +
-         FormatNumber(s.max * scale) + ")";
-}
-
-std::string Ratio(double ours, double theirs) {
-  if (theirs <= 0) return "n/a";
-  return FormatNumber(ours / theirs) + "×";
-}
-
 struct Row {
   std::string metric;
   std::function<Summary(const ToolResults&)> summary;
@@ -329,21 +289,6 @@ struct Row {
   std::function<std::string(const Summary&)> cell;
   std::function<double(const Summary&)> value;
 };
-
-// How much slower, bigger or longer ours is than the bound, as a readable phrase.
-std::string Excess(double ours, double bound, std::string_view unit) {
-  return "NOT met: " + FormatNumber(ours) + " " + std::string(unit) + " against " +
-         FormatNumber(bound) + " " + std::string(unit) + " (+" +
-         FormatNumber((ours / bound - 1) * 100) + " %)";
-}
-
-std::string Verdict(double ours, double bound, std::string_view unit) {
-  if (ours <= bound) {
-    return "met: " + FormatNumber(ours) + " " + std::string(unit) + " against " +
-           FormatNumber(bound) + " " + std::string(unit);
-  }
-  return Excess(ours, bound, unit);
-}
 
 int Run() {
   const unsigned cpus = std::thread::hardware_concurrency();
