@@ -25,7 +25,9 @@ constexpr std::string_view kValueBar = "Type your answer and press ENTER to cont
 // How long the tool must write nothing, and how little CPU time it may use meanwhile, to count
 // as done with the paste.
 constexpr auto kIdle = 100ms;
-constexpr auto kIdleCpu = 2ms;
+constexpr auto kPoll = 5ms;
+// More than the reading of /proc and the odd timer tick cost it.
+constexpr auto kIdleCpu = 500us;
 constexpr auto kPasteTimeout = 30s;
 // A paste that took longer than this makes the longer ones pointless to wait for.
 constexpr auto kSkipLonger = 5s;
@@ -34,7 +36,9 @@ constexpr std::string_view kEndMark = "0123456789";
 
 struct PasteResult {
   int characters = 0;
-  std::optional<double> settled_ms;
+  // From the write to the last moment the tool was busy, and to its last output.
+  std::optional<double> idle_ms;
+  std::optional<double> last_output_ms;
   std::optional<double> cpu_ms;
   std::optional<double> bytes;
   bool end_visible = false;
@@ -86,32 +90,36 @@ PasteResult MeasurePaste(const e2e::SessionOptions& options, int characters, boo
     return result;
   }
   const Clock::time_point written = Clock::now();
+  // Polls the CPU time every few milliseconds: the last poll at which it had grown (or output had
+  // come) is when the tool was last busy; it is done once it has been idle for kIdle.
   const Clock::time_point deadline = sent + kPasteTimeout;
+  Clock::time_point last_busy = written;
+  std::optional<Clock::duration> cpu_seen = session.CpuTime();
   for (;;) {
-    if (Clock::now() >= deadline) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
       result.note = "still busy after " + std::to_string(kPasteTimeout.count()) + " s";
       return result;
     }
-    session.WaitForQuiet(kQuiet, kPasteTimeout);
-    const std::optional<Clock::duration> cpu_a = session.CpuTime();
+    if (now - last_busy >= kIdle) break;
     const std::size_t seen = session.Terminal().Output().size();
-    const bool more = session.Terminal().WaitFor(
-        [&] { return session.Terminal().Output().size() != seen; }, kIdle);
-    const std::optional<Clock::duration> cpu_b = session.CpuTime();
-    if (more) continue;
-    if (cpu_a && cpu_b && *cpu_b - *cpu_a > kIdleCpu) continue;
-    break;
+    const bool output = session.Terminal().WaitFor(
+        [&] { return session.Terminal().Output().size() != seen; }, kPoll);
+    const std::optional<Clock::duration> cpu = session.CpuTime();
+    const bool computed = cpu && cpu_seen && *cpu - *cpu_seen > kIdleCpu;
+    if (output || computed) last_busy = Clock::now();
+    cpu_seen = cpu;
   }
+  result.idle_ms = Milliseconds(last_busy - sent);
   // Output read while the paste was still being written is not stamped; the end of the write
   // bounds it.
-  const Clock::time_point settled = std::max(session.LastOutput(), written);
-  result.settled_ms = Milliseconds(settled - sent);
+  result.last_output_ms = Milliseconds(std::max(session.LastOutput(), written) - sent);
   const std::optional<Clock::duration> cpu_after = session.CpuTime();
   if (cpu_before && cpu_after) result.cpu_ms = Milliseconds(*cpu_after - *cpu_before);
   result.bytes = static_cast<double>(session.Terminal().Output().size() - before);
   result.end_visible = Joined(session.Terminal()).find(kEndMark) != std::string::npos;
   if (show_screens) {
-    std::cout << "---- paste of " << characters << " characters, settled\n"
+    std::cout << "---- paste of " << characters << " characters, idle\n"
               << e2e::StyledScreen(session.Terminal()) << "\n----\n";
   }
   return result;
@@ -146,32 +154,35 @@ int RunPaste(bool show_screens) {
     }
     results.push_back(MeasurePaste(options, characters, show_screens));
     const PasteResult& last = results.back();
-    if (!last.settled_ms) {
+    if (!last.idle_ms) {
       ++failures;
       std::cerr << "paste of " << characters << " characters: " << last.note << "\n";
       skip = true;
-    } else if (*last.settled_ms > Milliseconds(kSkipLonger)) {
+    } else if (*last.idle_ms > Milliseconds(kSkipLonger)) {
       skip = true;
     }
   }
 
-  std::vector<std::vector<std::string>> table = {{"paste, characters", "until settled, ms",
-                                                  "CPU time, ms", "bytes written",
-                                                  "end of the input on the screen", "note"}};
+  std::vector<std::vector<std::string>> table = {
+      {"paste, characters", "until idle, ms", "until the last output, ms", "CPU time, ms",
+       "bytes written", "end of the input on the screen", "note"}};
   for (const PasteResult& r : results) {
-    table.push_back({std::to_string(r.characters), Cell(r.settled_ms), Cell(r.cpu_ms),
-                     Cell(r.bytes), r.settled_ms ? (r.end_visible ? "yes" : "no") : "—", r.note});
+    table.push_back({std::to_string(r.characters), Cell(r.idle_ms), Cell(r.last_output_ms),
+                     Cell(r.cpu_ms), Cell(r.bytes),
+                     r.idle_ms ? (r.end_visible ? "yes" : "no") : "—", r.note});
   }
-  std::cout << "\nPaste into a prompt for one value, in one write: from the write to the last "
-               "output before the tool fell silent and idle\n\n"
+  std::cout << "\nPaste into a prompt for one value, in one write: from the write until the tool "
+               "used no more CPU time (polled every "
+            << kPoll.count() << " ms, idle for " << kIdle.count()
+            << " ms), and until its last output\n\n"
             << FormatTable(table);
   std::cout << "\nPaste target:\n";
   const PasteResult& longest = results.back();
-  if (longest.settled_ms) {
-    std::cout << "  100,000 characters settled under 1 s: "
-              << Verdict(*longest.settled_ms, 1000, "ms") << "\n";
+  if (longest.idle_ms) {
+    std::cout << "  100,000 characters taken in under 1 s: "
+              << Verdict(*longest.idle_ms, 1000, "ms") << "\n";
   } else {
-    std::cout << "  100,000 characters settled under 1 s: NOT met: " << longest.note << "\n";
+    std::cout << "  100,000 characters taken in under 1 s: NOT met: " << longest.note << "\n";
   }
   return failures;
 }
