@@ -4,9 +4,15 @@
 // takes to end it; and, for the tool alone, how fast it captures a command's large output compared
 // with a plain pipe into cat.
 //
-// Usage: vhtool_peer_bench [--screens]
-//   --screens  also prints the screens the measurements wait for, with a mark of the colours
-//              where they change, to check what they recognise and where the cursor is.
+// Further parts measure how the tool copes with size: menus of up to 100,000 entries beside
+// dialog's and whiptail's of 1,000, a result page of 20,000 rows, a paste of 100,000 characters
+// into a prompt, and the memory a command's huge output costs.
+//
+// Usage: vhtool_peer_bench [--screens] [--parts=LIST]
+//   --screens     also prints the screens the measurements wait for, with a mark of the colours
+//                 where they change, to check what they recognise and where the cursor is.
+//   --parts=LIST  runs only the listed parts, separated by commas: peers (the ten-entry menu and
+//                 the capture), scale, result, paste, memory. All of them by default.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,7 +32,12 @@
 #include <vector>
 
 #include "fixture.h"
+#include "menu_scale.h"
+#include "output_memory.h"
+#include "paste.h"
 #include "report.h"
+#include "result_scroll.h"
+#include "settings.h"
 #include "stats.h"
 #include "terminal_session.h"
 #include "timed_session.h"
@@ -41,15 +52,6 @@ constexpr int kStarts = 20;
 constexpr int kKeyPresses = 100;
 constexpr int kCaptureRounds = 3;
 constexpr unsigned long long kCaptureBytes = 256ULL * 1024 * 1024;
-// Longer than any pause inside one redraw, short enough that a hundred keys stay quick.
-constexpr auto kQuiet = 50ms;
-constexpr auto kFrameTimeout = 10s;
-constexpr auto kKeyTimeout = 5s;
-// dialog and whiptail wait for their own escape timeout, which can be a second or more.
-constexpr auto kExitTimeout = 10s;
-constexpr auto kCaptureTimeout = 120s;
-constexpr std::string_view kPath = "/usr/local/bin:/usr/bin:/bin";
-constexpr std::string_view kSuccessText = "Capture finished:";
 
 // One program under test, started on the ten-entry menu.
 struct Tool {
@@ -91,15 +93,6 @@ std::string EntryLabel(int index) {
   return label;
 }
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // Every entry runs the probe captured, so the same menu serves the capture run as well.
 std::string MenuDefinition() {
   std::string json = "[\n";
@@ -111,18 +104,6 @@ std::string MenuDefinition() {
     json += i + 1 < kEntries ? ",\n" : "\n";
   }
   return json + "]\n";
-}
-
-std::optional<std::string> FindProgram(std::string_view name) {
-  std::string_view dirs = kPath;
-  while (!dirs.empty()) {
-    const std::size_t colon = dirs.find(':');
-    const std::string candidate = std::string(dirs.substr(0, colon)) + "/" + std::string(name);
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (colon == std::string_view::npos) break;
-    dirs.remove_prefix(colon + 1);
-  }
-  return std::nullopt;
 }
 
 Tool VhtoolTool(const e2e::Fixture& fixture) {
@@ -311,17 +292,6 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen;
 }
 
-std::string Range(const Summary& s, double scale = 1) {
-  if (s.count == 0) return "n/a";
-  return FormatNumber(s.median * scale) + " (" + FormatNumber(s.min * scale) + "–" +
-         FormatNumber(s.max * scale) + ")";
-}
-
-std::string Ratio(double ours, double theirs) {
-  if (theirs <= 0) return "n/a";
-  return FormatNumber(ours / theirs) + "×";
-}
-
 struct Row {
   std::string metric;
   std::function<Summary(const ToolResults&)> summary;
@@ -330,22 +300,7 @@ struct Row {
   std::function<double(const Summary&)> value;
 };
 
-// How much slower, bigger or longer ours is than the bound, as a readable phrase.
-std::string Excess(double ours, double bound, std::string_view unit) {
-  return "NOT met: " + FormatNumber(ours) + " " + std::string(unit) + " against " +
-         FormatNumber(bound) + " " + std::string(unit) + " (+" +
-         FormatNumber((ours / bound - 1) * 100) + " %)";
-}
-
-std::string Verdict(double ours, double bound, std::string_view unit) {
-  if (ours <= bound) {
-    return "met: " + FormatNumber(ours) + " " + std::string(unit) + " against " +
-           FormatNumber(bound) + " " + std::string(unit);
-  }
-  return Excess(ours, bound, unit);
-}
-
-int Run() {
+int RunPeers() {
   const unsigned cpus = std::thread::hardware_concurrency();
   const std::string load_before = LoadAverage();
 
@@ -496,6 +451,48 @@ int Run() {
 
   int failures = capture.failures;
   for (const ToolResults& r : results) failures += r.failures;
+  return failures;
+}
+
+struct Parts {
+  bool peers = true;
+  bool scale = true;
+  bool result = true;
+  bool paste = true;
+  bool memory = true;
+};
+
+std::optional<Parts> ParseParts(std::string_view list) {
+  Parts parts{false, false, false, false, false};
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    if (name == "peers") {
+      parts.peers = true;
+    } else if (name == "scale") {
+      parts.scale = true;
+    } else if (name == "result") {
+      parts.result = true;
+    } else if (name == "paste") {
+      parts.paste = true;
+    } else if (name == "memory") {
+      parts.memory = true;
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return parts;
+}
+
+int Run(const Parts& parts) {
+  int failures = 0;
+  if (parts.peers) failures += RunPeers();
+  if (parts.scale) failures += RunMenuScale(g_show_screens);
+  if (parts.result) failures += RunResultScroll(g_show_screens);
+  if (parts.paste) failures += RunPaste(g_show_screens);
+  if (parts.memory) failures += RunOutputMemory(g_show_screens);
   if (failures > 0) std::cout << "\n" << failures << " runs failed; see the messages above\n";
   return failures > 0 ? 1 : 0;
 }
@@ -504,16 +501,24 @@ int Run() {
 }  // namespace vhtool::bench
 
 int main(int argc, char** argv) {
+  vhtool::bench::Parts parts;
+  constexpr std::string_view kPartsFlag = "--parts=";
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--screens") == 0) {
+    const std::string_view arg = argv[i];
+    std::optional<vhtool::bench::Parts> chosen;
+    if (arg == "--screens") {
       vhtool::bench::g_show_screens = true;
+    } else if (arg.substr(0, kPartsFlag.size()) == kPartsFlag &&
+               (chosen = vhtool::bench::ParseParts(arg.substr(kPartsFlag.size())))) {
+      parts = *chosen;
     } else {
-      std::fprintf(stderr, "usage: %s [--screens]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--screens] [--parts=peers,scale,result,paste,memory]\n",
+                   argv[0]);
       return 2;
     }
   }
   try {
-    return vhtool::bench::Run();
+    return vhtool::bench::Run(parts);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "peer benchmark failed: %s\n", error.what());
     return 1;

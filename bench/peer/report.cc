@@ -13,6 +13,13 @@ std::size_t DisplayLength(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
+// How much slower, bigger or longer ours is than the bound, as a readable phrase.
+std::string Excess(double ours, double bound, std::string_view unit) {
+  return "NOT met: " + FormatNumber(ours) + " " + std::string(unit) + " against " +
+         FormatNumber(bound) + " " + std::string(unit) + " (+" +
+         FormatNumber((ours / bound - 1) * 100) + " %)";
+}
+
 }  // namespace
 
 std::string FormatNumber(double value) {
@@ -45,6 +52,25 @@ std::string FormatTable(const std::vector<std::vector<std::string>>& rows) {
   table += line(rule);
   for (std::size_t i = 1; i < rows.size(); ++i) table += line(rows[i]);
   return table;
+}
+
+std::string Range(const Summary& s, double scale) {
+  if (s.count == 0) return "n/a";
+  return FormatNumber(s.median * scale) + " (" + FormatNumber(s.min * scale) + "–" +
+         FormatNumber(s.max * scale) + ")";
+}
+
+std::string Ratio(double ours, double theirs) {
+  if (theirs <= 0) return "n/a";
+  return FormatNumber(ours / theirs) + "×";
+}
+
+std::string Verdict(double ours, double bound, std::string_view unit) {
+  if (ours <= bound) {
+    return "met: " + FormatNumber(ours) + " " + std::string(unit) + " against " +
+           FormatNumber(bound) + " " + std::string(unit);
+  }
+  return Excess(ours, bound, unit);
 }
 
 }  // namespace vhtool::bench

@@ -35,6 +35,8 @@ class TimedSession {
 
   // Just before the program was forked.
   Clock::time_point Started() const { return started_; }
+  // When output was last seen to grow, by one of the calls below.
+  Clock::time_point LastOutput() const { return last_read_; }
   // Reads output until done() holds; then the time the chunk that made it hold was read.
   std::optional<Clock::time_point> WaitUntil(const std::function<bool()>& done,
                                              std::chrono::milliseconds timeout);

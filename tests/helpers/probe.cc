@@ -3,6 +3,10 @@
 //   PROBE_ENV=A,B      "env:A=<value>" or "env:A unset" for each name listed;
 //   PROBE_STDIN=1      reads standard input to its end and reports "stdin:<bytes read>";
 //   PROBE_BYTES=N      N bytes of 'x', every hundredth of them a line feed instead;
+//   PROBE_NUL_BYTES=N  N NUL bytes, written in large blocks;
+//   PROBE_LINE_BYTES=N one line of N bytes of 'x' without a line feed, written in large blocks;
+//   PROBE_END_STAMP=path  writes the CLOCK_MONOTONIC time in nanoseconds to the file once all of
+//                      its standard output is flushed, so that a benchmark knows when it ended;
 //   PROBE_STDERR=text  writes the text to standard error;
 //   PROBE_SIGNAL=N     raises signal N at the end, with core images disabled;
 //   PROBE_EXIT=N       exits with status N.
@@ -11,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -47,6 +52,25 @@ void WriteBytes(unsigned long long count) {
   for (unsigned long long i = 1; i <= count; ++i) std::putchar(i % 100 == 0 ? '\n' : 'x');
 }
 
+// The output of a fast producer, unlike WriteBytes, which goes through stdio a byte at a time.
+void WriteBlocks(char byte, unsigned long long count) {
+  std::string block(64 * 1024, byte);
+  while (count > 0) {
+    const std::size_t size = count < block.size() ? static_cast<std::size_t>(count) : block.size();
+    if (std::fwrite(block.data(), 1, size, stdout) != size) return;
+    count -= size;
+  }
+}
+
+void WriteEndStamp(const char* path) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (std::FILE* file = std::fopen(path, "w")) {
+    std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fclose(file);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +80,14 @@ int main(int argc, char** argv) {
     ReportStandardInput();
   }
   if (const char* bytes = Variable("PROBE_BYTES")) WriteBytes(std::strtoull(bytes, nullptr, 10));
+  if (const char* bytes = Variable("PROBE_NUL_BYTES")) {
+    WriteBlocks('\0', std::strtoull(bytes, nullptr, 10));
+  }
+  if (const char* bytes = Variable("PROBE_LINE_BYTES")) {
+    WriteBlocks('x', std::strtoull(bytes, nullptr, 10));
+  }
   std::fflush(stdout);
+  if (const char* path = Variable("PROBE_END_STAMP")) WriteEndStamp(path);
   if (const char* text = Variable("PROBE_STDERR")) {
     std::fputs(text, stderr);
     std::fflush(stderr);

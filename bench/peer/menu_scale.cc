@@ -1,0 +1,358 @@
+// How the menu's cost grows with its length. The long menus cannot show every entry, so the keys
+// are measured twice: inside the window that is visible after the first frame (as on the
+// ten-entry menu), and at its bottom edge, where Down has to bring a new entry into view.
+
+#include "menu_scale.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "key_samples.h"
+#include "report.h"
+#include "settings.h"
+#include "stats.h"
+#include "terminal_session.h"
+#include "timed_session.h"
+
+namespace vhtool::bench {
+namespace {
+
+constexpr int kStarts = 5;
+constexpr int kInsideKeys = 30;
+constexpr int kScrollKeys = 10;
+// Down keys in a row that leave the window where it was before the measurement of scrolling
+// keys gives up: the tool built here may not scroll at all.
+constexpr int kGiveUpAfter = 3;
+// The first entries, which every tool shows on the first frame in an 80x24 terminal.
+constexpr int kFrameEntries = 10;
+constexpr std::string_view kLabelPrefix = "Entry ";
+
+struct ScaleCase {
+  std::string tool;
+  int entries = 0;
+  e2e::SessionOptions options;
+  std::vector<std::string> frame_marks;
+  bool available = true;
+  // Keeps the tool's menu definition for as long as the case is measured.
+  std::shared_ptr<e2e::Fixture> fixture;
+};
+
+struct ScaleResults {
+  std::vector<double> first_frame_ms;
+  std::vector<double> first_frame_cpu_ms;
+  KeySamples inside;
+  KeySamples scrolling;
+  // Down keys at the bottom of the window after which it still showed the same first entry.
+  int unscrolled = 0;
+  int failures = 0;
+};
+
+int Digits(int number) { return static_cast<int>(std::to_string(number).size()); }
+
+// "Entry 01" … "Entry 10" for ten entries, "Entry 000001" … for 100,000: the labels of one menu
+// are all equally wide.
+std::string Label(int index, int entries) {
+  std::string number = std::to_string(index + 1);
+  const std::size_t width = static_cast<std::size_t>(std::max(2, Digits(entries)));
+  if (number.size() < width) number.insert(0, width - number.size(), '0');
+  return std::string(kLabelPrefix) + number;
+}
+
+std::string MenuDefinition(int entries) {
+  std::string json = "[\n";
+  for (int i = 0; i < entries; ++i) {
+    json += "  {\"Title\": " + JsonString(Label(i, entries)) + ", \"Cli\": \"true\"}";
+    json += i + 1 < entries ? ",\n" : "\n";
+  }
+  return json + "]\n";
+}
+
+ScaleCase VhtoolCase(int entries) {
+  ScaleCase c;
+  c.tool = "vhtool";
+  c.entries = entries;
+  c.fixture = std::make_shared<e2e::Fixture>();
+  c.fixture->WriteProperties();
+  c.fixture->WriteConfig(MenuDefinition(entries));
+  c.options = e2e::ToolOptions(*c.fixture);
+  c.options.program = VHTOOL_BINARY;
+  for (int i = 0; i < std::min(entries, kFrameEntries); ++i) {
+    c.frame_marks.push_back(Label(i, entries));
+  }
+  c.frame_marks.push_back("Press ESC to exit");
+  return c;
+}
+
+ScaleCase PeerCase(const std::string& name, int entries, std::vector<std::string> buttons) {
+  ScaleCase c;
+  c.tool = name;
+  c.entries = entries;
+  c.fixture = std::make_shared<e2e::Fixture>();
+  c.options = e2e::ToolOptions(*c.fixture);
+  const std::optional<std::string> program = FindProgram(name);
+  c.available = program.has_value();
+  c.options.program = program.value_or(name);
+  // The same window as on the ten-entry menu: ten rows of entries.
+  c.options.args = {"--menu", "Choose an entry", "20", "60", "10"};
+  for (int i = 0; i < entries; ++i) {
+    c.options.args.push_back(std::to_string(i + 1));
+    c.options.args.push_back(Label(i, entries));
+  }
+  for (int i = 0; i < std::min(entries, kFrameEntries); ++i) {
+    c.frame_marks.push_back(Label(i, entries));
+  }
+  for (std::string& button : buttons) c.frame_marks.push_back(std::move(button));
+  return c;
+}
+
+std::string Title(const ScaleCase& c) {
+  return c.tool + ", " + std::to_string(c.entries) + " entries";
+}
+
+bool ShowsAll(e2e::TerminalSession& terminal, const std::vector<std::string>& marks) {
+  const std::string screen = terminal.Screen();
+  for (const std::string& mark : marks) {
+    if (screen.find(mark) == std::string::npos) return false;
+  }
+  return true;
+}
+
+// The numbers (1-based) of the first and the last entry on the screen, by their labels.
+struct Window {
+  int first = 0;
+  int last = 0;
+};
+
+Window VisibleWindow(e2e::TerminalSession& terminal) {
+  const std::string screen = terminal.Screen();
+  Window window;
+  for (std::size_t at = screen.find(kLabelPrefix); at != std::string::npos;
+       at = screen.find(kLabelPrefix, at + 1)) {
+    std::size_t end = at + kLabelPrefix.size();
+    int number = 0;
+    bool digits = false;
+    while (end < screen.size() && screen[end] >= '0' && screen[end] <= '9') {
+      number = number * 10 + (screen[end] - '0');
+      digits = true;
+      ++end;
+    }
+    if (!digits) continue;
+    if (window.first == 0 || number < window.first) window.first = number;
+    window.last = std::max(window.last, number);
+  }
+  return window;
+}
+
+void Fail(const ScaleCase& c, ScaleResults& results, const std::string& what,
+          e2e::TerminalSession& terminal) {
+  ++results.failures;
+  std::cerr << Title(c) << ": " << what << "; the screen:\n"
+            << e2e::TrimmedScreen(terminal) << "\n";
+}
+
+void ShowScreen(bool show, const std::string& title, e2e::TerminalSession& terminal) {
+  if (!show) return;
+  std::cout << "---- " << title << "\n" << e2e::StyledScreen(terminal) << "\n----\n";
+}
+
+std::optional<Clock::time_point> WaitForMenu(const ScaleCase& c, TimedSession& session) {
+  return session.WaitUntil([&] { return ShowsAll(session.Terminal(), c.frame_marks); },
+                           kFrameTimeout);
+}
+
+// Keys that only move the cursor into place: sent at once, then their answers are let through.
+bool Move(TimedSession& session, e2e::Key key, int count) {
+  if (count <= 0) return true;
+  for (int i = 0; i < count; ++i) session.Terminal().Press(key);
+  return session.WaitForQuiet(kQuiet, kKeyTimeout);
+}
+
+// One start, until the menu is complete; the process is killed afterwards, because the peers'
+// escape timeouts would only add waiting.
+void MeasureStart(const ScaleCase& c, ScaleResults& results, bool record) {
+  TimedSession session(c.options);
+  const std::optional<Clock::time_point> frame = WaitForMenu(c, session);
+  if (!frame) return Fail(c, results, "no complete menu", session.Terminal());
+  const std::optional<Clock::duration> cpu = session.CpuTime();
+  if (!record) return;
+  results.first_frame_ms.push_back(Milliseconds(*frame - session.Started()));
+  if (cpu) results.first_frame_cpu_ms.push_back(Milliseconds(*cpu));
+}
+
+void MeasureKeys(const ScaleCase& c, ScaleResults& results, bool show_screens) {
+  TimedSession session(c.options);
+  if (!WaitForMenu(c, session)) return Fail(c, results, "no complete menu", session.Terminal());
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  ShowScreen(show_screens, Title(c) + ": first frame", session.Terminal());
+  const Window first_window = VisibleWindow(session.Terminal());
+  // Down through the entries of the first frame and back up to the first, unmeasured.
+  const int span = std::min(first_window.last, kFrameEntries);
+  while (static_cast<int>(results.inside.last_byte_ms.size()) < kInsideKeys) {
+    for (int i = 1; i < span && static_cast<int>(results.inside.last_byte_ms.size()) < kInsideKeys;
+         ++i) {
+      const std::optional<KeyTiming> timing =
+          session.PressAndTime(e2e::Key::kDown, kQuiet, kKeyTimeout);
+      if (!timing) return Fail(c, results, "no answer to Down", session.Terminal());
+      results.inside.Add(*timing);
+    }
+    if (!Move(session, e2e::Key::kUp, span - 1)) {
+      return Fail(c, results, "no end to the answers to Up", session.Terminal());
+    }
+  }
+  if (c.entries <= first_window.last) return;
+
+  // At the bottom of the window, Down has to scroll. The cursor's entry is known from the keys
+  // sent, because these menus are far longer than the keys that go down them.
+  int cursor = 1;
+  int tries = 0;
+  int unscrolled_in_a_row = 0;
+  while (static_cast<int>(results.scrolling.last_byte_ms.size()) < kScrollKeys &&
+         tries < kScrollKeys + kGiveUpAfter && unscrolled_in_a_row < kGiveUpAfter) {
+    const Window before = VisibleWindow(session.Terminal());
+    if (before.last > cursor) {
+      if (!Move(session, e2e::Key::kDown, before.last - cursor)) {
+        return Fail(c, results, "no end to the answers to Down", session.Terminal());
+      }
+      cursor = before.last;
+    }
+    const int first_before = VisibleWindow(session.Terminal()).first;
+    const std::optional<KeyTiming> timing =
+        session.PressAndTime(e2e::Key::kDown, kQuiet, kKeyTimeout);
+    ++tries;
+    ++cursor;
+    if (!timing) {
+      // A tool that neither scrolls nor draws anything for a cursor below the screen.
+      ++results.unscrolled;
+      ++unscrolled_in_a_row;
+      continue;
+    }
+    if (VisibleWindow(session.Terminal()).first == first_before) {
+      ++results.unscrolled;
+      ++unscrolled_in_a_row;
+      continue;
+    }
+    if (results.scrolling.empty()) {
+      ShowScreen(show_screens, Title(c) + ": after a Down that scrolled", session.Terminal());
+    }
+    unscrolled_in_a_row = 0;
+    results.scrolling.Add(*timing);
+  }
+}
+
+std::string MedianCell(const std::vector<double>& samples) {
+  const Summary s = Summarize(samples);
+  return s.count == 0 ? std::string("n/a") : FormatNumber(s.median);
+}
+
+double Median(const std::vector<double>& samples) { return Summarize(samples).median; }
+
+}  // namespace
+
+int RunMenuScale(bool show_screens) {
+  std::vector<ScaleCase> cases = {
+      VhtoolCase(10),
+      VhtoolCase(1000),
+      VhtoolCase(100000),
+      PeerCase("dialog", 10, {"<  OK  >", "<Cancel>"}),
+      PeerCase("dialog", 1000, {"<  OK  >", "<Cancel>"}),
+      PeerCase("whiptail", 10, {"<Ok>", "<Cancel>"}),
+      PeerCase("whiptail", 1000, {"<Ok>", "<Cancel>"}),
+  };
+  std::vector<ScaleResults> results(cases.size());
+  std::cerr << "menu scale: " << kStarts << " starts and " << kInsideKeys << " + " << kScrollKeys
+            << " Down keys per menu...\n";
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (cases[i].available) MeasureStart(cases[i], results[i], false);
+  }
+  for (int run = 0; run < kStarts; ++run) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      if (cases[i].available) MeasureStart(cases[i], results[i], true);
+    }
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (cases[i].available) MeasureKeys(cases[i], results[i], show_screens);
+  }
+
+  std::vector<std::vector<std::string>> table = {
+      {"menu", "first frame, ms", "CPU to first frame, ms", "Down first byte, ms",
+       "Down last byte, ms", "CPU per Down, ms", "bytes per Down", "scrolling Down last byte, ms",
+       "CPU per scrolling Down, ms", "bytes per scrolling Down"}};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const ScaleResults& r = results[i];
+    std::vector<std::string> line = {Title(cases[i])};
+    if (!cases[i].available) {
+      line.push_back("not installed");
+      table.push_back(line);
+      continue;
+    }
+    line.push_back(Range(Summarize(r.first_frame_ms)));
+    line.push_back(Range(Summarize(r.first_frame_cpu_ms)));
+    line.push_back(MedianCell(r.inside.first_byte_ms));
+    line.push_back(MedianCell(r.inside.last_byte_ms));
+    line.push_back(MedianCell(r.inside.cpu_ms));
+    line.push_back(MedianCell(r.inside.bytes));
+    if (cases[i].entries <= kFrameEntries) {
+      line.insert(line.end(), 3, "—");
+    } else if (r.scrolling.empty()) {
+      line.insert(line.end(), 3, "did not scroll");
+    } else {
+      line.push_back(MedianCell(r.scrolling.last_byte_ms));
+      line.push_back(MedianCell(r.scrolling.cpu_ms));
+      line.push_back(MedianCell(r.scrolling.bytes));
+    }
+    table.push_back(line);
+  }
+  std::cout << "\nMenu scale: " << kStarts << " starts (min–max after the median) and "
+            << kInsideKeys << " Down keys inside the first window per menu, up to " << kScrollKeys
+            << " Down keys at its bottom edge; medians\n\n"
+            << FormatTable(table);
+
+  // The indexes of the cases above.
+  const ScaleResults& v10 = results[0];
+  const ScaleResults& v100k = results[2];
+  const ScaleResults& d10 = results[3];
+  const ScaleResults& w10 = results[5];
+  std::cout << "\nMenu scale targets:\n";
+  if (!v10.inside.empty() && !v100k.inside.empty()) {
+    const double bound = 1.5 * Median(v10.inside.last_byte_ms);
+    std::cout << "  Down with 100,000 entries within 1.5× of Down with 10 (last byte): "
+              << Verdict(Median(v100k.inside.last_byte_ms), bound, "ms") << "\n";
+    std::cout << "    the same in CPU time per key: "
+              << Verdict(Median(v100k.inside.cpu_ms), 1.5 * Median(v10.inside.cpu_ms), "ms")
+              << "\n";
+    if (v100k.scrolling.empty()) {
+      std::cout << "    a Down that scrolls: the window did not scroll (" << v100k.unscrolled
+                << " keys at its bottom left it where it was)\n";
+    } else {
+      std::cout << "    a Down that scrolls: "
+                << Verdict(Median(v100k.scrolling.last_byte_ms), bound, "ms") << "\n";
+    }
+  }
+  if (!v100k.first_frame_ms.empty()) {
+    std::cout << "  first frame with 100,000 entries under 150 ms: "
+              << Verdict(Median(v100k.first_frame_ms), 150, "ms") << " (CPU time "
+              << FormatNumber(Median(v100k.first_frame_cpu_ms)) << " ms)\n";
+  }
+  if (!v10.inside.empty() && !w10.inside.empty()) {
+    std::cout << "  Down with 10 entries no slower than whiptail's (last byte): "
+              << Verdict(Median(v10.inside.last_byte_ms), Median(w10.inside.last_byte_ms), "ms")
+              << "\n";
+    std::cout << "  CPU time per Down with 10 entries at most whiptail's: "
+              << Verdict(Median(v10.inside.cpu_ms), Median(w10.inside.cpu_ms), "ms") << "\n";
+  }
+  if (!v10.inside.empty() && !d10.inside.empty()) {
+    std::cout << "  bytes per Down with 10 entries at most dialog's: "
+              << Verdict(Median(v10.inside.bytes), Median(d10.inside.bytes), "B") << "\n";
+  }
+
+  int failures = 0;
+  for (const ScaleResults& r : results) failures += r.failures;
+  return failures;
+}
+
+}  // namespace vhtool::bench

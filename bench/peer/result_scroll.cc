@@ -1,0 +1,202 @@
+// Scrolling a result page: each key should cost the same whether the command printed forty rows
+// or twenty thousand. Both pages are taller than the screen, and both are measured near their top,
+// so that the keys do the same work on each and only the length differs.
+
+#include "result_scroll.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "key_samples.h"
+#include "report.h"
+#include "settings.h"
+#include "stats.h"
+#include "terminal_session.h"
+#include "timed_session.h"
+
+namespace vhtool::bench {
+namespace {
+
+constexpr int kDownKeys = 24;
+// Down keys before the page goes back to its top: fewer than the forty-row page can scroll.
+constexpr int kDownsPerRound = 8;
+constexpr int kPageDownKeys = 12;
+// A page that does not scroll does not answer at all; no need to wait as long as for a redraw.
+constexpr auto kNoAnswer = 1s;
+
+struct PageCase {
+  std::string name;
+  int rows = 0;
+};
+
+struct PageResults {
+  KeySamples down;
+  KeySamples page_down;
+  // Keys after which the screen showed what it had shown before.
+  int unchanged_down = 0;
+  int unchanged_page_down = 0;
+  std::string bar_after_key;
+  int failures = 0;
+};
+
+std::string MenuDefinition(const std::vector<PageCase>& pages, const std::string& seq) {
+  std::string json = "[\n";
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    json += "  {\"Title\": " + JsonString(pages[i].name) +
+            ", \"Cli\": " + JsonString(seq + " 1 " + std::to_string(pages[i].rows)) +
+            ", \"PrintOut\": true, \"Success\": " + JsonString(kSuccessText) +
+            ", \"Fail\": \"Capture failed.\"}";
+    json += i + 1 < pages.size() ? ",\n" : "\n";
+  }
+  return json + "]\n";
+}
+
+bool ShowsResultPage(e2e::TerminalSession& terminal) {
+  return terminal.Contains(kSuccessText) &&
+         terminal.Row(terminal.Rows() - 1).find("Press ESC to go back") != std::string::npos;
+}
+
+// Presses the key; the timing when the screen changed, nothing (and one more unchanged key) when
+// it did not.
+std::optional<KeyTiming> TimeScroll(TimedSession& session, e2e::Key key, int& unchanged) {
+  const std::string before = session.Terminal().Screen();
+  const std::optional<KeyTiming> timing = session.PressAndTime(key, kQuiet, kNoAnswer);
+  if (!timing || session.Terminal().Screen() == before) {
+    ++unchanged;
+    return std::nullopt;
+  }
+  return timing;
+}
+
+// Home, unmeasured; whatever it draws is let through.
+void BackToTop(TimedSession& session) {
+  session.Terminal().Press(e2e::Key::kHome);
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+}
+
+void MeasurePage(const e2e::SessionOptions& options, int index, const PageCase& page,
+                 PageResults& results, bool show_screens) {
+  TimedSession session(options);
+  if (!session.WaitUntil([&] { return session.Terminal().Contains("Press ESC to exit"); },
+                         kFrameTimeout)) {
+    ++results.failures;
+    std::cerr << page.name << ": no menu\n" << e2e::TrimmedScreen(session.Terminal()) << "\n";
+    return;
+  }
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  for (int i = 0; i < index; ++i) session.Terminal().Press(e2e::Key::kDown);
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  session.Terminal().Press(e2e::Key::kEnter);
+  if (!session.WaitUntil([&] { return ShowsResultPage(session.Terminal()); }, kCaptureTimeout)) {
+    ++results.failures;
+    std::cerr << page.name << ": no result page\n"
+              << e2e::TrimmedScreen(session.Terminal()) << "\n";
+    return;
+  }
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  if (show_screens) {
+    std::cout << "---- " << page.name << ": result page\n"
+              << e2e::StyledScreen(session.Terminal()) << "\n----\n";
+  }
+
+  // The first key that changes nothing ends the series: the page does not scroll, or no further.
+  bool scrolls = true;
+  while (scrolls && static_cast<int>(results.down.last_byte_ms.size()) < kDownKeys) {
+    for (int i = 0; i < kDownsPerRound; ++i) {
+      const std::optional<KeyTiming> timing =
+          TimeScroll(session, e2e::Key::kDown, results.unchanged_down);
+      if (!timing) {
+        scrolls = false;
+        break;
+      }
+      if (results.down.empty()) {
+        results.bar_after_key = e2e::TrimmedRow(session.Terminal(), session.Terminal().Rows() - 1);
+        if (show_screens) {
+          std::cout << "---- " << page.name << ": after one Down\n"
+                    << e2e::StyledScreen(session.Terminal()) << "\n----\n";
+        }
+      }
+      results.down.Add(*timing);
+    }
+    BackToTop(session);
+  }
+  while (static_cast<int>(results.page_down.last_byte_ms.size()) < kPageDownKeys) {
+    const std::optional<KeyTiming> timing =
+        TimeScroll(session, e2e::Key::kPageDown, results.unchanged_page_down);
+    if (!timing) break;
+    results.page_down.Add(*timing);
+    BackToTop(session);
+  }
+}
+
+std::string MedianCell(const std::vector<double>& samples) {
+  const Summary s = Summarize(samples);
+  return s.count == 0 ? std::string("n/a") : FormatNumber(s.median);
+}
+
+double Median(const std::vector<double>& samples) { return Summarize(samples).median; }
+
+void PrintVerdict(const std::string& what, const KeySamples& ours, const KeySamples& base) {
+  if (ours.empty() || base.empty()) {
+    std::cout << "  " << what << ": the page did not change on the key\n";
+    return;
+  }
+  std::cout << "  " << what << " within 1.5× of 40 rows (last byte): "
+            << Verdict(Median(ours.last_byte_ms), 1.5 * Median(base.last_byte_ms), "ms")
+            << "; CPU: " << Verdict(Median(ours.cpu_ms), 1.5 * Median(base.cpu_ms), "ms")
+            << "; bytes: " << Verdict(Median(ours.bytes), 1.5 * Median(base.bytes), "B") << "\n";
+}
+
+}  // namespace
+
+int RunResultScroll(bool show_screens) {
+  const std::vector<PageCase> pages = {{"40 rows", 40}, {"20,000 rows", 20000}};
+  const std::optional<std::string> seq = FindProgram("seq");
+  if (!seq) {
+    std::cerr << "result page: seq is not installed\n";
+    return 1;
+  }
+  e2e::Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(MenuDefinition(pages, *seq));
+  e2e::SessionOptions options = e2e::ToolOptions(fixture);
+  options.program = VHTOOL_BINARY;
+
+  std::cerr << "result page: " << kDownKeys << " Down and " << kPageDownKeys
+            << " PgDn keys on pages of 40 and 20,000 rows...\n";
+  std::vector<PageResults> results(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    MeasurePage(options, static_cast<int>(i), pages[i], results[i], show_screens);
+  }
+
+  std::vector<std::vector<std::string>> table = {
+      {"result page (seq 1 N)", "Down first byte, ms", "Down last byte, ms", "CPU per Down, ms",
+       "bytes per Down", "PgDn last byte, ms", "CPU per PgDn, ms", "bytes per PgDn",
+       "unchanged Down / PgDn", "bottom bar after the first Down"}};
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const PageResults& r = results[i];
+    table.push_back(
+        {pages[i].name, MedianCell(r.down.first_byte_ms), MedianCell(r.down.last_byte_ms),
+         MedianCell(r.down.cpu_ms), MedianCell(r.down.bytes), MedianCell(r.page_down.last_byte_ms),
+         MedianCell(r.page_down.cpu_ms), MedianCell(r.page_down.bytes),
+         std::to_string(r.unchanged_down) + " / " + std::to_string(r.unchanged_page_down),
+         r.bar_after_key.empty() ? "—" : r.bar_after_key});
+  }
+  std::cout << "\nResult page: up to " << kDownKeys << " Down keys (" << kDownsPerRound
+            << " from the top each time) and " << kPageDownKeys
+            << " PgDn keys (one from the top each time); medians. A key after which the screen "
+               "stayed as it was ends its series.\n\n"
+            << FormatTable(table);
+  std::cout << "\nResult page targets:\n";
+  PrintVerdict("Down on 20,000 rows", results[1].down, results[0].down);
+  PrintVerdict("PgDn on 20,000 rows", results[1].page_down, results[0].page_down);
+
+  int failures = 0;
+  for (const PageResults& r : results) failures += r.failures;
+  return failures;
+}
+
+}  // namespace vhtool::bench
