@@ -248,6 +248,7 @@ class MenuDecoder {
 
   void OnTopLevel(const JsonValue& value) {
     if (value.kind == JsonKind::kArray) {
+      options_.reserve(text_.size() / 64);
       frames_.push_back({&options_, "", 0});
     } else if (value.kind != JsonKind::kNull) {
       Mismatch("top level", "an array of entries", value.kind);
@@ -355,8 +356,14 @@ DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileN
     return {{},
             std::string(fileName) + ":1:1: syntax error: the file begins with a byte-order mark"};
   }
-  // Invalid bytes inside strings would stop the parser; they become U+FFFD instead.
-  const std::string text = SanitizeUtf8(bytes);
+  // Invalid bytes inside strings would stop the parser; they become U+FFFD instead. A valid file,
+  // the usual case, is parsed where it lies.
+  std::string sanitized;
+  std::string_view text = bytes;
+  if (!IsValidUtf8(bytes)) {
+    sanitized = SanitizeUtf8(bytes);
+    text = sanitized;
+  }
   MenuDecoder decoder(text, fileName);
   try {
     // Not strict: one value is read and whatever follows it is ignored.

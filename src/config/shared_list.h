@@ -22,6 +22,11 @@ class SharedList {
   bool empty() const { return size() == 0; }
   T& operator[](std::size_t i) const { return (*items_)[i]; }
 
+  void reserve(std::size_t count) {
+    if (!items_) items_ = std::make_shared<std::vector<T>>();
+    items_->reserve(count);
+  }
+
   void push_back(T item) {
     if (!items_) items_ = std::make_shared<std::vector<T>>();
     items_->push_back(std::move(item));

@@ -146,6 +146,9 @@ void NcursesScreen::prepareKeyboard() {
   // Long enough for an escape sequence to arrive in one piece, short enough that Escape feels
   // instant.
   ::set_escdelay(25);
+  // Updates are small and come between keys: looking for typed-ahead input in the middle of one
+  // costs two system calls per update and saves nothing.
+  ::typeahead(-1);
   // A pad, because reading from a window refreshes it and so would show half-drawn pages.
   input_ = ::newpad(1, 1);
   ::keypad(input_, TRUE);

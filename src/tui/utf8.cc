@@ -66,10 +66,29 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      length = 1;
+      continue;
+    }
+    if (DecodeUtf8At(text, pos, length) == kReplacementChar && length == 1) return false;
+  }
+  return true;
+}
+
 std::string SanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+    // Menu definitions are mostly ASCII: runs of it are copied at once.
+    std::size_t ascii = pos;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    if (ascii > pos) {
+      out.append(text.substr(pos, ascii - pos));
+      length = ascii - pos;
+      continue;
+    }
     const char32_t c = DecodeUtf8At(text, pos, length);
     if (c == kReplacementChar && length == 1) {
       AppendUtf8(out, c);

@@ -18,6 +18,9 @@ char32_t DecodeUtf8At(std::string_view text, std::size_t pos, std::size_t& lengt
 std::string EncodeUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t c);
 
+// Whether `text` is valid UTF-8 throughout.
+bool IsValidUtf8(std::string_view text);
+
 // The same text with every invalid byte replaced by the encoding of U+FFFD.
 std::string SanitizeUtf8(std::string_view text);
 
