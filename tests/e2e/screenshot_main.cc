@@ -1,7 +1,8 @@
 // Draws the tool's root menu on the example stack as an SVG picture, for the README:
 //   vhtool_screenshot OUTPUT.svg
-// The tool runs in the end-to-end harness at 80x24; the cursor is moved down twice so that the
-// picture shows a highlighted entry. Every cell keeps the colours and the weight the tool drew it
+// The tool runs in the end-to-end harness at 80x18, lower than the menu, and the cursor is moved
+// down to the seventh entry, so that the picture shows a highlighted entry in a scrolled list with
+// both of its markers. Every cell keeps the colours and the weight the tool drew it
 // in; runs of cells in one style become one rectangle or one piece of text, to keep the file small.
 
 #include <array>
@@ -26,7 +27,9 @@ namespace vhtool::e2e {
 namespace {
 
 constexpr int kCols = 80;
-constexpr int kRows = 24;
+constexpr int kRows = 18;
+// Downs from the first entry.
+constexpr int kDowns = 6;
 // Pixels of one cell, and the font size whose monospace advance fills it.
 constexpr int kCellWidth = 9;
 constexpr int kCellHeight = 18;
@@ -208,23 +211,23 @@ int Run(const std::string& output) {
   options.rows = kRows;
   TerminalSession session(options);
 
-  std::optional<int> first_entry;
   const bool started = session.WaitFor([&] {
-    if (!PageComplete(session)) return false;
-    const std::vector<int> rows = HighlightedRows(session);
-    if (rows.size() != 2 || rows[0] != 0) return false;
-    first_entry = rows[1];
-    return true;
+    return PageComplete(session) && HighlightedRows(session).size() == 2 &&
+           HighlightedRows(session)[0] == 0;
   });
   if (!started) {
     std::fprintf(stderr, "the root menu did not appear:\n%s\n", session.Screen().c_str());
     return 1;
   }
-  session.Press(Key::kDown);
-  session.Press(Key::kDown);
-  const std::vector<int> wanted = {0, *first_entry + 2};
-  if (!session.WaitFor([&] { return HighlightedRows(session) == wanted; })) {
-    std::fprintf(stderr, "the cursor did not move to the third entry:\n%s\n",
+  for (int i = 0; i < kDowns; ++i) session.Press(Key::kDown);
+  const std::string cursor_title = "Installed package version";
+  if (!session.WaitFor([&] {
+        const std::optional<int> row = FindLine(session, cursor_title);
+        const std::vector<int> rows = HighlightedRows(session);
+        return PageComplete(session) && row && rows.size() == 2 && rows[1] == *row &&
+               session.Contains("\u2191 more") && session.Contains("\u2193 more");
+      })) {
+    std::fprintf(stderr, "the cursor did not reach the entry %s:\n%s\n", cursor_title.c_str(),
                  session.Screen().c_str());
     return 1;
   }
