@@ -20,12 +20,7 @@ bool CellLayout::Next(LaidOutCell& cell) {
     if (w == 0) {
       // A mark without a base, or a control character that must not reach the terminal raw,
       // rides on a space.
-      if (!hasPending_) {
-        pending_.runes.assign(1, U' ');
-        pending_.width = 1;
-        pending_.offset = start;
-        hasPending_ = true;
-      }
+      if (!hasPending_) startCell(U' ', 1, start);
       if (pending_.runes.size() < kMaxRunesPerCell) pending_.runes.push_back(c);
       continue;
     }
@@ -36,10 +31,7 @@ bool CellLayout::Next(LaidOutCell& cell) {
       i_ += pending_.width;
       cell = pending_;
     }
-    pending_.runes.assign(1, c);
-    pending_.width = w;
-    pending_.offset = start;
-    hasPending_ = true;
+    startCell(c, w, start);
     if (handOut) return true;
   }
   if (!hasPending_) return false;
@@ -87,23 +79,22 @@ bool CellLayout::NextRow(std::size_t& offset) {
       offset = hasPending_ ? pending_.offset : start;
     }
     if (w == 0) {
-      if (!hasPending_) {
-        pending_.runes.assign(1, U' ');
-        pending_.width = 1;
-        pending_.offset = start;
-        hasPending_ = true;
-      }
+      if (!hasPending_) startCell(U' ', 1, start);
       if (wrapped) return true;
       continue;
     }
     if (hasPending_) i_ += pending_.width;
-    pending_.runes.assign(1, c);
-    pending_.width = w;
-    pending_.offset = start;
-    hasPending_ = true;
+    startCell(c, w, start);
     if (wrapped) return true;
   }
   return false;
+}
+
+void CellLayout::startCell(char32_t base, int width, std::size_t offset) {
+  pending_.runes.assign(1, base);
+  pending_.width = width;
+  pending_.offset = offset;
+  hasPending_ = true;
 }
 
 int CountRows(std::string_view text, int x, int wrapColumn, Widths widths, int limit) {

@@ -46,6 +46,8 @@ class CellLayout {
   int column() const { return i_; }
 
  private:
+  // Begins the cell being built with its base character.
+  void startCell(char32_t base, int width, std::size_t offset);
   std::string_view text_;
   int x_;
   int wrapColumn_;
