@@ -8,7 +8,7 @@ set(VHTOOL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vhtool")
 
 # Man pages, compressed as Debian installs them (-n: no name or time stamp, so builds repeat).
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(VHTOOL_MAN_PAGES docs/man/vhtool.1 docs/man/vhtool.json.5)
+set(VHTOOL_MAN_PAGES docs/man/vhtool.1 docs/man/vhtool-check.1 docs/man/vhtool.json.5)
 set(VHTOOL_MAN_GZ)
 foreach(page IN LISTS VHTOOL_MAN_PAGES)
   get_filename_component(name "${page}" NAME)
@@ -38,8 +38,9 @@ License: @VHTOOL_LICENSE@
 ")
 
 # Only the component "vhtool" goes into the package, whatever else the build may install.
-install(TARGETS vhtool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT vhtool)
+install(TARGETS vhtool vhtool-check RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT vhtool)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/man/vhtool.1.gz"
+              "${CMAKE_CURRENT_BINARY_DIR}/man/vhtool-check.1.gz"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT vhtool)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/man/vhtool.json.5.gz"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man5" COMPONENT vhtool)
@@ -69,7 +70,8 @@ and output) or interactively on the terminal. No shell is involved.
 
 The menu comes from /opt/vorlund/vhtool/vhtool.json and the stack's name from
 /opt/vorlund/properties.ini; the package installs an example of both under
-/usr/share/doc/vhtool/examples/, but no configuration of its own.")
+/usr/share/doc/vhtool/examples/, but no configuration of its own. vhtool-check
+reports every problem of both files before they are shipped.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

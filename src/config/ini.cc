@@ -62,6 +62,19 @@ void SetError(std::string* error, int line, std::string_view what) {
   if (error) *error = "line " + std::to_string(line) + ": " + std::string(what);
 }
 
+// Takes apart what SetError made: "line N: reason".
+IniFault SplitError(std::string_view error) {
+  IniFault fault;
+  if (error.starts_with("line ")) error.remove_prefix(5);
+  while (!error.empty() && error.front() >= '0' && error.front() <= '9') {
+    fault.line = fault.line * 10 + (error.front() - '0');
+    error.remove_prefix(1);
+  }
+  if (error.starts_with(": ")) error.remove_prefix(2);
+  fault.reason = std::string(error);
+  return fault;
+}
+
 // `line` starts with its first non-blank character.
 std::optional<KeyLine> ParseKeyLine(std::string_view line, std::string* fault) {
   std::string_view quote;
@@ -228,6 +241,13 @@ std::optional<IniFile> IniFile::Parse(std::string_view bytes, std::string* error
     }
     section->Set(std::move(key->name), std::move(*value));
   }
+  return file;
+}
+
+std::optional<IniFile> IniFile::Parse(std::string_view bytes, IniFault& fault) {
+  std::string error;
+  std::optional<IniFile> file = Parse(bytes, &error);
+  if (!file) fault = SplitError(error);
   return file;
 }
 

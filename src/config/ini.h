@@ -28,6 +28,12 @@ class IniSection {
   std::map<std::string, std::string, std::less<>> keys_;
 };
 
+// A syntax fault of a properties file: the line it is on (1-based) and what is wrong there.
+struct IniFault {
+  int line = 0;
+  std::string reason;
+};
+
 // A parsed properties file. Names are compared with their letter case, and values are kept as
 // read: references to other keys are not expanded.
 class IniFile {
@@ -35,6 +41,9 @@ class IniFile {
   // Parses the whole file. On the first syntax fault anywhere it returns nothing and sets
   // `*error` (when given) to a description that names the line.
   static std::optional<IniFile> Parse(std::string_view bytes, std::string* error);
+
+  // The same, with the fault's line apart from its reason.
+  static std::optional<IniFile> Parse(std::string_view bytes, IniFault& fault);
 
   // The section `name`, or null with `*error` (when given) set to
   // "section '<name>' does not exist". Keys that come before the first section header belong

@@ -1,6 +1,7 @@
 #include "config/menu_definition.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "config/menu_fields.h"
 #include "tui/utf8.h"
 
 namespace vhtool {
@@ -53,8 +55,6 @@ struct JsonValue {
   std::string* text = nullptr;
   bool flag = false;
 };
-
-enum class FieldKind { kText, kFlag, kOptionList, kArgumentList, kTextList, kNullOnly, kIgnored };
 
 // A field that a file key can name. Exactly the member that matches `kind` is set.
 template <typename Record>
@@ -100,6 +100,17 @@ constexpr FieldDef<Argument> kArgumentFields[] = {
     {.name = "Valuebool", .kind = FieldKind::kFlag, .flag = &Argument::Valuebool},
     {.name = "Multiple", .kind = FieldKind::kFlag, .flag = &Argument::Multiple},
 };
+
+// The names and kinds of a table, without its member pointers.
+template <typename Record, std::size_t N>
+constexpr std::array<MenuField, N> NamesAndKinds(const FieldDef<Record> (&fields)[N]) {
+  std::array<MenuField, N> list{};
+  for (std::size_t i = 0; i < N; ++i) list[i] = {fields[i].name, fields[i].kind};
+  return list;
+}
+
+constexpr auto kOptionFieldList = NamesAndKinds(kOptionFields);
+constexpr auto kArgumentFieldList = NamesAndKinds(kArgumentFields);
 
 template <typename Record>
 std::span<const FieldDef<Record>> FieldsOf();
@@ -349,6 +360,9 @@ class MenuDecoder {
 };
 
 }  // namespace
+
+std::span<const MenuField> OptionFieldList() { return kOptionFieldList; }
+std::span<const MenuField> ArgumentFieldList() { return kArgumentFieldList; }
 
 DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileName) {
   // The parser would skip a byte-order mark silently; the file format does not allow one.

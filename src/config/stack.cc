@@ -32,9 +32,13 @@ LoadStackResult Failure(std::string message) { return {std::nullopt, std::move(m
 
 }  // namespace
 
-LoadStackResult LoadStack(ConfigPaths& paths) {
+void ResolveConfigPaths(ConfigPaths& paths) {
   UseFallbackIfMissing(paths.propFile, kFallbackPropFile);
   UseFallbackIfMissing(paths.vhtoolFile, kFallbackVhtoolFile);
+}
+
+LoadStackResult LoadStack(ConfigPaths& paths) {
+  ResolveConfigPaths(paths);
 
   const ReadFileResult file = ReadWholeFile(paths.propFile);
   // The reader's own description of a syntax fault is not shown: the file counts as not found.

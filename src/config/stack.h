@@ -18,6 +18,9 @@ struct ConfigPaths {
   std::string vhtoolFile = "/opt/vorlund/vhtool/vhtool.json";
 };
 
+// Switches each path of `paths` to its relative fallback when the path does not exist.
+void ResolveConfigPaths(ConfigPaths& paths);
+
 // On failure `stack` is empty and `message` holds the one line (without line feed) to print.
 struct LoadStackResult {
   std::optional<Stack> stack;

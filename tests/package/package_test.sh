@@ -44,7 +44,9 @@ echo "ok: control fields (Depends: $depends)"
 # 3. Its contents.
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./||' >"$scratch/contents"
 for path in usr/bin/vhtool \
+            usr/bin/vhtool-check \
             usr/share/man/man1/vhtool.1.gz \
+            usr/share/man/man1/vhtool-check.1.gz \
             usr/share/man/man5/vhtool.json.5.gz \
             usr/share/doc/vhtool/README.md \
             usr/share/doc/vhtool/copyright \
@@ -66,6 +68,28 @@ vhtool="$root/usr/bin/vhtool"
 [[ -x "$vhtool" ]] || fail "usr/bin/vhtool is not executable"
 gzip -t "$root/usr/share/man/man1/vhtool.1.gz" "$root/usr/share/man/man5/vhtool.json.5.gz" ||
   fail "a man page is not gzip-compressed"
+
+# The checker from the package: the example stack it installs has nothing to report (a program
+# of the example menu missing on this machine may only give warnings), a broken file has.
+check="$root/usr/bin/vhtool-check"
+[[ -x "$check" ]] || fail "usr/bin/vhtool-check is not executable"
+gzip -t "$root/usr/share/man/man1/vhtool-check.1.gz" || fail "vhtool-check.1 is not gzip-compressed"
+examples="$root/usr/share/doc/vhtool/examples"
+check_status=0
+env -i PATH=/usr/bin:/bin "$check" "$examples/properties.ini" "$examples/vhtool/vhtool.json" \
+  >"$scratch/check.out" 2>&1 || check_status=$?
+if ! [[ $check_status -eq 0 || ($check_status -eq 1 &&
+  -z $(grep -v ': warning: .*not found in PATH$' "$scratch/check.out")) ]]; then
+  fail "vhtool-check on the examples: exit status $check_status: $(cat "$scratch/check.out")"
+fi
+echo '[{"Title": "nothing"}]' >"$scratch/broken.json"
+check_status=0
+"$check" "$examples/properties.ini" "$scratch/broken.json" >"$scratch/check.out" 2>&1 ||
+  check_status=$?
+grep -qx "$scratch/broken.json:1:2: error: \[0\]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor Optional" \
+  "$scratch/check.out" || fail "vhtool-check on a broken file: $(cat "$scratch/check.out")"
+[[ $check_status -eq 1 ]] || fail "vhtool-check on a broken file: exit status $check_status"
+echo "ok: vhtool-check: examples clean, a broken file reported, exit 1"
 
 run() { # run WORKDIR TERM: runs the unpacked binary, output in $scratch/stdout and stderr
   local status=0

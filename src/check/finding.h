@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/json_tree.h"
+
+namespace vhtool::check {
+
+enum class Severity { kError, kWarning };
+
+// One problem found in a file, at the place a menu author has to look.
+struct Finding {
+  TextPosition at;
+  Severity severity = Severity::kError;
+  std::string text;
+};
+
+// "FILE:LINE:COLUMN: error: text", without a line feed.
+std::string FormatFinding(std::string_view file, const Finding& finding);
+
+// Puts the findings in file order; findings at the same place keep the order they were made in.
+void SortByPosition(std::vector<Finding>& findings);
+
+}  // namespace vhtool::check

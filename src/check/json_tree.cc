@@ -1,0 +1,345 @@
+#include "check/json_tree.h"
+
+#include <utility>
+
+#include "tui/utf8.h"
+
+namespace vhtool::check {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  JsonParseResult Read() {
+    JsonParseResult result;
+    JsonNode value;
+    if (ReadValue(value)) {
+      result.value = std::move(value);
+    } else {
+      result.errorAt = errorAt_;
+      result.error = std::move(error_);
+    }
+    result.notes = std::move(notes_);
+    return result;
+  }
+
+ private:
+  bool ReadValue(JsonNode& value) {
+    if (text_.starts_with(kByteOrderMark)) return Fail("the file begins with a byte-order mark");
+    SkipBlanks();
+    if (AtEnd()) return Fail("the file holds no value");
+    if (!Value(value, 0)) return false;
+    SkipBlanks();
+    if (!AtEnd()) Note("text after the first value is ignored");
+    return true;
+  }
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+
+  // Moves past one character (one byte for an invalid one) and keeps the position up to date.
+  char32_t Advance() {
+    std::size_t length = 1;
+    const char32_t c = DecodeUtf8At(text_, pos_, length);
+    pos_ += length;
+    if (c == U'\n') {
+      ++at_.line;
+      at_.column = 1;
+    } else {
+      ++at_.column;
+    }
+    return c;
+  }
+
+  // Records the syntax error, which ends the reading; returns false for the caller to pass on.
+  bool Fail(std::string text) { return FailAt(at_, std::move(text)); }
+  bool FailAt(TextPosition at, std::string text) {
+    errorAt_ = at;
+    error_ = std::move(text);
+    return false;
+  }
+  void Note(std::string text) { notes_.push_back({at_, std::move(text)}); }
+
+  // What stands at the current position, for error texts.
+  std::string Found() const {
+    if (AtEnd()) return "the end of the file";
+    std::size_t length = 1;
+    const char32_t c = DecodeUtf8At(text_, pos_, length);
+    if (c == kReplacementChar && length == 1) return "an invalid UTF-8 byte";
+    if (c < 0x20 || c == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      return std::string("the control character U+00") + kHex[c >> 4] + kHex[c & 0xF];
+    }
+    return "'" + std::string(text_.substr(pos_, length)) + "'";
+  }
+
+  void SkipBlanks() {
+    while (!AtEnd()) {
+      const char c = Peek();
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+      Advance();
+    }
+  }
+
+  bool Value(JsonNode& node, std::size_t depth) {
+    node.at = at_;
+    switch (Peek()) {
+      case '{':
+        node.kind = JsonNode::Kind::kObject;
+        return Object(node, depth + 1);
+      case '[':
+        node.kind = JsonNode::Kind::kArray;
+        return Array(node, depth + 1);
+      case '"':
+        node.kind = JsonNode::Kind::kString;
+        return String(node.text);
+      case 't':
+        node.kind = JsonNode::Kind::kBoolean;
+        node.flag = true;
+        return Literal("true");
+      case 'f':
+        node.kind = JsonNode::Kind::kBoolean;
+        return Literal("false");
+      case 'n':
+        return Literal("null");
+      default:
+        if (Peek() == '-' || IsDigit(Peek())) {
+          node.kind = JsonNode::Kind::kNumber;
+          return Number();
+        }
+        return Fail("expected a value, found " + Found());
+    }
+  }
+
+  bool Literal(std::string_view word) {
+    const TextPosition start = at_;
+    for (char c : word) {
+      if (Peek() != c) return FailAt(start, "invalid literal; expected " + std::string(word));
+      Advance();
+    }
+    return true;
+  }
+
+  bool Digits() {
+    if (!IsDigit(Peek())) return Fail("expected a digit in a number, found " + Found());
+    while (IsDigit(Peek())) Advance();
+    return true;
+  }
+
+  bool Number() {
+    if (Peek() == '-') Advance();
+    if (Peek() == '0') {
+      Advance();
+      if (IsDigit(Peek())) return Fail("a number may not begin with 0");
+    } else if (!Digits()) {
+      return false;
+    }
+    if (Peek() == '.') {
+      Advance();
+      if (!Digits()) return false;
+    }
+    if (Peek() == 'e' || Peek() == 'E') {
+      Advance();
+      if (Peek() == '+' || Peek() == '-') Advance();
+      if (!Digits()) return false;
+    }
+    return true;
+  }
+
+  bool Open(std::size_t depth) {
+    if (depth > kMaxJsonNesting) {
+      return Fail("arrays and objects nested more than " + std::to_string(kMaxJsonNesting) +
+                  " levels deep");
+    }
+    Advance();
+    SkipBlanks();
+    return true;
+  }
+
+  bool Array(JsonNode& node, std::size_t depth) {
+    if (!Open(depth)) return false;
+    if (Peek() == ']') {
+      Advance();
+      return true;
+    }
+    for (;;) {
+      if (!Value(node.items.emplace_back(), depth)) return false;
+      SkipBlanks();
+      if (Peek() == ']') {
+        Advance();
+        return true;
+      }
+      if (Peek() != ',')
+        return Fail("expected ',' or ']' after an array element, found " + Found());
+      Advance();
+      SkipBlanks();
+    }
+  }
+
+  bool Object(JsonNode& node, std::size_t depth) {
+    if (!Open(depth)) return false;
+    if (Peek() == '}') {
+      Advance();
+      return true;
+    }
+    for (;;) {
+      if (Peek() != '"') return Fail("expected a key in double quotes, found " + Found());
+      JsonMember& member = node.members.emplace_back();
+      member.at = at_;
+      if (!String(member.key)) return false;
+      SkipBlanks();
+      if (Peek() != ':') return Fail("expected ':' after a key, found " + Found());
+      Advance();
+      SkipBlanks();
+      if (!Value(member.value, depth)) return false;
+      SkipBlanks();
+      if (Peek() == '}') {
+        Advance();
+        return true;
+      }
+      if (Peek() != ',')
+        return Fail("expected ',' or '}' after an object member, found " + Found());
+      Advance();
+      SkipBlanks();
+    }
+  }
+
+  // Four hex digits after "\u"; `escapeAt` is where the escape's backslash stood.
+  bool HexQuad(char32_t& value, TextPosition escapeAt) {
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int digit = HexValue(Peek());
+      if (digit < 0) return FailAt(escapeAt, "\\u must be followed by four hexadecimal digits");
+      value = value * 16 + static_cast<char32_t>(digit);
+      Advance();
+    }
+    return true;
+  }
+
+  // The escape's backslash has been read.
+  bool Escape(std::string& out, TextPosition escapeAt) {
+    if (AtEnd()) return Fail("the string is not closed");
+    const char c = Peek();
+    Advance();
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        out.push_back(c);
+        return true;
+      case 'b':
+        out.push_back('\b');
+        return true;
+      case 'f':
+        out.push_back('\f');
+        return true;
+      case 'n':
+        out.push_back('\n');
+        return true;
+      case 'r':
+        out.push_back('\r');
+        return true;
+      case 't':
+        out.push_back('\t');
+        return true;
+      case 'u':
+        break;
+      default:
+        return FailAt(escapeAt, "invalid escape \\" + std::string(1, c));
+    }
+    char32_t code = 0;
+    if (!HexQuad(code, escapeAt)) return false;
+    if (code >= 0xDC00 && code <= 0xDFFF) {
+      return FailAt(escapeAt, "\\u escape of a low surrogate without a high one before it");
+    }
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      const bool lowFollows = Peek() == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] == 'u';
+      char32_t low = 0;
+      if (lowFollows) {
+        Advance();
+        Advance();
+        if (!HexQuad(low, escapeAt)) return false;
+      }
+      if (low < 0xDC00 || low > 0xDFFF) {
+        return FailAt(escapeAt, "\\u escape of a high surrogate without a low one after it");
+      }
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    AppendUtf8(out, code);
+    return true;
+  }
+
+  bool String(std::string& out) {
+    const TextPosition start = at_;
+    Advance();  // the opening quote
+    for (;;) {
+      if (AtEnd()) return FailAt(start, "the string is not closed");
+      const char c = Peek();
+      if (c == '"') {
+        Advance();
+        return true;
+      }
+      if (static_cast<unsigned char>(c) < 0x20) {
+        return Fail("a string may not hold " + Found() + "; write it as an escape");
+      }
+      if (c == '\\') {
+        const TextPosition escapeAt = at_;
+        Advance();
+        if (!Escape(out, escapeAt)) return false;
+        continue;
+      }
+      const TextPosition charAt = at_;
+      const std::size_t from = pos_;
+      const char32_t decoded = Advance();
+      if (decoded == kReplacementChar && pos_ - from == 1) {
+        notes_.push_back({charAt, "invalid UTF-8 byte in a string; vhtool shows it as U+FFFD"});
+        AppendUtf8(out, kReplacementChar);
+      } else {
+        out.append(text_.substr(from, pos_ - from));
+      }
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  TextPosition at_;
+  std::vector<JsonNote> notes_;
+  TextPosition errorAt_;
+  std::string error_;
+};
+
+}  // namespace
+
+JsonParseResult ParseJson(std::string_view text) { return Reader(text).Read(); }
+
+std::string_view DescribeKind(JsonNode::Kind kind) {
+  switch (kind) {
+    case JsonNode::Kind::kNull:
+      return "null";
+    case JsonNode::Kind::kBoolean:
+      return "a boolean";
+    case JsonNode::Kind::kNumber:
+      return "a number";
+    case JsonNode::Kind::kString:
+      return "a string";
+    case JsonNode::Kind::kArray:
+      return "an array";
+    case JsonNode::Kind::kObject:
+      return "an object";
+  }
+  return "a value";
+}
+
+}  // namespace vhtool::check

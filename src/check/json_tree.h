@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vhtool::check {
+
+// Where a token begins: 1-based line, and 1-based column counted in characters (an invalid UTF-8
+// byte counts as one), the way the decoder counts them.
+struct TextPosition {
+  int line = 1;
+  int column = 1;
+};
+
+struct JsonMember;
+
+// One JSON value with the position of its first character. Only the members of its own kind are
+// filled: `flag` for a boolean, `text` for a string (decoded), `items` for an array, `members`
+// for an object, in file order and with repeated keys kept.
+struct JsonNode {
+  enum class Kind { kNull, kBoolean, kNumber, kString, kArray, kObject };
+
+  Kind kind = Kind::kNull;
+  TextPosition at;
+  bool flag = false;
+  std::string text;
+  std::vector<JsonNode> items;
+  std::vector<JsonMember> members;
+};
+
+struct JsonMember {
+  std::string key;
+  TextPosition at;  // of the key's opening quote
+  JsonNode value;
+};
+
+// How deep arrays and objects may nest: deep enough for the deepest menu the decoder accepts
+// (two levels per SubOptions level), shallow enough that the recursive reader cannot exhaust the
+// stack.
+inline constexpr std::size_t kMaxJsonNesting = 512;
+
+// A note about the text that does not stop the reading (an invalid UTF-8 byte in a string, text
+// after the value).
+struct JsonNote {
+  TextPosition at;
+  std::string text;
+};
+
+struct JsonParseResult {
+  std::optional<JsonNode> value;  // nothing after a syntax error
+  TextPosition errorAt;
+  std::string error;  // the syntax error, empty when there was none
+  std::vector<JsonNote> notes;
+};
+
+// Reads the first JSON value of `text` strictly (RFC 8259: no comments, no trailing commas,
+// escapes and surrogate pairs checked). Whatever follows the value is not read, but a note says
+// where it begins.
+JsonParseResult ParseJson(std::string_view text);
+
+// "a string", "an array", ... as the decoder names the kinds in its problem texts.
+std::string_view DescribeKind(JsonNode::Kind kind);
+
+}  // namespace vhtool::check

@@ -1,0 +1,309 @@
+#include "check/menu_check.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "check/suggestion.h"
+#include "config/menu_definition.h"
+#include "config/menu_fields.h"
+#include "exec/command_line.h"
+
+namespace vhtool::check {
+namespace {
+
+using Kind = JsonNode::Kind;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// The field that `key` names, matched as the decoder matches it: exactly, else ignoring case.
+const MenuField* FindField(std::span<const MenuField> fields, std::string_view key) {
+  for (const MenuField& field : fields) {
+    if (field.name == key) return &field;
+  }
+  for (const MenuField& field : fields) {
+    if (EqualIgnoringCase(field.name, key)) return &field;
+  }
+  return nullptr;
+}
+
+bool IsVariableName(std::string_view name) {
+  const auto isLetter = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  };
+  if (name.empty() || !isLetter(name.front())) return false;
+  return std::all_of(name.begin() + 1, name.end(),
+                     [&](char c) { return isLetter(c) || (c >= '0' && c <= '9'); });
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string PositionText(TextPosition at) {
+  return std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
+// The members of one object as the decoder takes them: for each field, the last member that names
+// it.
+class ResolvedObject {
+ public:
+  void Set(const MenuField& field, const JsonMember& member) {
+    for (auto& [name, last] : members_) {
+      if (name == field.name) {
+        last = &member;
+        return;
+      }
+    }
+    members_.emplace_back(field.name, &member);
+  }
+
+  // The member, or null when the field is not given or given as null (the decoder's default).
+  const JsonMember* Get(std::string_view name) const {
+    for (const auto& [fieldName, member] : members_) {
+      if (fieldName == name) return member->value.kind == Kind::kNull ? nullptr : member;
+    }
+    return nullptr;
+  }
+
+  bool Flag(std::string_view name) const {
+    const JsonMember* member = Get(name);
+    return member && member->value.kind == Kind::kBoolean && member->value.flag;
+  }
+
+  // The text of a string field; empty when it is not a string.
+  std::string_view Text(std::string_view name) const {
+    const JsonMember* member = Get(name);
+    return member && member->value.kind == Kind::kString ? std::string_view(member->value.text)
+                                                         : std::string_view();
+  }
+
+  bool NonEmptyList(std::string_view name) const {
+    const JsonMember* member = Get(name);
+    return member && member->value.kind == Kind::kArray && !member->value.items.empty();
+  }
+
+ private:
+  std::vector<std::pair<std::string_view, const JsonMember*>> members_;
+};
+
+class MenuChecker {
+ public:
+  explicit MenuChecker(const ProgramProbe& probeProgram) : probeProgram_(probeProgram) {}
+
+  std::vector<Finding> Check(std::string_view bytes) && {
+    JsonParseResult parsed = ParseJson(bytes);
+    for (const JsonNote& note : parsed.notes) Warn(note.at, note.text);
+    if (!parsed.value) {
+      Error(parsed.errorAt, "syntax error: " + parsed.error);
+    } else if (parsed.value->kind == Kind::kArray) {
+      CheckEntries(*parsed.value, "", 0);
+    } else if (parsed.value->kind != Kind::kNull) {
+      Mismatch(*parsed.value, "top level", "an array of entries");
+    }
+    SortByPosition(findings_);
+    return std::move(findings_);
+  }
+
+ private:
+  void Error(TextPosition at, std::string text) {
+    findings_.push_back({at, Severity::kError, std::move(text)});
+  }
+  void Warn(TextPosition at, std::string text) {
+    findings_.push_back({at, Severity::kWarning, std::move(text)});
+  }
+
+  void Mismatch(const JsonNode& value, const std::string& path, std::string_view expected) {
+    Error(value.at, path + ": expected " + std::string(expected) + ", found " +
+                        std::string(DescribeKind(value.kind)));
+  }
+
+  static std::string ElementPath(const std::string& listPath, std::size_t index) {
+    return listPath + "[" + std::to_string(index) + "]";
+  }
+
+  void CheckEntries(const JsonNode& list, const std::string& path, std::size_t nesting) {
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      const JsonNode& item = list.items[i];
+      const std::string itemPath = ElementPath(path, i);
+      if (item.kind == Kind::kObject) {
+        CheckEntry(item, itemPath, nesting);
+      } else if (item.kind == Kind::kNull) {
+        ReportIdleEntry(item, itemPath);
+      } else {
+        Mismatch(item, itemPath, "an object");
+      }
+    }
+  }
+
+  void CheckArguments(const JsonNode& list, const std::string& path) {
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      const JsonNode& item = list.items[i];
+      const std::string itemPath = ElementPath(path, i);
+      if (item.kind == Kind::kObject) {
+        CheckArgument(item, itemPath);
+      } else if (item.kind != Kind::kNull) {
+        Mismatch(item, itemPath, "an object");
+      }
+    }
+  }
+
+  void CheckTexts(const JsonNode& list, const std::string& path) {
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      const JsonNode& item = list.items[i];
+      if (item.kind == Kind::kString) {
+        CheckNoNul(item, ElementPath(path, i));
+      } else if (item.kind != Kind::kNull) {
+        Mismatch(item, ElementPath(path, i), "a string");
+      }
+    }
+  }
+
+  // Matches every key to a field, reports what is unknown, repeated or of the wrong kind, and
+  // walks into the lists.
+  ResolvedObject Resolve(const JsonNode& object, std::span<const MenuField> fields,
+                         const std::string& path, std::size_t nesting) {
+    ResolvedObject resolved;
+    std::vector<std::pair<std::string_view, TextPosition>> seen;
+    for (const JsonMember& member : object.members) {
+      const MenuField* field = FindField(fields, member.key);
+      const std::string_view seenName = field ? field->name : std::string_view(member.key);
+      const auto earlier = std::find_if(seen.begin(), seen.end(),
+                                        [&](const auto& entry) { return entry.first == seenName; });
+      if (earlier != seen.end()) {
+        Error(member.at, "key " + Quoted(member.key) + " given twice; the first, at " +
+                             PositionText(earlier->second) + ", is ignored");
+        earlier->second = member.at;
+      } else {
+        seen.emplace_back(seenName, member.at);
+      }
+      if (!field) {
+        ReportUnknownKey(member, fields);
+        continue;
+      }
+      resolved.Set(*field, member);
+      CheckValue(*field, member.value, path + "." + std::string(field->name), nesting);
+    }
+    return resolved;
+  }
+
+  void ReportUnknownKey(const JsonMember& member, std::span<const MenuField> fields) {
+    std::string text = "unknown key " + Quoted(member.key);
+    const std::string_view suggestion = SuggestField(member.key, fields);
+    if (!suggestion.empty()) text += "; did you mean " + Quoted(suggestion) + "?";
+    Warn(member.at, std::move(text));
+  }
+
+  void CheckValue(const MenuField& field, const JsonNode& value, const std::string& path,
+                  std::size_t nesting) {
+    if (value.kind == Kind::kNull) return;
+    switch (field.kind) {
+      case FieldKind::kText:
+        if (value.kind != Kind::kString) return Mismatch(value, path, "a string");
+        return;
+      case FieldKind::kFlag:
+        if (value.kind != Kind::kBoolean) return Mismatch(value, path, "true or false");
+        return;
+      case FieldKind::kNullOnly:
+        return Mismatch(value, path, "null");
+      case FieldKind::kIgnored:
+        return;
+      case FieldKind::kOptionList:
+        if (value.kind != Kind::kArray) return Mismatch(value, path, "an array");
+        if (nesting + 1 > kMaxSubOptionsNesting) {
+          return Error(value.at, path + ": SubOptions nested more than " +
+                                     std::to_string(kMaxSubOptionsNesting) +
+                                     " levels deep; left empty");
+        }
+        return CheckEntries(value, path, nesting + 1);
+      case FieldKind::kArgumentList:
+        if (value.kind != Kind::kArray) return Mismatch(value, path, "an array");
+        return CheckArguments(value, path);
+      case FieldKind::kTextList:
+        if (value.kind != Kind::kArray) return Mismatch(value, path, "an array");
+        return CheckTexts(value, path);
+    }
+  }
+
+  void ReportIdleEntry(const JsonNode& entry, const std::string& path) {
+    Error(entry.at, path + ": the entry can do nothing: no SubOptions, no Cli, neither Exit nor " +
+                        "Optional");
+  }
+
+  void CheckEntry(const JsonNode& entry, const std::string& path, std::size_t nesting) {
+    const ResolvedObject fields = Resolve(entry, OptionFieldList(), path, nesting);
+    const bool opensSubMenu = fields.NonEmptyList("SubOptions");
+    const JsonMember* cli = fields.Get("Cli");
+    const bool hasCommand = cli && cli->value.kind == Kind::kString && !cli->value.text.empty();
+    if (!opensSubMenu && !hasCommand && !fields.Flag("Exit") && !fields.Flag("Optional")) {
+      ReportIdleEntry(entry, path);
+    }
+    if (opensSubMenu && fields.NonEmptyList("Args")) {
+      Error(fields.Get("Args")->at,
+            path + ".Args: never asked: an entry with SubOptions opens its sub-menu instead");
+    }
+    if (hasCommand) CheckCommandLine(cli->value, path + ".Cli");
+  }
+
+  void CheckCommandLine(const JsonNode& cli, const std::string& path) {
+    if (!CheckNoNul(cli, path)) return;
+    const std::vector<std::string> words = SplitCommandLine(cli.text);
+    const auto empty = std::find(words.begin(), words.end(), std::string());
+    if (empty != words.end()) {
+      const std::string_view cause = empty == words.begin()     ? "a leading blank"
+                                     : empty == words.end() - 1 ? "a trailing blank"
+                                                                : "doubled blanks";
+      Error(cli.at, path + ": empty word from " + std::string(cause) +
+                        "; words are separated by single blanks");
+    }
+    const std::string& program = words.front();
+    if (program.empty()) return;
+    if (const std::optional<std::string> problem = probeProgram_(program)) {
+      Warn(cli.at, path + ": program " + Quoted(program) + " " + *problem);
+    }
+  }
+
+  // vhtool refuses to run a command whose words or variables hold a NUL character.
+  bool CheckNoNul(const JsonNode& text, const std::string& path) {
+    if (text.text.find('\0') == std::string::npos) return true;
+    Error(text.at, path + ": holds a NUL character (\\u0000)");
+    return false;
+  }
+
+  void CheckArgument(const JsonNode& argument, const std::string& path) {
+    const ResolvedObject fields = Resolve(argument, ArgumentFieldList(), path, 0);
+    if (const JsonMember* value = fields.Get("Value"); value && fields.Flag("IsBoolean")) {
+      Error(value->at, path +
+                           ".Value: a yes/no argument (IsBoolean) takes no Value; its answer "
+                           "is Valuebool");
+    }
+    for (const std::string_view name : {"Name", "Envar"}) {
+      const JsonMember* member = fields.Get(name);
+      if (member && member->value.kind == Kind::kString) {
+        CheckNoNul(member->value, path + "." + std::string(name));
+      }
+    }
+    const std::string_view envar = fields.Text("Envar");
+    if (!envar.empty() && envar.find('\0') == std::string_view::npos && !IsVariableName(envar)) {
+      Error(fields.Get("Envar")->value.at,
+            path + ".Envar: " + Quoted(envar) +
+                " is not a variable name (a letter or _, then letters, digits or _)");
+    }
+  }
+
+  const ProgramProbe& probeProgram_;
+  std::vector<Finding> findings_;
+};
+
+}  // namespace
+
+std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramProbe& probeProgram) {
+  return MenuChecker(probeProgram).Check(bytes);
+}
+
+}  // namespace vhtool::check

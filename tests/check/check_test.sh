@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs the built vhtool-check on the example stack (nothing to report) and on a broken menu
+# definition (the exact lines), and checks its exit statuses.
+#
+# Usage: check_test.sh VHTOOL_CHECK SOURCE_DIR
+set -uo pipefail
+
+check=$1
+source_dir=$2
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vhtool-check-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# 1. The examples. A program the example menu names may be missing on a build machine; only that
+# is tolerated, and then the test is skipped rather than passed.
+"$check" "$source_dir/examples/properties.ini" "$source_dir/examples/vhtool/vhtool.json" \
+  >"$scratch/out" 2>"$scratch/err"
+status=$?
+if [[ $status -eq 1 ]] && ! grep -qv ': warning: .*not found in PATH$' "$scratch/out"; then
+  cat "$scratch/out"
+  echo "SKIP: a program of the example menu is not installed here"
+  exit 77
+fi
+[[ $status -eq 0 && ! -s "$scratch/out" && ! -s "$scratch/err" ]] ||
+  fail "examples: exit status $status, output: $(cat "$scratch/out" "$scratch/err")"
+echo "ok: examples: nothing found, exit 0"
+
+# 2. A broken menu definition: every problem, in file order.
+broken="$source_dir/tests/check/broken.json"
+"$check" "$source_dir/examples/properties.ini" "$broken" >"$scratch/out" 2>"$scratch/err"
+status=$?
+cat >"$scratch/want" <<WANT
+$broken:4:12: error: [0].Cli: empty word from doubled blanks; words are separated by single blanks
+$broken:5:5: warning: unknown key "Sucess"; did you mean "Success"?
+$broken:6:17: error: [0].PrintOut: expected true or false, found a string
+$broken:8:3: error: [1]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor Optional
+$broken:15:18: error: [2].Args[0].Envar: "T Z" is not a variable name (a letter or _, then letters, digits or _)
+$broken:15:44: error: [2].Args[0].Value: a yes/no argument (IsBoolean) takes no Value; its answer is Valuebool
+$broken:17:5: error: key "Title" given twice; the first, at 12:5, is ignored
+WANT
+diff -u "$scratch/want" "$scratch/out" || fail "broken menu: unexpected lines"
+[[ $status -eq 1 ]] || fail "broken menu: exit status $status, expected 1"
+[[ ! -s "$scratch/err" ]] || fail "broken menu: standard error: $(cat "$scratch/err")"
+echo "ok: broken menu: the expected lines, exit 1"
+
+# 3. A file that cannot be read.
+"$check" "$scratch/missing.ini" "$source_dir/examples/vhtool/vhtool.json" >"$scratch/out" 2>"$scratch/err"
+status=$?
+[[ $status -eq 2 ]] || fail "missing file: exit status $status, expected 2"
+grep -qx "vhtool-check: $scratch/missing.ini: No such file or directory" "$scratch/err" ||
+  fail "missing file: standard error: $(cat "$scratch/err")"
+echo "ok: missing file: reason on standard error, exit 2"
+
+echo "PASS"

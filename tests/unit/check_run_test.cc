@@ -1,0 +1,129 @@
+#include "check/check_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vhtool::check {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kGoodProperties[] = "[General]\nbase_stack_name = N\nbase_stack_key = k\n";
+constexpr char kGoodMenu[] = R"([{"Title": "Exit", "Exit": true}])";
+
+std::optional<std::string> NothingMissing(const std::string&) { return std::nullopt; }
+
+// Each test gets its own directory and the working directory back afterwards.
+class RunCheckTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vhtool-check-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    oldCwd_ = fs::current_path();
+  }
+
+  void TearDown() override {
+    fs::current_path(oldCwd_);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string Write(const std::string& name, const std::string& content) const {
+    const fs::path path = dir_ / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  CheckRun Run(std::vector<std::string> args) const { return RunCheck(args, NothingMissing); }
+
+  fs::path dir_;
+  fs::path oldCwd_;
+};
+
+TEST_F(RunCheckTest, NothingFound) {
+  const CheckRun run = Run({Write("p.ini", kGoodProperties), Write("m.json", kGoodMenu)});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, kNothingFound);
+}
+
+TEST_F(RunCheckTest, ReportsBothFilesInTurn) {
+  const std::string prop = Write("p.ini", "[General]\nbase_stack_key = k\n");
+  const std::string menu = Write("m.json", "[{\"Title\": \"t\"},\n {\"Exit\": \"yes\"}]");
+  const CheckRun run = Run({prop, menu});
+  EXPECT_EQ(run.out, prop +
+                         ":1:1: error: key \"base_stack_name\" is missing from section "
+                         "\"General\"\n" +
+                         menu +
+                         ":1:2: error: [0]: the entry can do nothing: no SubOptions, no Cli, "
+                         "neither Exit nor Optional\n" +
+                         menu +
+                         ":2:2: error: [1]: the entry can do nothing: no SubOptions, no Cli, "
+                         "neither Exit nor Optional\n" +
+                         menu + ":2:11: error: [1].Exit: expected true or false, found a string\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, kProblemsFound);
+}
+
+TEST_F(RunCheckTest, WarningsAloneCount) {
+  const CheckRun run = Run({Write("p.ini", kGoodProperties), Write("m.json", "[]\n,")});
+  EXPECT_NE(run.out.find(": warning: "), std::string::npos) << run.out;
+  EXPECT_EQ(run.status, kProblemsFound);
+}
+
+TEST_F(RunCheckTest, UnreadableFileIsSaidOnStandardErrorAndTheOtherIsStillChecked) {
+  const std::string missing = (dir_ / "missing.ini").string();
+  const std::string menu = Write("m.json", "[1]");
+  const CheckRun run = Run({missing, menu});
+  EXPECT_EQ(run.err, "vhtool-check: " + missing + ": No such file or directory\n");
+  EXPECT_EQ(run.out, menu + ":1:2: error: [0]: expected an object, found a number\n");
+  EXPECT_EQ(run.status, kCannotRead);
+}
+
+TEST_F(RunCheckTest, UsageErrors) {
+  const CheckRun tooMany = Run({"a", "b", "c"});
+  EXPECT_EQ(tooMany.err, "usage: vhtool-check [PROPERTIES [MENU]]\n");
+  EXPECT_EQ(tooMany.out, "");
+  EXPECT_EQ(tooMany.status, kCannotRead);
+  const CheckRun help = Run({"--help"});
+  EXPECT_EQ(help.out, "usage: vhtool-check [PROPERTIES [MENU]]\n");
+  EXPECT_EQ(help.status, kNothingFound);
+}
+
+// Paths not given are found as vhtool finds them: the relative fallbacks stand in for default
+// paths that do not exist.
+TEST_F(RunCheckTest, PathsNotGivenUseTheToolsFallbacks) {
+  struct stat status;
+  for (const char* fixed : {"/opt/vorlund/properties.ini", "/opt/vorlund/vhtool/vhtool.json"}) {
+    if (::stat(fixed, &status) == 0) GTEST_SKIP() << fixed << " exists on this machine";
+  }
+  Write("properties.ini", "[General]\n");
+  Write("vhtool/vhtool.json", "{}");
+  const std::string given = Write("given.ini", kGoodProperties);
+  fs::current_path(dir_);
+
+  const CheckRun none = Run({});
+  EXPECT_EQ(none.out,
+            "./properties.ini:1:1: error: key \"base_stack_name\" is missing from section "
+            "\"General\"\n"
+            "./properties.ini:1:1: error: key \"base_stack_key\" is missing from section "
+            "\"General\"\n"
+            "./vhtool/vhtool.json:1:1: error: top level: expected an array of entries, found an "
+            "object\n");
+  const CheckRun one = Run({given});
+  EXPECT_EQ(one.out,
+            "./vhtool/vhtool.json:1:1: error: top level: expected an array of entries, found an "
+            "object\n");
+  EXPECT_EQ(one.status, kProblemsFound);
+}
+
+}  // namespace
+}  // namespace vhtool::check

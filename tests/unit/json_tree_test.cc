@@ -1,0 +1,153 @@
+#include "check/json_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vhtool::check {
+namespace {
+
+using Kind = JsonNode::Kind;
+
+std::string Where(TextPosition at) {
+  return std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
+TEST(JsonTreeTest, ReadsValuesWithTheirPositions) {
+  const JsonParseResult parsed =
+      ParseJson("[\n  {\"a\": true, \"b\": -1.5e+3},\n\tnull, \"x\", false, [], {}\n]");
+  ASSERT_TRUE(parsed.value) << parsed.error;
+  const JsonNode& root = *parsed.value;
+  EXPECT_EQ(root.kind, Kind::kArray);
+  ASSERT_EQ(root.items.size(), 6u);
+  const JsonNode& object = root.items[0];
+  EXPECT_EQ(object.kind, Kind::kObject);
+  EXPECT_EQ(Where(object.at), "2:3");
+  ASSERT_EQ(object.members.size(), 2u);
+  EXPECT_EQ(object.members[0].key, "a");
+  EXPECT_EQ(Where(object.members[0].at), "2:4");
+  EXPECT_EQ(object.members[0].value.kind, Kind::kBoolean);
+  EXPECT_TRUE(object.members[0].value.flag);
+  EXPECT_EQ(Where(object.members[0].value.at), "2:9");
+  EXPECT_EQ(object.members[1].value.kind, Kind::kNumber);
+  EXPECT_EQ(Where(object.members[1].value.at), "2:20");
+  EXPECT_EQ(root.items[1].kind, Kind::kNull);
+  EXPECT_EQ(Where(root.items[1].at), "3:2");
+  EXPECT_EQ(root.items[2].text, "x");
+  EXPECT_EQ(root.items[3].kind, Kind::kBoolean);
+  EXPECT_FALSE(root.items[3].flag);
+  EXPECT_EQ(root.items[4].kind, Kind::kArray);
+  EXPECT_EQ(root.items[5].kind, Kind::kObject);
+  EXPECT_TRUE(parsed.notes.empty());
+}
+
+TEST(JsonTreeTest, KeepsRepeatedKeysInFileOrder) {
+  const JsonParseResult parsed = ParseJson(R"({"k": 1, "k": "two"})");
+  ASSERT_TRUE(parsed.value) << parsed.error;
+  ASSERT_EQ(parsed.value->members.size(), 2u);
+  EXPECT_EQ(parsed.value->members[0].value.kind, Kind::kNumber);
+  EXPECT_EQ(parsed.value->members[1].value.text, "two");
+}
+
+struct StringCase {
+  const char* name;
+  std::string json;
+  std::string want;
+};
+
+class JsonStringTest : public testing::TestWithParam<StringCase> {};
+
+TEST_P(JsonStringTest, Decodes) {
+  const JsonParseResult parsed = ParseJson(GetParam().json);
+  ASSERT_TRUE(parsed.value) << parsed.error;
+  EXPECT_EQ(parsed.value->kind, Kind::kString);
+  EXPECT_EQ(parsed.value->text, GetParam().want);
+}
+
+const StringCase kStringCases[] = {
+    {"Plain", R"("abc")", "abc"},
+    {"ShortEscapes", R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+    {"BasicPlaneEscape", R"("\u00e9\u20AC")", "\xC3\xA9\xE2\x82\xAC"},
+    {"SurrogatePair", R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+    {"NulEscape", R"("a\u0000b")", std::string("a\0b", 3)},
+    {"RawUtf8", "\"\xC3\xA4\"", "\xC3\xA4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Strings, JsonStringTest, testing::ValuesIn(kStringCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+  const char* name;
+  std::string json;
+  std::string where;
+  std::string error;
+};
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonErrorTest : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(JsonErrorTest, ReportsFirstError) {
+  const ErrorCase& c = GetParam();
+  const JsonParseResult parsed = ParseJson(c.json);
+  EXPECT_FALSE(parsed.value);
+  EXPECT_EQ(Where(parsed.errorAt) + " " + parsed.error, c.where + " " + c.error);
+}
+
+const ErrorCase kErrorCases[] = {
+    {"Empty", " \n ", "2:2", "the file holds no value"},
+    {"ByteOrderMark", "\xEF\xBB\xBF[]", "1:1", "the file begins with a byte-order mark"},
+    {"TrailingComma", "[1,\n]", "2:1", "expected a value, found ']'"},
+    {"MissingComma", "[1 2]", "1:4", "expected ',' or ']' after an array element, found '2'"},
+    {"UnclosedArray", "[1", "1:3",
+     "expected ',' or ']' after an array element, found the end of the file"},
+    {"MissingColon", "{\"a\" 1}", "1:6", "expected ':' after a key, found '1'"},
+    {"UnquotedKey", "{a: 1}", "1:2", "expected a key in double quotes, found 'a'"},
+    {"MissingBrace", "{\"a\": 1 ]", "1:9", "expected ',' or '}' after an object member, found ']'"},
+    {"SingleQuotes", "['x']", "1:2", "expected a value, found '''"},
+    {"Comment", "[1, /* x */ 2]", "1:5", "expected a value, found '/'"},
+    {"BadLiteral", "[tru]", "1:2", "invalid literal; expected true"},
+    {"LeadingZero", "[01]", "1:3", "a number may not begin with 0"},
+    {"BareMinus", "[-]", "1:3", "expected a digit in a number, found ']'"},
+    {"NoFraction", "[1.]", "1:4", "expected a digit in a number, found ']'"},
+    {"NoExponent", "[1e+]", "1:5", "expected a digit in a number, found ']'"},
+    {"UnclosedString", "[\"abc", "1:2", "the string is not closed"},
+    {"RawLineFeed", "[\"a\nb\"]", "1:4",
+     "a string may not hold the control character U+000A; write it as an escape"},
+    {"BadEscape", R"(["a\x"])", "1:4", "invalid escape \\x"},
+    {"ShortUnicode", R"(["\u12"])", "1:3", "\\u must be followed by four hexadecimal digits"},
+    {"LoneLow", R"(["\udc00"])", "1:3",
+     "\\u escape of a low surrogate without a high one before it"},
+    {"LoneHigh", R"(["\ud800x"])", "1:3",
+     "\\u escape of a high surrogate without a low one after it"},
+    {"HighThenHigh", R"(["\ud800\ud800"])", "1:3",
+     "\\u escape of a high surrogate without a low one after it"},
+    {"ColumnsCountCharacters", "[\"\xC3\xA4\xC3\xA4\" x]", "1:7",
+     "expected ',' or ']' after an array element, found 'x'"},
+    {"TooDeep", std::string(kMaxJsonNesting + 1, '['), "1:513",
+     "arrays and objects nested more than 512 levels deep"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Syntax, JsonErrorTest, testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonTreeTest, NestingUpToTheBoundIsRead) {
+  const std::string json = std::string(kMaxJsonNesting, '[') + std::string(kMaxJsonNesting, ']');
+  const JsonParseResult parsed = ParseJson(json);
+  EXPECT_TRUE(parsed.value) << parsed.error;
+}
+
+TEST(JsonTreeTest, NotesTextAfterTheValueAndInvalidBytes) {
+  const JsonParseResult parsed = ParseJson("[\"a\xFF\"]\n  x");
+  ASSERT_TRUE(parsed.value) << parsed.error;
+  EXPECT_EQ(parsed.value->items[0].text, "a\xEF\xBF\xBD");
+  ASSERT_EQ(parsed.notes.size(), 2u);
+  EXPECT_EQ(Where(parsed.notes[0].at) + " " + parsed.notes[0].text,
+            "1:4 invalid UTF-8 byte in a string; vhtool shows it as U+FFFD");
+  EXPECT_EQ(Where(parsed.notes[1].at) + " " + parsed.notes[1].text,
+            "2:3 text after the first value is ignored");
+}
+
+}  // namespace
+}  // namespace vhtool::check

@@ -1,0 +1,132 @@
+#include "check/menu_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/menu_definition.h"
+
+namespace vhtool::check {
+namespace {
+
+// Stands in for the PATH search, so that the lines do not depend on this machine.
+std::optional<std::string> FakeProbe(const std::string& word) {
+  if (word == "missing-program") return "not found in PATH";
+  if (word == "/no/such") return "does not exist";
+  return std::nullopt;
+}
+
+std::string Lines(const std::string& json) {
+  std::string lines;
+  for (const Finding& finding : CheckMenuDefinition(json, FakeProbe)) {
+    lines += FormatFinding("m.json", finding) + "\n";
+  }
+  return lines;
+}
+
+struct MenuCase {
+  const char* name;
+  std::string json;
+  std::string lines;  // exactly what the checker prints
+};
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuCheckTest : public testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuCheckTest, PrintsExactLines) { EXPECT_EQ(Lines(GetParam().json), GetParam().lines); }
+
+const MenuCase kMenuCases[] = {
+    {"NothingWrong",
+     R"([{"Title": "a", "cli": "ls -l", "Args": [{"Name": "-a", "IsBoolean": true},)"
+     R"( {"Envar": "TZ", "Value": ["UTC"]}, {"Envar": ""}]},)"
+     R"( {"Exit": true}, {"Optional": true, "Selected": null}, {"Cli": "ls", "bufferOut": [1]},)"
+     R"( {"SubOptions": [{"Cli": "/bin/sh"}], "Execute": null}])",
+     ""},
+    {"EmptyFile", "[]", ""},
+    {"NullFile", "null", ""},
+    {"SyntaxError", R"([{"Cli": "ls",}])",
+     "m.json:1:15: error: syntax error: expected a key in double quotes, found '}'\n"},
+    {"SyntaxErrorAfterProblems", "[{\"Title\": 1},\n{\"Cli\" \"ls\"}]",
+     "m.json:2:8: error: syntax error: expected ':' after a key, found '\"'\n"},
+    {"TopLevelNotArray", R"({"Cli": "ls"})",
+     "m.json:1:1: error: top level: expected an array of entries, found an object\n"},
+    {"EntryNotObject", "[1]", "m.json:1:2: error: [0]: expected an object, found a number\n"},
+    {"WrongKindFlag", "[{\"Cli\": \"ls\",\n  \"PrintOut\": \"yes\"}]",
+     "m.json:2:15: error: [0].PrintOut: expected true or false, found a string\n"},
+    {"WrongKindNullOnly", R"([{"Cli": "ls", "Execute": "x"}])",
+     "m.json:1:27: error: [0].Execute: expected null, found a string\n"},
+    {"WrongKindList", R"([{"SubOptions": {}, "Cli": "ls"}])",
+     "m.json:1:17: error: [0].SubOptions: expected an array, found an object\n"},
+    {"WrongKindValueElement", R"([{"Cli": "ls", "Args": [{"Value": ["a", 2]}]}])",
+     "m.json:1:41: error: [0].Args[0].Value[1]: expected a string, found a number\n"},
+    {"WrongKindNested", R"([{"SubOptions": [{"Cli": 5}]}])",
+     "m.json:1:18: error: [0].SubOptions[0]: the entry can do nothing: no SubOptions, no Cli, "
+     "neither Exit nor Optional\n"
+     "m.json:1:26: error: [0].SubOptions[0].Cli: expected a string, found a number\n"},
+    {"UnknownKeySuggested", R"([{"Cli": "ls", "Sucess": "ok"}])",
+     "m.json:1:16: warning: unknown key \"Sucess\"; did you mean \"Success\"?\n"},
+    {"UnknownArgumentKeySuggested", R"([{"Cli": "ls", "Args": [{"Envr": "X"}]}])",
+     "m.json:1:26: warning: unknown key \"Envr\"; did you mean \"Envar\"?\n"},
+    {"UnknownKeyFarFromAll", R"([{"Cli": "ls", "Colour": 1}])",
+     "m.json:1:16: warning: unknown key \"Colour\"\n"},
+    {"KeyGivenTwice", R"([{"Cli": "ls", "cli": "df", "Cli": "free"}])",
+     "m.json:1:16: error: key \"cli\" given twice; the first, at 1:3, is ignored\n"
+     "m.json:1:29: error: key \"Cli\" given twice; the first, at 1:16, is ignored\n"},
+    {"EntriesThatDoNothing", R"([{"Title": "t"}, null, {"SubOptions": [], "Cli": ""}])",
+     "m.json:1:2: error: [0]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor "
+     "Optional\n"
+     "m.json:1:18: error: [1]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor "
+     "Optional\n"
+     "m.json:1:24: error: [2]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor "
+     "Optional\n"},
+    {"CliEmptyWords", R"([{"Cli": " ls"}, {"Cli": "ls "}, {"Cli": "ls  -l"}])",
+     "m.json:1:10: error: [0].Cli: empty word from a leading blank; words are separated by "
+     "single blanks\n"
+     "m.json:1:26: error: [1].Cli: empty word from a trailing blank; words are separated by "
+     "single blanks\n"
+     "m.json:1:42: error: [2].Cli: empty word from doubled blanks; words are separated by single "
+     "blanks\n"},
+    {"ProgramNotFound", R"([{"Cli": "missing-program -x"}, {"Cli": "/no/such"}])",
+     "m.json:1:10: warning: [0].Cli: program \"missing-program\" not found in PATH\n"
+     "m.json:1:41: warning: [1].Cli: program \"/no/such\" does not exist\n"},
+    {"NulInCli", R"([{"Cli": "ls\u0000x"}])",
+     "m.json:1:10: error: [0].Cli: holds a NUL character (\\u0000)\n"},
+    {"ArgsBesideSubOptions", R"([{"SubOptions": [{"Exit": true}], "Args": [{"Name": "-a"}]}])",
+     "m.json:1:35: error: [0].Args: never asked: an entry with SubOptions opens its sub-menu "
+     "instead\n"},
+    {"ValueOnYesNoArgument",
+     "[{\"Cli\": \"ls\", \"Args\": [\n  {\"Name\": \"-a\", \"IsBoolean\": true, \"Value\": "
+     "[\"x\"]}]}]",
+     "m.json:2:37: error: [0].Args[0].Value: a yes/no argument (IsBoolean) takes no Value; its "
+     "answer is Valuebool\n"},
+    {"EnvarNotAName",
+     R"([{"Cli": "date", "Args": [{"Envar": "1TZ"}, {"Envar": "TZ-X"}, {"Envar": "_ok9"}]}])",
+     "m.json:1:37: error: [0].Args[0].Envar: \"1TZ\" is not a variable name (a letter or _, then "
+     "letters, digits or _)\n"
+     "m.json:1:55: error: [0].Args[1].Envar: \"TZ-X\" is not a variable name (a letter or _, then "
+     "letters, digits or _)\n"},
+    {"TextAfterTheArray", "[]\nx", "m.json:2:1: warning: text after the first value is ignored\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, MenuCheckTest, testing::ValuesIn(kMenuCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// SubOptions nested deeper than the decoder follows are reported where the decoder stops.
+TEST(MenuCheckTest, SubOptionsNestedTooDeep) {
+  std::string json;
+  for (std::size_t i = 0; i <= kMaxSubOptionsNesting; ++i) json += R"([{"SubOptions": )";
+  json += "[]";
+  for (std::size_t i = 0; i <= kMaxSubOptionsNesting; ++i) json += "}]";
+  const std::vector<Finding> findings = CheckMenuDefinition(json, FakeProbe);
+  ASSERT_FALSE(findings.empty());
+  const Finding& deepest = findings.back();
+  EXPECT_EQ(deepest.at.column, static_cast<int>(16 * (kMaxSubOptionsNesting + 1) + 1));
+  EXPECT_NE(deepest.text.find(": SubOptions nested more than 100 levels deep; left empty"),
+            std::string::npos)
+      << deepest.text;
+}
+
+}  // namespace
+}  // namespace vhtool::check
