@@ -551,6 +551,8 @@ TEST_F(RobustTest, CapturedRunEndingInAOneCellWindowLeavesAUsablePage) {
   fixture_.WriteFile("release", "");
   ASSERT_TRUE(WaitForProcessEnd(*child_pid_)) << "the slow command did not end";
   ASSERT_TRUE(ResizeAndWaitForRepaint(s, 80, 24));
+  // Keys typed before the result page is up are dropped, so Escape waits for it.
+  ASSERT_EQ(WaitForScreen(s, SlowResultPage()), SlowResultPage());
   ASSERT_NO_FATAL_FAILURE(BackToMenuAndEnd("Slow"));
 }
 
