@@ -60,6 +60,9 @@ struct Option {
   std::string Status;
   // The output collected during a run, as one buffer: only as much as a result page can show.
   std::string bufferOut;
+  // The end of the command's standard error (the handler keeps its last 64 KiB), made page text
+  // once the run is over; the result page shows it under a failure.
+  std::string bufferErr;
   bool PrintOut = false;
   bool External = false;
   bool Exit = false;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -26,8 +27,9 @@ class SpawnAttributes {
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
 
-  // Returns 0 or an errno value.
-  int Prepare() {
+  // Returns 0 or an errno value. A child in a group of its own can be stopped with everything it
+  // started, and the terminal's signals never reach it.
+  int Prepare(bool ownGroup) {
     if (!initialised_) return ENOMEM;
     sigset_t empty;
     sigemptyset(&empty);
@@ -36,7 +38,13 @@ class SpawnAttributes {
     for (int signal_number : kDefaultedSignals) sigaddset(&defaulted, signal_number);
     if (int error = ::posix_spawnattr_setsigmask(&attributes_, &empty)) return error;
     if (int error = ::posix_spawnattr_setsigdefault(&attributes_, &defaulted)) return error;
-    return ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownGroup) {
+      // Group 0: the child's own pid, so that the group is known as soon as the pid is.
+      if (int error = ::posix_spawnattr_setpgroup(&attributes_, 0)) return error;
+      flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    return ::posix_spawnattr_setflags(&attributes_, flags);
   }
   const posix_spawnattr_t* Get() const { return &attributes_; }
 
@@ -55,18 +63,21 @@ class FileActions {
   FileActions& operator=(const FileActions&) = delete;
 
   // Returns 0 or an errno value.
-  int CaptureOutput(int output_fd) {
+  int Capture(const CapturedStreams& streams) {
     if (!initialised_) return ENOMEM;
-    // The output goes first: should the pipe sit on descriptor 0 or 2, the opens below replace
-    // only the old copy.
-    if (int error = ::posix_spawn_file_actions_adddup2(&actions_, output_fd, STDOUT_FILENO)) {
+    // The pipes go first: should one sit on descriptor 0 or 2, the later steps replace only an old
+    // copy. An error pipe on 1 would be replaced by the output before it is copied; pipes are
+    // made output first and take the lowest free numbers, so it cannot sit there.
+    if (streams.error_fd == STDOUT_FILENO && streams.output_fd != STDOUT_FILENO) return EINVAL;
+    if (int error =
+            ::posix_spawn_file_actions_adddup2(&actions_, streams.output_fd, STDOUT_FILENO)) {
       return error;
     }
     if (int error =
-            ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) {
+            ::posix_spawn_file_actions_adddup2(&actions_, streams.error_fd, STDERR_FILENO)) {
       return error;
     }
-    return ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    return ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   }
   const posix_spawn_file_actions_t* Get() const { return &actions_; }
 
@@ -84,13 +95,20 @@ std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
 }
 
 ErrorValue StartFailure(const std::string& path, int error) {
-  return "fork/exec " + path + ": " + DescribeErrno(error);
+  return DescribeStartFailure(path, error);
 }
 
+bool HoldsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
 SpawnResult Spawn(const std::string& path, const std::vector<std::string>& words,
-                  const FileActions* actions) {
+                  const FileActions* actions, bool ownGroup) {
+  // The system would see each such string only up to its first NUL byte: refused, as the kernel
+  // refuses what it cannot take, rather than started with a word cut short.
+  if (HoldsNul(path) || std::any_of(words.begin(), words.end(), HoldsNul)) {
+    return {ChildProcess(), StartFailure(path, EINVAL)};
+  }
   SpawnAttributes attributes;
-  if (int error = attributes.Prepare()) return {ChildProcess(), StartFailure(path, error)};
+  if (int error = attributes.Prepare(ownGroup)) return {ChildProcess(), StartFailure(path, error)};
   std::vector<std::string> arguments = words;
   std::vector<std::string> environment = EnvironmentSnapshot();
   std::vector<char*> argv = NullTerminated(arguments);
@@ -128,6 +146,21 @@ ErrorValue ChildProcess::Wait() {
   return DescribeWaitStatus(status);
 }
 
+bool ChildProcess::HasEnded() const {
+  if (pid_ <= 0) return true;
+  siginfo_t info{};
+  // WNOWAIT leaves the child waitable: its pid, and the group named after it, stay reserved until
+  // Wait, so a signal to the group can never reach a stranger.
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    return errno != EINTR;
+  }
+  return info.si_pid != 0;
+}
+
+void ChildProcess::SignalGroup(int signal_number) const {
+  if (pid_ > 0) ::kill(-pid_, signal_number);
+}
+
 void ChildProcess::KillAndReap() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGKILL);
@@ -135,16 +168,14 @@ void ChildProcess::KillAndReap() {
 }
 
 SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words) {
-  return Spawn(path, words, nullptr);
+  return Spawn(path, words, nullptr, false);
 }
 
 SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,
-                          int output_fd) {
+                          const CapturedStreams& streams) {
   FileActions actions;
-  if (int error = actions.CaptureOutput(output_fd)) {
-    return {ChildProcess(), StartFailure(path, error)};
-  }
-  return Spawn(path, words, &actions);
+  if (int error = actions.Capture(streams)) return {ChildProcess(), StartFailure(path, error)};
+  return Spawn(path, words, &actions, true);
 }
 
 }  // namespace vhtool

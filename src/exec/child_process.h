@@ -25,6 +25,11 @@ class ChildProcess {
 
   bool Owns() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
+  // Whether the child has ended (or none is owned), without waiting and without releasing it.
+  bool HasEnded() const;
+  // Sends a signal to the process group named after the child: everything a captured child
+  // started and left in its group, the child too while it has not been waited for.
+  void SignalGroup(int signal_number) const;
   // Waits for the end and gives its outcome (none for exit status 0); the child is then released.
   ErrorValue Wait();
 
@@ -41,13 +46,20 @@ struct SpawnResult {
 
 // Starts `path` with `words` as its argument list (words[0] first) and a snapshot of the tool's
 // environment, with the signal mask emptied and the usual signals at their defaults, whatever the
-// calling thread has blocked or the tool has set.
+// calling thread has blocked or the tool has set. A NUL byte in `path` or a word fails the start
+// with "invalid argument": nothing is started with a word cut short.
 
-// The child shares the tool's standard input, output and error.
+// The child shares the tool's standard input, output and error, and its process group.
 SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words);
 
-// The child's standard output is `output_fd`; its standard input and error are the null device.
+struct CapturedStreams {
+  int output_fd;  // becomes the child's standard output
+  int error_fd;   // becomes its standard error
+};
+
+// The child's standard output and error are the given descriptors, its standard input the null
+// device. It leads a process group of its own, whose id is its pid.
 SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,
-                          int output_fd);
+                          const CapturedStreams& streams);
 
 }  // namespace vhtool

@@ -1,9 +1,15 @@
 #include "exec/command_line.h"
 
+#include <cerrno>
+
 #include "exec/environment.h"
+#include "exec/error_text.h"
+#include "exec/program_lookup.h"
 
 namespace vhtool {
 namespace {
+
+bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 void ApplyArgument(const Argument& argument, std::vector<std::string>& words) {
   if (!argument.Envar.empty()) {
@@ -20,13 +26,28 @@ void ApplyArgument(const Argument& argument, std::vector<std::string>& words) {
     return;
   }
   if (argument.IsBoolean) {
-    if (argument.Valuebool) words.push_back(argument.Name);
+    if (argument.Valuebool && !argument.Name.empty()) words.push_back(argument.Name);
     return;
   }
   for (const std::string& value : argument.Value) {
-    words.push_back(argument.Name);
+    if (!argument.Name.empty()) words.push_back(argument.Name);
     words.push_back(value);
   }
+}
+
+// Whatever of the argument would reach the command line or the environment.
+bool ArgumentHoldsNul(const Argument& argument) {
+  if (!argument.Envar.empty()) {
+    if (HasNul(argument.Envar)) return true;
+    // A yes/no answer sets "true" or unsets; only the first value of the others is used.
+    return !argument.IsBoolean && !argument.Value.empty() && HasNul(argument.Value.front());
+  }
+  if (HasNul(argument.Name)) return true;
+  if (argument.IsBoolean) return false;
+  for (const std::string& value : argument.Value) {
+    if (HasNul(value)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -43,6 +64,26 @@ std::vector<std::string> SplitCommandLine(std::string_view cli) {
 
 void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& words) {
   for (const Argument& argument : args) ApplyArgument(argument, words);
+}
+
+bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args) {
+  if (HasNul(cli)) return true;
+  for (const Argument& argument : args) {
+    if (ArgumentHoldsNul(argument)) return true;
+  }
+  return false;
+}
+
+CommandWords BuildCommand(std::string_view cli, const SharedList<Argument>& args) {
+  std::vector<std::string> words = SplitCommandLine(cli);
+  if (HoldsNulByte(cli, args)) {
+    const std::string& word = words.front();
+    const ProgramLookup program = FindProgram(word);
+    const std::string& path = program.error || HasNul(word) ? word : program.path;
+    return {{}, DescribeStartFailure(path, EINVAL)};
+  }
+  ApplyArguments(args, words);
+  return {std::move(words), std::nullopt};
 }
 
 }  // namespace vhtool

@@ -12,7 +12,23 @@ namespace vhtool {
 std::vector<std::string> SplitCommandLine(std::string_view cli);
 
 // Appends the command-line words of the answers to `words` and makes the environment changes of
-// those bound to variables, in the order of the arguments.
+// those bound to variables, in the order of the arguments. An argument with an empty Name adds
+// only its values: a positional value, or nothing at all for a yes/no answer.
 void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& words);
+
+// Whether a word of `cli` or of the answers, or a name or value an answer would set, holds a NUL
+// byte: neither an argument list nor the environment can carry one, so it would be cut.
+bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args);
+
+struct CommandWords {
+  std::vector<std::string> words;  // program word first
+  ErrorValue error;                // set when nothing may run; `words` is then empty
+};
+
+// The words of a run of `cli` with its answers, after the environment changes of the answers. A
+// NUL byte anywhere fails the run as the system refuses such an argument ("fork/exec PATH:
+// invalid argument", PATH as the program word is found, else the word itself) before anything
+// is changed.
+CommandWords BuildCommand(std::string_view cli, const SharedList<Argument>& args);
 
 }  // namespace vhtool

@@ -2,25 +2,37 @@
 
 #include <sys/wait.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
 namespace vhtool {
 namespace {
 
-std::string LowerFirst(std::string text) {
-  if (!text.empty()) {
-    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  }
-  return text;
-}
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 
 }  // namespace
 
+std::string LowerOrdinaryFirstWord(std::string text) {
+  // Only a capital followed by small letters up to the first blank is plainly an ordinary word;
+  // "CPU", "I/O" or "EMT" are names and keep their case.
+  const std::size_t end = std::min(text.find(' '), text.size());
+  if (end < 2 || !IsUpper(text[0])) return text;
+  for (std::size_t i = 1; i < end; ++i) {
+    if (!IsLower(text[i])) return text;
+  }
+  text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
 std::string DescribeErrno(int error_number) {
   // The category's message is built with strerror_r, which is safe while other threads run.
-  return LowerFirst(std::generic_category().message(error_number));
+  return LowerOrdinaryFirstWord(std::generic_category().message(error_number));
+}
+
+std::string DescribeStartFailure(const std::string& path, int error_number) {
+  return "fork/exec " + path + ": " + DescribeErrno(error_number);
 }
 
 ErrorValue DescribeWaitStatus(int status) {
@@ -32,8 +44,9 @@ ErrorValue DescribeWaitStatus(int status) {
     const int signal_number = WTERMSIG(status);
     const char* description = ::strsignal(signal_number);
     std::string text =
-        "signal: " + LowerFirst(description != nullptr ? description
-                                                       : "signal " + std::to_string(signal_number));
+        "signal: " + LowerOrdinaryFirstWord(description != nullptr
+                                                ? description
+                                                : "signal " + std::to_string(signal_number));
     if (WCOREDUMP(status)) text += " (core dumped)";
     return text;
   }

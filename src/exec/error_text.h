@@ -6,12 +6,20 @@
 
 namespace vhtool {
 
-// The system's description of an errno value with its first letter in lower case, so that it reads
-// as the tail of a longer message.
+// `text` with its first word in lower case when that word is plainly an ordinary one (a capital
+// and small letters only, as "Terminated" or "Segmentation"), so that it reads as the tail of a
+// longer message; any other first word ("CPU", "I/O") stays as the system wrote it.
+std::string LowerOrdinaryFirstWord(std::string text);
+
+// The system's description of an errno value, its first word as LowerOrdinaryFirstWord leaves it.
 std::string DescribeErrno(int error_number);
 
+// "fork/exec PATH: " and the description of the errno value that kept `path` from being started.
+std::string DescribeStartFailure(const std::string& path, int error_number);
+
 // The outcome of a child from its wait status: none for exit status 0, "exit status N", or
-// "signal: " and the signal's description, with " (core dumped)" when a core image was written.
+// "signal: " and the signal's description (first word as LowerOrdinaryFirstWord leaves it), with
+// " (core dumped)" when a core image was written.
 ErrorValue DescribeWaitStatus(int status);
 
 }  // namespace vhtool

@@ -1,11 +1,10 @@
 #include "exec/os_cmd_handler.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "exec/captured_streams.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
 #include "exec/program_lookup.h"
@@ -14,8 +13,6 @@
 
 namespace vhtool {
 namespace {
-
-constexpr std::size_t kReadSize = 64 * 1024;
 
 // The receiver waits for the close and for nothing else, so it must happen on every way out.
 class CloseOnExit {
@@ -29,33 +26,24 @@ class CloseOnExit {
   OutputChannel& channel_;
 };
 
-// Forwards whatever each read delivers as one string. Once the receiver is gone the output is
-// still read to its end and dropped, so that the child never blocks on a full pipe.
-void ForwardOutput(int fd, OutputChannel& output) {
-  std::vector<char> buffer(kReadSize);
-  bool receiving = true;
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer.data(), buffer.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
-    if (receiving) {
-      receiving = output.Send(std::string(buffer.data(), static_cast<std::size_t>(count)));
-    }
-  }
-}
-
-ErrorValue RunCaptured(const std::vector<std::string>& words, OutputChannel& output) {
+ErrorValue RunCaptured(const std::vector<std::string>& words, OutputChannel& output,
+                       std::string& errorTail) {
   const ProgramLookup program = FindProgram(words.front());
   if (program.error) return program.error;
-  PipeEnds pipe;
-  if (ErrorValue error = OpenPipe(pipe)) return error;
+  PipeEnds outputPipe;
+  if (ErrorValue error = OpenPipe(outputPipe)) return error;
+  PipeEnds errorPipe;
+  if (ErrorValue error = OpenPipe(errorPipe)) return error;
   RunningCommandMark running;
-  SpawnResult started = SpawnCaptured(program.path, words, pipe.write.Get());
+  SpawnResult started =
+      SpawnCaptured(program.path, words, {outputPipe.write.Get(), errorPipe.write.Get()});
   if (started.error) return started.error;
   running.Started(started.child.pid());
-  // Only the child may hold the writing end, or the end of its output would never be seen.
-  pipe.write.Reset();
-  ForwardOutput(pipe.read.Get(), output);
+  // Only the child may hold the writing ends, or the end of its output would never be seen.
+  outputPipe.write.Reset();
+  errorPipe.write.Reset();
+  errorTail =
+      ReadCapturedStreams(started.child, outputPipe.read.Get(), errorPipe.read.Get(), output);
   return started.child.Wait();
 }
 
@@ -63,10 +51,14 @@ ErrorValue RunCaptured(const std::vector<std::string>& words, OutputChannel& out
 
 void OSCmdHandler(Option& option, OutputChannel& output) {
   option.Error.reset();
-  std::vector<std::string> words = SplitCommandLine(option.Cli);
+  option.bufferErr.clear();
   CloseOnExit closer(output);
-  ApplyArguments(option.Args, words);
-  option.Error = RunCaptured(words, output);
+  CommandWords command = BuildCommand(option.Cli, option.Args);
+  if (command.error) {
+    option.Error = std::move(command.error);
+    return;
+  }
+  option.Error = RunCaptured(command.words, output, option.bufferErr);
 }
 
 }  // namespace vhtool

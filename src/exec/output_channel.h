@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,11 +23,18 @@ class OutputChannel {
   // Ends the channel; a second call does nothing.
   void Close();
 
+  // The receiver asks the sender to stop what produces the strings; the channel stays open, so
+  // that what is sent meanwhile still arrives. The sender looks at CancelRequested on its own
+  // schedule.
+  void Cancel() { cancelled_.store(true); }
+  bool CancelRequested() const { return cancelled_.load(); }
+
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<std::string> slot_;
   bool closed_ = false;
+  std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace vhtool

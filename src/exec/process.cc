@@ -1,6 +1,7 @@
 #include "exec/process.h"
 
 #include "exec/child_process.h"
+#include "exec/command_line.h"
 #include "exec/program_lookup.h"
 
 namespace vhtool {
@@ -12,6 +13,12 @@ ErrorValue RunAttached(const std::vector<std::string>& words) {
   SpawnResult started = SpawnAttached(program.path, words);
   if (started.error) return started.error;
   return started.child.Wait();
+}
+
+ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args) {
+  CommandWords command = BuildCommand(cli, args);
+  if (command.error) return command.error;
+  return RunAttached(command.words);
 }
 
 }  // namespace vhtool

@@ -22,7 +22,11 @@ ErrorValue NotFound(const std::string& word) {
 }  // namespace
 
 ProgramLookup FindProgram(const std::string& word) {
-  if (word.find('/') != std::string::npos) return {word, std::nullopt};
+  // A word with a NUL byte cannot name a file; taken as it is, the start refuses it whole instead
+  // of a search finding what its first part names.
+  if (word.find('/') != std::string::npos || word.find('\0') != std::string::npos) {
+    return {word, std::nullopt};
+  }
   if (word.empty()) return {"", NotFound(word)};
   const std::string search_path = GetVariable("PATH");
   // An unset or empty PATH names no directory at all, rather than the working directory.
@@ -31,10 +35,12 @@ ProgramLookup FindProgram(const std::string& word) {
   for (;;) {
     const std::size_t colon = rest.find(':');
     const std::string_view directory = rest.substr(0, colon);
-    // "./" keeps a slash in the result, so that the start never searches again by itself.
-    const std::string candidate =
-        (directory.empty() ? std::string(".") : std::string(directory)) + "/" + word;
-    if (IsExecutableFile(candidate)) return {candidate, std::nullopt};
+    // Only an absolute directory: an empty or relative entry means wherever the tool was started,
+    // where anyone may have left a program of the same name.
+    if (directory.starts_with('/')) {
+      const std::string candidate = std::string(directory) + "/" + word;
+      if (IsExecutableFile(candidate)) return {candidate, std::nullopt};
+    }
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
   }

@@ -11,9 +11,9 @@ struct ProgramLookup {
   ErrorValue error;
 };
 
-// A word holding a '/' is a path and is taken as it is (starting it reports what is wrong with
-// it). Any other word is searched for in the directories of PATH, in order, an empty entry
-// standing for the working directory; the first regular file with an execute bit wins.
+// A word holding a '/' (or a NUL byte) is a path and is taken as it is (starting it reports what
+// is wrong with it). Any other word is searched for in the absolute directories of PATH, in order;
+// empty and relative entries are skipped. The first regular file with an execute bit wins.
 ProgramLookup FindProgram(const std::string& word);
 
 }  // namespace vhtool

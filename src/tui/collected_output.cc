@@ -29,4 +29,12 @@ std::size_t CollectedOutput::Accept(std::string_view text) {
   return keep;
 }
 
+std::string PageText(std::string_view text, Widths widths) {
+  std::string page;
+  CollectedOutput collected(page, widths);
+  collected.Append(text);
+  collected.Finish();
+  return page;
+}
+
 }  // namespace vhtool

@@ -41,4 +41,7 @@ class CollectedOutput final : private FilteredTextSink {
   bool full_ = false;
 };
 
+// The whole of a short text in the form a result page shows a command's output.
+std::string PageText(std::string_view text, Widths widths);
+
 }  // namespace vhtool

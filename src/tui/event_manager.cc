@@ -3,11 +3,6 @@
 namespace vhtool {
 
 std::optional<Event> Menu::nextKey() {
-  if (!context->typedAhead.empty()) {
-    const Event event = context->typedAhead.front();
-    context->typedAhead.pop_front();
-    return event;
-  }
   for (;;) {
     const Event event = p->screen().PollEvent(std::nullopt);
     switch (event.kind) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 namespace vhtool {
 
 struct MenuContext;
+class OutputChannel;
 class ProgressBar;
 
 // Closed by the loop that ends the tool; start-up waits for it.
@@ -110,8 +110,9 @@ struct Menu {
   bool scrollResult(const Event& event);
   void runInteractive(Option& option);
   // Serves the terminal while a captured command runs: a resize or Ctrl-L lays the option page and
-  // the spinner out again, and keys wait for the result page. False once the terminal is gone.
-  bool watchTerminal(ProgressBar& spinner);
+  // the spinner out again, Escape or Ctrl-C asks `channel` to stop the command, and every other
+  // key is dropped. False once the terminal is gone.
+  bool watchTerminal(ProgressBar& spinner, OutputChannel& channel);
 
   // The navigation loop of menu pages.
   NextLoop EventManager();
@@ -165,8 +166,6 @@ struct MenuContext {
   std::vector<Menu> arrayMenu;
   // Lines for standard output that must wait until the screen has been given back.
   std::vector<std::string> deferredReports;
-  // Keys typed while a command ran, for the loop that reads the keyboard next.
-  std::deque<Event> typedAhead;
   // The input line of the prompt being shown.
   InputEcho echo;
   // The word the tool was started through; an interactive command restarts the tool with it.

@@ -13,7 +13,7 @@ constexpr std::chrono::milliseconds kRunEventPeriod{50};
 
 }  // namespace
 
-bool Menu::watchTerminal(ProgressBar& spinner) {
+bool Menu::watchTerminal(ProgressBar& spinner, OutputChannel& channel) {
   for (;;) {
     const Event event = p->screen().PollEvent(std::chrono::milliseconds(0));
     switch (event.kind) {
@@ -26,11 +26,19 @@ bool Menu::watchTerminal(ProgressBar& spinner) {
         spinner.Relayout([this] { p->Repaint(); });
         break;
       case EventKind::kKey:
-        if (event.key == KeyCode::kCtrlL) {
-          spinner.Relayout([this] { p->Repaint(); });
-        } else {
-          // Typed ahead: it belongs to the page that follows.
-          context->typedAhead.push_back(event);
+        switch (event.key) {
+          case KeyCode::kCtrlL:
+            spinner.Relayout([this] { p->Repaint(); });
+            break;
+          case KeyCode::kEscape:
+          case KeyCode::kCtrlC:
+            // The handler stops the command; its output so far and the signal that ended it
+            // come as from any run.
+            channel.Cancel();
+            break;
+          default:
+            // Dropped: a key typed blind must not act on the result page before it is seen.
+            break;
         }
         break;
     }
@@ -44,6 +52,7 @@ void Menu::RunCommand(Option& option) {
   }
   if (!option.Execute) option.Execute = OSCmdHandler;
   if (option.PrintOut) option.bufferOut.clear();
+  option.bufferErr.clear();
 
   OutputChannel channel;
   std::jthread handler = StartThread([&option, &channel] { option.Execute(option, channel); });
@@ -55,13 +64,16 @@ void Menu::RunCommand(Option& option) {
   bool watching = true;
   for (;;) {
     const OutputChannel::Received received = channel.ReceiveFor(kRunEventPeriod, chunk);
-    if (received == OutputChannel::Received::kClosed) break;
     if (received == OutputChannel::Received::kText) collected.Append(chunk);
-    if (watching) watching = watchTerminal(spinner);
+    // Also once more after the end, so that no key typed during the run is left for the result
+    // page.
+    if (watching) watching = watchTerminal(spinner, channel);
+    if (received == OutputChannel::Received::kClosed) break;
   }
   collected.Finish();
   spinner.Stop();
   handler.join();
+  option.bufferErr = PageText(option.bufferErr, p->widths());
   ShowResult(option, collected.dropped());
 }
 

@@ -36,6 +36,7 @@ enum class KeyCode {
   kBackspace,   // 8 (Ctrl-H)
   kBackspace2,  // 127 (DEL), and the terminal's own backspace key
   kCtrlL,       // 12
+  kCtrlC,       // 3: in raw mode the terminal sends it as a key, not as an interrupt
   kUp,
   kDown,
   kPageUp,

@@ -360,6 +360,9 @@ std::optional<Event> NcursesScreen::readEvent() {
     case 0x0C:
       event.key = KeyCode::kCtrlL;
       return event;
+    case 0x03:
+      event.key = KeyCode::kCtrlC;
+      return event;
     case kEscape: {
       // Alt+x arrives as Escape and x at once; modifiers mean nothing here, so it is the key x.
       wint_t next = 0;

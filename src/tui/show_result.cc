@@ -18,6 +18,18 @@ void Menu::ShowResult(Option& option, std::size_t droppedBytes) {
   header(vhtool::BreadCrum(option, *this), style.Hightlight);
   header(option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success,
          style.Default);
+  if (option.Error) {
+    // Why it failed, in the command's own words. The row its last line feed would leave empty is
+    // the gap before the output.
+    std::string errors = std::move(option.bufferErr);
+    if (errors.ends_with('\n')) errors.pop_back();
+    if (errors.ends_with('\r')) errors.pop_back();
+    if (!errors.empty()) {
+      blocks.push_back(PageBlock{std::move(errors), style.Default, true, false});
+      blocks.push_back(PageBlock{{}, {}, false, true});
+    }
+  }
+  option.bufferErr.clear();
   if (option.PrintOut) {
     // The run's option copy ends with ShowOption; the page keeps its output from here on.
     blocks.push_back(PageBlock{std::move(option.bufferOut), style.Default, true, false});

@@ -208,9 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "Cli": "true", "Success": "Ran"})",
                  {"", "  Ran"},
                  {0}},
-        // An empty success text draws no row at all.
-        OpenCase{
-            "NoSuccessTextShowsTheTitleAlone", R"({"Title": "Opened", "Cli": "true"})", {}, {0}}),
+        // An empty success text draws no row at all. The description shows only while the
+        // command runs, so the page matched is the result page, which Escape leaves: a key
+        // pressed during the run would be dropped.
+        OpenCase{"NoSuccessTextShowsTheTitleAlone",
+                 R"({"Title": "Opened", "Description": "Running", "Cli": "true"})",
+                 {},
+                 {0}}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 // How the user leaves the result page of an entry without arguments.

@@ -73,6 +73,14 @@ std::optional<long long> CpuTicks(pid_t pid) {
   return std::stoll((*fields)[11]) + std::stoll((*fields)[12]);
 }
 
+// The number of threads of the process.
+std::optional<int> ThreadCount(pid_t pid) {
+  std::optional<std::vector<std::string>> fields = StatFields(pid);
+  // num_threads is the 20th field; the list starts at the 3rd.
+  if (!fields.has_value() || fields->size() < 18) return std::nullopt;
+  return std::stoi((*fields)[17]);
+}
+
 // Waits until a process that need not be our child has ended; false when it still runs at the
 // timeout.
 bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout = kDefaultTimeout) {
@@ -551,6 +559,8 @@ TEST_F(RobustTest, CapturedRunEndingInAOneCellWindowLeavesAUsablePage) {
   fixture_.WriteFile("release", "");
   ASSERT_TRUE(WaitForProcessEnd(*child_pid_)) << "the slow command did not end";
   ASSERT_TRUE(ResizeAndWaitForRepaint(s, 80, 24));
+  // Keys typed before the result page is up are dropped, so Escape waits for it.
+  ASSERT_EQ(WaitForScreen(s, SlowResultPage()), SlowResultPage());
   ASSERT_NO_FATAL_FAILURE(BackToMenuAndEnd("Slow"));
 }
 
@@ -604,6 +614,10 @@ TEST_P(RobustTinyWindowTest, ArrowsEnterAndEscapeWork) {
   // The cursor is hidden once the keyboard is set up.
   ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && !s.CursorVisible(); })) << s.Output();
   ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s));
+  // A run has threads of its own, which end once its result page is up; keys typed before then
+  // are dropped. The page itself may be too small to tell.
+  const std::optional<int> idleThreads = ThreadCount(s.Pid());
+  ASSERT_TRUE(idleThreads.has_value());
 
   // Down twice and Up once: the cursor is on the second entry, whichever way the arrows wrap.
   s.Press(Key::kDown);
@@ -612,6 +626,8 @@ TEST_P(RobustTinyWindowTest, ArrowsEnterAndEscapeWork) {
   s.Press(Key::kEnter);
   ASSERT_TRUE(WaitForUnannounced(s, [&] { return fixture.Exists("second"); }))
       << "Enter ran nothing";
+  ASSERT_TRUE(WaitForUnannounced(s, [&] { return ThreadCount(s.Pid()) == idleThreads; }))
+      << "the run never ended";
   EXPECT_FALSE(fixture.Exists("first"));
   EXPECT_FALSE(fixture.Exists("third"));
   // Back from the result page; the repaint after it shows that Escape was taken on its own.

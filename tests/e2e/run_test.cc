@@ -262,8 +262,16 @@ TEST_P(RunFailureTest, ShowsTheFailureAndTheOutput) {
   const FailureCase& c = GetParam();
   // A file that exists but cannot be run.
   fixture_.WriteFile("notes.txt", "not a program\n");
+  // A program in the working directory, which a search of PATH must never find.
+  fixture_.WriteFile("bin/vhtool-here", "#!/bin/sh\necho ran-from-the-working-directory\n");
+  for (std::string_view here : {"bin/vhtool-here", "vhtool-here"}) {
+    if (here == "vhtool-here") fixture_.WriteFile(here, fixture_.ReadFile("bin/vhtool-here"));
+    std::filesystem::permissions(fixture_.Path(here), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  }
   std::string cli = c.cli;
   if (cli.starts_with("PROBE")) cli.replace(0, 5, Probe());
+
   ASSERT_NO_FATAL_FAILURE(
       Start({R"({"Title": "Job", "Cli": )" + Json(cli) + R"(, "Success": "Job done", "Fail": )" +
              Json(c.fail) + R"(, "PrintOut": true})"},
@@ -300,6 +308,35 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"PROBE_SIGNAL", "15"}},
                     "Stopped",
                     "Stopped Error ocurred:signal: terminated",
+                    {}},
+        // Standard error tells why: right under the failure line, before the output.
+        FailureCase{"ErrorOutputUnderTheFailure",
+                    "PROBE one",
+                    {{"PROBE_EXIT", "1"},
+                     {"PROBE_STDERR", "dpkg-query: no packages found matching nginx\n"}},
+                    "Fail",
+                    "Fail Error ocurred:exit status 1",
+                    {"dpkg-query: no packages found matching nginx", "", "arg:one", ""}},
+        FailureCase{"StoppedBySignalWithErrorOutput",
+                    "PROBE",
+                    {{"PROBE_SIGNAL", "15"}, {"PROBE_STDERR", "half way"}},
+                    "Stopped",
+                    "Stopped Error ocurred:signal: terminated",
+                    {"half way", ""}},
+        // A NUL byte would cut the word: the run fails instead, as the system refuses it.
+        FailureCase{"NulByteInAWord",
+                    std::string("./vhtool-here a\0b", 17),
+                    {},
+                    "Fail",
+                    "Fail Error ocurred:fork/exec ./vhtool-here: invalid argument",
+                    {}},
+        // Empty and relative entries of PATH are passed over, so the program in the working
+        // directory is not found.
+        FailureCase{"EmptyAndRelativePathEntriesAreSkipped",
+                    "vhtool-here",
+                    {{"PATH", ":.:bin:./bin:/usr/bin:/bin"}},
+                    "Fail",
+                    R"(Fail Error ocurred:exec: "vhtool-here": executable file not found in $PATH)",
                     {}},
         FailureCase{"ProgramNotFound",
                     "no-such-cmd --flag",
@@ -378,17 +415,23 @@ TEST_F(RunSlowTest, SpinnerTurnsUntilTheCommandEnds) {
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 
-TEST_F(RunSlowTest, EnterTypedDuringTheRunLeavesTheResultPage) {
+// Keys typed during a run are dropped: none of them acts on the result page before it is seen.
+TEST_F(RunSlowTest, KeysTypedDuringTheRunDoNotActOnTheResultPage) {
   ASSERT_NO_FATAL_FAILURE(Activate(1, "Slow"));
   TerminalSession& s = *session_;
   ASSERT_TRUE(s.WaitFor([&] { return SpinnerShown(); })) << s.Screen();
-  const size_t mark = s.Output().size();
   s.Press(Key::kEnter);
+  s.Type("yq");
+  s.Press(Key::kEnter);
+  // Ctrl-L is the one key served during the run: once its repaint arrives, every key before it
+  // has been read.
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s)) << s.Screen();
   fixture_.WriteFile("release", "");
-  // No key follows: the Enter typed during the run takes the tool back once the page is up.
-  ASSERT_EQ(WaitForStyledScreen(s, menu_, kRunTimeout), menu_);
-  EXPECT_NE(s.Output().find("slow-done", mark), std::string::npos)
-      << "the result page was never drawn";
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(SlowResultPage()));
+  const std::string page = StyledScreen(s);
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s)) << s.Screen();
+  ASSERT_EQ(WaitForStyledScreen(s, page), page);
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 
 // One line of hostile output, and the row it leaves on the page.
@@ -593,6 +636,25 @@ TEST_F(RunTest, AnswersReachTheCommandAsSingleWords) {
   ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Echo", "Echoed", rows)));
   EXPECT_FALSE(fixture_.Exists("pwned"));
   EXPECT_FALSE(fixture_.Exists("out"));
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+// An argument without a name passes its value alone, as a positional word; a yes/no one passes
+// nothing.
+TEST_F(RunTest, ArgumentsWithoutNameAddOnlyTheirValues) {
+  ASSERT_NO_FATAL_FAILURE(Start({R"({"Title": "Restart", "Cli": )" + Json(Probe() + " restart") +
+                                 R"(, "Success": "Restarted", "PrintOut": true, "Args": [
+               {"Title": "Unit", "Description": "Which service"},
+               {"Title": "Now", "Description": "Right away?", "IsBoolean": true}]})"}));
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Restart"));
+  TerminalSession& s = *session_;
+  // Without a name, the prompts are told apart by their titles.
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("Unit:"); })) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(Answer("nginx"));
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("Now:"); })) << s.Screen();
+  s.Type("y");
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(ResultPage("Restart", "Restarted", {"arg:restart", "arg:nginx", ""})));
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 

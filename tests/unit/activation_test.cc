@@ -190,12 +190,20 @@ TEST_F(ActivationTest, EscapeAndEnterOnTheOptionPageReturnToTheMenu) {
   menu().Options = SharedList<Option>{Entry("First"), Entry("Second")};
   menu().Cursor = 1;
   for (KeyCode key : {KeyCode::kEscape, KeyCode::kEnter}) {
+    // Keys typed while the command runs are dropped, so those for the page come once it is up.
     screen->QueueKey(KeyCode::kEnter);
+    Activate();
+    ASSERT_EQ(Text(0), "  Root > Second");
     screen->QueueRunes(U"x");
     screen->QueueKey(KeyCode::kBackspace2);
     screen->QueueKey(key);
     screen->QueueKey(KeyCode::kDown);  // read by the navigation loop that takes over
-    Activate();
+    // The page's own loop reads on, then the loops follow as RunLoops has them follow.
+    NextLoop next = menu().EventCommandManager();
+    while (next != NextLoop::kNone && !menu().Wait->IsClosed()) {
+      next = next == NextLoop::kNavigation ? menu().EventManager() : menu().EventCommandManager();
+    }
+    context->wait = WaitChannel{};
     EXPECT_EQ(Text(0), "  Root");
     EXPECT_EQ(menu().Cursor, 0);
     menu().Cursor = 1;

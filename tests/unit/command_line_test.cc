@@ -83,9 +83,11 @@ TEST_F(ApplyArgumentsTest, EachValueAddsNameAndValue) {
               ElementsAre("prog", "fixed", "--host", "a", "--host", "b"));
 }
 
-TEST_F(ApplyArgumentsTest, EmptyNameIsStillAdded) {
-  EXPECT_THAT(Apply({Values("", {"v1", "v2"}), Flag("", true)}),
-              ElementsAre("prog", "fixed", "", "v1", "", "v2", ""));
+// Positional values: no empty word in front of each, and a yes/no answer without a name has no
+// word to add at all.
+TEST_F(ApplyArgumentsTest, EmptyNameAddsOnlyTheValues) {
+  EXPECT_THAT(Apply({Values("", {"v1", "v2"}), Flag("", true), Values("", {""}), Flag("-f", true)}),
+              ElementsAre("prog", "fixed", "v1", "v2", "", "-f"));
 }
 
 TEST_F(ApplyArgumentsTest, ValueArgumentWithoutValuesAddsNothing) {

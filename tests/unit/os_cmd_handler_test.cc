@@ -86,6 +86,7 @@ struct Outcome {
   bool channel_closed = false;
   std::vector<std::string> strings;
   ErrorValue error;
+  std::string errors;  // what the handler kept of the child's standard error
 
   std::string Joined() const {
     std::string all;
@@ -95,8 +96,10 @@ struct Outcome {
 };
 
 // Runs the handler on its own thread while another one receives, as the run orchestration does.
-// After `receive_limit` strings the receiver closes the channel and goes away.
-Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX) {
+// After `receive_limit` strings the receiver closes the channel and goes away; after
+// `cancel_after` strings it asks for a cancel and receives on.
+Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX,
+                   std::size_t cancel_after = SIZE_MAX) {
   struct Shared {
     Option option;
     OutputChannel channel;
@@ -109,12 +112,13 @@ Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX) {
   shared->option = std::move(option);
   std::future<void> handler_done = shared->handler_done.get_future();
   std::future<void> receiver_done = shared->receiver_done.get_future();
-  std::thread receiver([shared, receive_limit] {
+  std::thread receiver([shared, receive_limit, cancel_after] {
     for (;;) {
       if (shared->strings.size() == receive_limit) {
         shared->channel.Close();
         break;
       }
+      if (shared->strings.size() == cancel_after) shared->channel.Cancel();
       std::optional<std::string> text = shared->channel.Receive();
       if (!text) {
         shared->saw_close = true;
@@ -146,6 +150,7 @@ Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX) {
   outcome.channel_closed = shared->saw_close || receive_limit != SIZE_MAX;
   outcome.strings = std::move(shared->strings);
   outcome.error = shared->option.Error;
+  outcome.errors = shared->option.bufferErr;
   return outcome;
 }
 
@@ -245,8 +250,7 @@ TEST_F(OSCmdHandlerTest, PassesEveryWordExactlyAsBuilt) {
             "arg:one\narg:\narg:\"two\narg:three\"\narg:$(touch\narg:pwned)\narg:;\narg:touch\n"
             "arg:pwned\narg:\n"
             "arg:--name\narg:$(touch pwned)\narg:--name\narg:; touch pwned\n"
-            "arg:\n"
-            "arg:\narg:*\narg:\narg:a b\n");
+            "arg:*\narg:a b\n");
   EXPECT_FALSE(fs::exists(dir_ / "pwned"));
   EXPECT_TRUE(fs::is_empty(dir_));
 }
@@ -283,8 +287,8 @@ TEST_F(OSCmdHandlerTest, EnvironmentChangesReachTheChildAndStayForLaterRuns) {
             "env:VHTOOL_TEST_KEEP=inherited\n");
 }
 
-TEST_F(OSCmdHandlerTest, DiscardsTheChildsErrorOutput) {
-  SetVariable("PROBE_STDERR", "stderr-marker");
+TEST_F(OSCmdHandlerTest, KeepsTheChildsErrorOutputApartFromItsOutput) {
+  SetVariable("PROBE_STDERR", "stderr-marker\n");
   const std::string captured = Path("stderr.txt");
   Outcome outcome;
   {
@@ -292,11 +296,25 @@ TEST_F(OSCmdHandlerTest, DiscardsTheChildsErrorOutput) {
     ASSERT_GE(file, 0);
     Redirect redirect(STDERR_FILENO, file);
     ::close(file);
-    outcome = RunHandler(Command(kProbe));
+    outcome = RunHandler(Command(kProbe + " out", {Values("", {"2"}, "PROBE_EXIT")}));
   }
-  ExpectNoOutputAndClosed(outcome);
+  EXPECT_EQ(outcome.error, "exit status 2");
+  EXPECT_EQ(outcome.Joined(), "arg:out\n");
+  EXPECT_EQ(outcome.errors, "stderr-marker\n");
+  EXPECT_THAT(ReadAll(captured), Not(HasSubstr("stderr-marker"))) << "it never reaches the tool's";
+}
+
+TEST_F(OSCmdHandlerTest, KeepsOnlyTheEndOfALongErrorOutput) {
+  // 200 000 bytes of numbered lines on standard error, then a last line.
+  WriteFile("noisy.sh",
+            "#!/bin/sh\n"
+            "i=0; while [ $i -lt 20000 ]; do echo \"line $i ..\" >&2; i=$((i+1)); done\n"
+            "echo the-reason >&2\n",
+            fs::perms::owner_all);
+  Outcome outcome = RunHandler(Command(Path("noisy.sh")));
   EXPECT_EQ(outcome.error, std::nullopt);
-  EXPECT_THAT(ReadAll(captured), Not(HasSubstr("stderr-marker")));
+  ASSERT_EQ(outcome.errors.size(), kReadLimit);
+  EXPECT_TRUE(outcome.errors.ends_with("line 19999 ..\nthe-reason\n"));
 }
 
 TEST_F(OSCmdHandlerTest, GivesTheChildAnEmptyStandardInput) {
@@ -363,16 +381,25 @@ TEST_F(OSCmdHandlerTest, PathSearchSkipsWhatCannotRunAndTakesTheFirstProgram) {
   EXPECT_EQ(outcome.Joined(), "arg:x\n");
 }
 
-TEST_F(OSCmdHandlerTest, EmptyPathEntryIsTheWorkingDirectory) {
+// Only absolute directories are searched: an empty or relative entry would run whatever lies in
+// the working directory under that name.
+TEST_F(OSCmdHandlerTest, EmptyAndRelativePathEntriesAreSkipped) {
+  fs::create_directories(dir_ / "bin");
   fs::create_symlink(kProbe, dir_ / "vhprobe");
-  SetVariable("PATH", Path("missing") + ":");
-  Outcome with_entry = RunHandler(Command("vhprobe here"));
-  EXPECT_EQ(with_entry.error, std::nullopt);
-  EXPECT_EQ(with_entry.Joined(), "arg:here\n");
-
-  SetVariable("PATH", Path("missing"));
-  Outcome without_entry = RunHandler(Command("vhprobe here"));
-  EXPECT_EQ(without_entry.error, "exec: \"vhprobe\": executable file not found in $PATH");
+  fs::create_symlink(kProbe, dir_ / "bin" / "vhprobe");
+  for (const std::string& path : {std::string(":"), std::string(":") + Path("missing"),
+                                  Path("missing") + ":", Path("missing") + "::" + Path("missing"),
+                                  std::string("."), std::string("bin"), std::string("./bin:bin")}) {
+    SetVariable("PATH", path);
+    Outcome outcome = RunHandler(Command("vhprobe here"));
+    ExpectNoOutputAndClosed(outcome);
+    EXPECT_EQ(outcome.error, "exec: \"vhprobe\": executable file not found in $PATH") << path;
+  }
+  // The absolute entry after them is still found.
+  SetVariable("PATH", ":bin:" + Path("bin"));
+  Outcome outcome = RunHandler(Command("vhprobe here"));
+  EXPECT_EQ(outcome.error, std::nullopt);
+  EXPECT_EQ(outcome.Joined(), "arg:here\n");
 }
 
 TEST_F(OSCmdHandlerTest, RelativePathIsTakenFromTheWorkingDirectory) {
@@ -457,6 +484,111 @@ TEST_F(OSCmdHandlerTest, ChildRunsToItsEndAfterTheReceiverLeaves) {
   EXPECT_TRUE(outcome.handler_returned);
   EXPECT_THAT(outcome.strings, SizeIs(1));
   EXPECT_EQ(outcome.error, "exit status 4");
+}
+
+// Whether a process is gone; a zombie that nobody reaps counts as gone.
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+bool WaitUntilGone(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!Gone(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+pid_t ReadPid(const std::string& path) { return static_cast<pid_t>(std::stol(ReadAll(path))); }
+
+struct CancelCase {
+  std::string name;
+  std::string script;  // writes the pid of a second process of its group to other.pid
+  std::string error;
+};
+
+// A cancel stops the command with every process of its group: SIGTERM, then SIGKILL for one that
+// ignores it. Only what was read so far is sent.
+TEST_F(OSCmdHandlerTest, CancelStopsTheCommandsProcessGroup) {
+  const CancelCase cases[] = {
+      {"Terminated", "sleep 300 & echo $! > other.pid; echo ready; wait\n", "signal: terminated"},
+      // An ignored signal stays ignored in the programs it starts, so the sleep ignores it too.
+      {"KilledWhenTerminateIsIgnored",
+       "trap '' TERM; sleep 300 & echo $! > other.pid; echo ready; wait\n", "signal: killed"},
+  };
+  for (const CancelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("group.sh", "#!/bin/sh\n" + c.script, fs::perms::owner_all);
+    Outcome outcome = RunHandler(Command(Path("group.sh")), SIZE_MAX, 1);
+    EXPECT_TRUE(outcome.handler_returned);
+    EXPECT_TRUE(outcome.channel_closed);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.Joined(), "ready\n");
+    const pid_t other = ReadPid(Path("other.pid"));
+    EXPECT_TRUE(WaitUntilGone(other)) << "the rest of the group (pid " << other << ") still runs";
+    if (!Gone(other)) ::kill(other, SIGKILL);
+  }
+}
+
+// The command has ended, but a process it started keeps both pipes open: the run ends without
+// waiting for it, and leaves it running.
+TEST_F(OSCmdHandlerTest, LeftoverProcessHoldingThePipesIsNotWaitedFor) {
+  WriteFile("leave.sh",
+            "#!/bin/sh\n"
+            "sleep 300 &\n"
+            "echo $! > leftover.pid\n"
+            "echo started; echo reason >&2; exit 1\n",
+            fs::perms::owner_all);
+  Outcome outcome = RunHandler(Command(Path("leave.sh")));
+  ASSERT_TRUE(outcome.handler_returned);
+  EXPECT_EQ(outcome.error, "exit status 1");
+  EXPECT_EQ(outcome.Joined(), "started\n");
+  EXPECT_EQ(outcome.errors, "reason\n");
+  const pid_t leftover = ReadPid(Path("leftover.pid"));
+  EXPECT_FALSE(Gone(leftover)) << "the leftover process was ended";
+  ::kill(leftover, SIGKILL);
+}
+
+struct NulCase {
+  std::string name;
+  std::string cli;
+  std::vector<Argument> args;
+  std::string path;  // in the error text
+};
+
+// A NUL byte cannot be passed on: the run fails as the system would refuse the word, nothing runs
+// and no variable changes.
+TEST_F(OSCmdHandlerTest, NulByteFailsTheRunWithoutCuttingAnything) {
+  using namespace std::string_literals;
+  const NulCase cases[] = {
+      {"InTheCommandLine", kProbe + " a\0b"s, {}, kProbe},
+      {"InTheProgramWord", "vhprobe\0x"s, {}, "vhprobe\0x"s},
+      {"InAValue", kProbe, {Values("--name", {"ok", "a\0b"s})}, kProbe},
+      {"InAName", kProbe, {Flag("--a\0b"s, true)}, kProbe},
+      {"InAVariableValue", kProbe, {Values("", {"a\0b"s}, "VHTOOL_TEST_SET")}, kProbe},
+      {"InAVariableName", kProbe, {Values("", {"ab"}, "VHTOOL_TEST_SET\0X"s)}, kProbe},
+      {"InAYesNoVariableName", kProbe, {Flag("", true, "VHTOOL_TEST_SET\0X"s)}, kProbe},
+      // The variables before it are not set either.
+      {"AfterAGoodVariable",
+       kProbe,
+       {Values("", {"fine"}, "VHTOOL_TEST_SET"), Values("--x", {"a\0b"s})},
+       kProbe},
+  };
+  for (const NulCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome outcome = RunHandler(Command(c.cli, c.args));
+    ExpectNoOutputAndClosed(outcome);
+    EXPECT_EQ(outcome.error, "fork/exec " + c.path + ": invalid argument");
+    EXPECT_EQ(Lookup("VHTOOL_TEST_SET"), std::nullopt);
+    EXPECT_EQ(RunAttached(c.cli, SharedList<Argument>(c.args)),
+              "fork/exec " + c.path + ": invalid argument");
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(OSCmdHandlerTest, PipeThatCannotBeCreated) {

@@ -16,15 +16,17 @@ class ResultPageTest : public MenuOnMemoryScreen {
   ResultPageTest() { menu().Title = "Root > Tools"; }
 
   // Runs an option whose handler sends `chunks` and ends with `error`.
-  Option Run(std::vector<std::string> chunks, ErrorValue error, bool printOut = true) {
+  Option Run(std::vector<std::string> chunks, ErrorValue error, bool printOut = true,
+             std::string errors = "") {
     Option option;
     option.Title = "Check";
     option.Success = "All good";
     option.Fail = "It failed.";
     option.PrintOut = printOut;
-    option.Execute = [chunks, error](Option& run, OutputChannel& output) {
+    option.Execute = [chunks, error, errors](Option& run, OutputChannel& output) {
       for (const std::string& chunk : chunks) output.Send(chunk);
       run.Error = error;
+      run.bufferErr = errors;
       output.Close();
     };
     context->menu.RunCommand(option);
@@ -87,6 +89,42 @@ TEST_F(ResultPageTest, FailureShowsFailTheErrorAndTheOutputAllTheSame) {
                                                   "  partial"}));
   EXPECT_EQ(PageOutput(), "partial\n");
   EXPECT_TRUE(ran.bufferOut.empty()) << "the page takes the output over without a copy";
+}
+
+TEST_F(ResultPageTest, ErrorOutputShowsUnderAFailureOnly) {
+  struct Case {
+    std::string name;
+    ErrorValue error;
+    bool printOut;
+    std::string errors;
+    std::vector<std::string> rows;  // from row 2 on
+  };
+  const std::string fail = "  It failed. Error ocurred:exit status 1";
+  const Case cases[] = {
+      {"UnderTheFailureBeforeTheOutput",
+       "exit status 1",
+       true,
+       "no packages found\nmatching nginx\n",
+       {fail, "", "  no packages found", "  matching nginx", "", "  partial", "", ""}},
+      // Shown as output is: escape sequences left out, tabs expanded, a broken byte replaced.
+      {"FilteredAsOutputIs",
+       "exit status 1",
+       true,
+       "\x1b[31mred\x1b[0m\tx\xFF",
+       {fail, "", "  red     x\uFFFD", "", "  partial", "", ""}},
+      {"AlsoWithoutPrintOut", "exit status 1", false, "why\r\n", {fail, "", "  why", "", "", ""}},
+      {"EmptyLeavesNoRows", "exit status 1", true, "", {fail, "", "  partial", "", ""}},
+      {"HiddenAfterASuccess", std::nullopt, true, "warning\n", {"  All good", "", "  partial", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Option ran = Run({"partial\n"}, c.error, c.printOut, c.errors);
+    EXPECT_EQ(Rows(2, 2 + static_cast<int>(c.rows.size())), c.rows);
+    EXPECT_TRUE(ran.bufferErr.empty()) << "the page takes the error output over";
+    if (c.error && !c.errors.empty()) {
+      EXPECT_EQ(screen->StyleAt(2, 4), DefaultStyle().Default);
+    }
+  }
 }
 
 TEST_F(ResultPageTest, EmptyTextsLeaveOutTheirRows) {

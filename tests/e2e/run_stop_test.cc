@@ -1,0 +1,168 @@
+// A captured command that does not end by itself: Escape or Ctrl-C stops it with its process
+// group, and a process it leaves behind with the pipes open does not hold the run.
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixture.h"
+#include "gtest/gtest.h"
+#include "terminal_session.h"
+
+namespace vhtool::e2e {
+namespace {
+
+// True while the process exists and has not ended (a zombie has ended).
+bool Running(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= line.size()) return false;
+  const char state = line[name_end + 2];
+  return state != 'Z' && state != 'X';
+}
+
+// Waits for a condition that no output of the tool announces, such as a file that a command
+// writes or a process ending, reading the tool's output on meanwhile.
+bool WaitForUnannounced(TerminalSession& session, const std::function<bool()>& condition,
+                        std::chrono::milliseconds timeout = kDefaultTimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!session.WaitFor(condition, 10ms)) {
+    if (std::chrono::steady_clock::now() >= deadline) return condition();
+  }
+  return true;
+}
+
+// One entry that runs `script`, a shell script written to the working directory. Each script
+// writes the pids the test must watch to files named *.pid.
+class RunStopTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // Nothing a failed test started may outlive it.
+    for (pid_t pid : watched_) {
+      if (Running(pid)) ::kill(pid, SIGKILL);
+    }
+  }
+
+  void Start(std::string_view script) {
+    fixture_.WriteProperties();
+    fixture_.WriteFile("job.sh", "#!/bin/sh\n" + std::string(script));
+    std::filesystem::permissions(fixture_.Path("job.sh"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    fixture_.WriteConfig(
+        R"([{"Title": "Job", "Cli": "./job.sh", "PrintOut": true, "Success": "Done",
+             "Fail": "Stopped"}])");
+    session_ = std::make_unique<TerminalSession>(ToolOptions(fixture_));
+    TerminalSession& s = *session_;
+    ASSERT_TRUE(s.WaitFor([&] { return OnTheMenu(); })) << s.Screen();
+    s.Press(Key::kEnter);
+  }
+
+  bool OnTheMenu() const {
+    const TerminalSession& s = *session_;
+    return TrimmedRow(s, 0) == "  " + std::string(kRootTitle) && FindLine(s, "Job").has_value() &&
+           TrimmedRow(s, s.Rows() - 1) == kExitBar;
+  }
+
+  // The pid the script wrote to `name` once the whole line is there.
+  std::optional<pid_t> WaitForPid(std::string_view name) {
+    std::optional<pid_t> pid;
+    const bool written = WaitForUnannounced(*session_, [&] {
+      if (!fixture_.Exists(name)) return false;
+      const std::string text = fixture_.ReadFile(name);
+      if (text.empty() || text.back() != '\n') return false;
+      pid = static_cast<pid_t>(std::stol(text));
+      return true;
+    });
+    if (written) watched_.push_back(*pid);
+    return pid;
+  }
+
+  std::string Page(std::string_view description, const std::vector<std::string>& rows) const {
+    std::vector<std::string> top = {"  " + std::string(kRootTitle) + " > Job", "",
+                                    "  " + std::string(description), ""};
+    for (const std::string& row : rows) top.push_back(row.empty() ? "" : "  " + row);
+    return PageText(top, kBackBar);
+  }
+
+  Fixture fixture_;
+  std::unique_ptr<TerminalSession> session_;
+  std::vector<pid_t> watched_;
+};
+
+struct StopCase {
+  std::string name;
+  std::string script;
+  std::string key;  // the bytes the terminal sends
+  std::string description;
+  std::chrono::milliseconds within;
+};
+
+class RunStopKeyTest : public RunStopTest, public ::testing::WithParamInterface<StopCase> {};
+
+// The result page comes with the output so far and the signal that ended the command, and no
+// process of its group is left.
+TEST_P(RunStopKeyTest, StopsTheCommandAndItsGroup) {
+  const StopCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(c.script));
+  TerminalSession& s = *session_;
+  const std::optional<pid_t> command = WaitForPid("command.pid");
+  const std::optional<pid_t> helper = WaitForPid("helper.pid");
+  ASSERT_TRUE(command && helper) << "the command never started\n" << s.Screen();
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("Please wait"); })) << s.Screen();
+  s.Send(c.key);
+  const std::string page = Page(c.description, {"before", ""});
+  ASSERT_EQ(WaitForScreen(s, page, c.within), page);
+  EXPECT_FALSE(Running(*command)) << "the command (pid " << *command << ") still runs";
+  EXPECT_TRUE(WaitForUnannounced(
+      s, [&] { return !Running(*helper); }, 2s))
+      << "the command's helper (pid " << *helper << ") still runs";
+  // The page is a result page like any other: Escape leads back.
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return OnTheMenu(); })) << s.Screen();
+}
+
+// The command's helper runs in its group, so a signal to the group reaches it.
+constexpr std::string_view kWaitsForItsHelper =
+    "echo $$ > command.pid; sleep 30 & echo $! > helper.pid; echo before; wait\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, RunStopKeyTest,
+    ::testing::Values(StopCase{"Escape", std::string(kWaitsForItsHelper), "\x1b",
+                               "Stopped Error ocurred:signal: terminated", 5s},
+                      StopCase{"CtrlC", std::string(kWaitsForItsHelper), "\x03",
+                               "Stopped Error ocurred:signal: terminated", 5s},
+                      // An ignored signal stays ignored in what the script starts: both are
+                      // killed once the grace period of three seconds is over.
+                      StopCase{"KilledWhenTerminateIsIgnored",
+                               "trap '' TERM; " + std::string(kWaitsForItsHelper), "\x1b",
+                               "Stopped Error ocurred:signal: killed", 10s}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+// The command ends at once but leaves a process behind that keeps its output and error pipes
+// open: the result page comes within about a second, and that process is left running.
+TEST_F(RunStopTest, LeftoverProcessDoesNotHoldTheRun) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start("sleep 30 & echo $! > leftover.pid; echo started; echo reason >&2; exit 3\n"));
+  TerminalSession& s = *session_;
+  const std::string page =
+      Page("Stopped Error ocurred:exit status 3", {"reason", "", "started", ""});
+  ASSERT_EQ(WaitForScreen(s, page, 2s), page);
+  const std::optional<pid_t> leftover = WaitForPid("leftover.pid");
+  ASSERT_TRUE(leftover.has_value());
+  EXPECT_TRUE(Running(*leftover)) << "the process the command left behind was ended";
+  ::kill(*leftover, SIGKILL);
+}
+
+}  // namespace
+}  // namespace vhtool::e2e
