@@ -33,8 +33,11 @@ class IniSection {
 class IniFile {
  public:
   // Parses the whole file. On the first syntax fault anywhere it returns nothing and sets
-  // `*error` (when given) to a description that names the line.
-  static std::optional<IniFile> Parse(std::string_view bytes, std::string* error);
+  // `*error` (when given) to "SOURCE:LINE: reason", for example
+  // `./properties.ini:3: section header without "]"`; without a `source` it begins "line LINE: ".
+  // The line is the one where the faulty key or header begins.
+  static std::optional<IniFile> Parse(std::string_view bytes, std::string* error,
+                                      std::string_view source = {});
 
   // The section `name`, or null with `*error` (when given) set to
   // "section '<name>' does not exist". Keys that come before the first section header belong

@@ -18,10 +18,12 @@ struct ConfigPaths {
   std::string vhtoolFile = "/opt/vorlund/vhtool/vhtool.json";
 };
 
-// On failure `stack` is empty and `message` holds the one line (without line feed) to print.
+// On failure `stack` is empty and `message` holds the line (without line feed) to print; `reason`,
+// when not empty, is a second line that tells what is wrong with the file, and where.
 struct LoadStackResult {
   std::optional<Stack> stack;
   std::string message;
+  std::string reason;
 };
 
 // Resolves both paths in `paths`, then reads the properties file named by paths.propFile.

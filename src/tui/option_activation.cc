@@ -32,6 +32,8 @@ void Menu::ShowOption() {
     Title = Title + " > " + option.Title;
     Description = option.Description;
     Options = option.SubOptions;
+    // The problem belongs to the menu definition as a whole; the parent's copy keeps it.
+    Problem.clear();
     enableScape = true;
     Cursor = 0;
     Top = 0;
