@@ -70,12 +70,15 @@ struct Menu {
   // there are none) so that an author sees why the page is empty; empty when nothing did. Only the
   // root menu has one.
   std::string Problem;
+  // The option copy under the cursor waits for its Confirm question to be answered.
+  bool confirming = false;
   bool BottomBar = false;
   std::string BottomBarText;
   std::string BackText;
   std::string BoolText;
   std::string ValueText;
   std::string ValueTextMultiple;
+  std::string ConfirmText;
   WaitChannel* Wait = nullptr;
   Printing* p = nullptr;
   int argIndex = 0;
@@ -134,6 +137,10 @@ struct Menu {
   NextLoop backToMenu();
   // The prompt for the argument at argIndex of the option under the cursor, with its input line.
   void drawPrompt();
+  // The page that asks the Confirm question of `option`, the copy about to run.
+  void drawConfirm(const Option& option);
+  // A key on the confirm page: the loop to go on with once it is answered, none while it is not.
+  std::optional<NextLoop> answerConfirm(const Event& event);
   void drawEcho();
   void echo();
   // The argument being asked for, in the menu's own option; none on a result page.
