@@ -384,6 +384,7 @@ void ExpectErrorLineAfterTheScreen(const TerminalSession& session, const std::st
   const std::string line = "error: " + problem + "\r\n";
   size_t left = out.rfind(kLeaveAltScreen);
   ASSERT_NE(left, std::string::npos) << out;
+  EXPECT_LT(out.find(kEnterAltScreen), left) << out;
   EXPECT_TRUE(out.ends_with(line)) << out;
   EXPECT_LT(left, out.size() - line.size()) << out;
   EXPECT_FALSE(session.AltScreen());
