@@ -38,17 +38,24 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
   const ReadFileResult file = ReadWholeFile(paths.vhtoolFile);
   if (!file.opened) {
     menu.Quit();
-    result.stdoutLine = "could not find vhtool.json file " + paths.vhtoolFile;
+    result.exitStatus = 1;
+    result.stdoutLines = {"could not find vhtool.json file " + paths.vhtoolFile};
+    if (!file.missing) result.stdoutLines.push_back(paths.vhtoolFile + ": " + file.error);
     return result;
   }
+  std::string problem;
   if (!file.error.empty()) {
-    made.context->Defer("error: read " + paths.vhtoolFile + ": " + file.error);
+    problem = "read " + paths.vhtoolFile + ": " + file.error;
   } else {
     DecodeResult decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
-    // Written once the screen is given back: on the full-screen page it would garble the display
-    // and vanish with it.
-    if (!decoded.problem.empty()) made.context->Defer("error: " + decoded.problem);
+    problem = std::move(decoded.problem);
     menu.Options = decoded.options;
+  }
+  if (!problem.empty()) {
+    // On the root page, so that the author sees why entries are missing; and once more when the
+    // screen is given back, where it stays readable after the page is gone.
+    menu.Problem = problem;
+    made.context->Defer("error: " + problem);
   }
   result.context = std::move(made.context);
   return result;
@@ -59,12 +66,13 @@ int RunTool(std::string programPath) {
   const LoadStackResult loaded = LoadStack(paths);
   if (!loaded.stack) {
     std::printf("%s\n", loaded.message.c_str());
-    return 0;
+    if (!loaded.reason.empty()) std::printf("%s\n", loaded.reason.c_str());
+    return 1;
   }
   MainMenuResult root = generateMainMenu(*loaded.stack, paths);
   if (!root.context) {
     if (!root.stderrLine.empty()) std::fprintf(stderr, "%s\n", root.stderrLine.c_str());
-    if (!root.stdoutLine.empty()) std::printf("%s\n", root.stdoutLine.c_str());
+    for (const std::string& line : root.stdoutLines) std::printf("%s\n", line.c_str());
     return root.exitStatus;
   }
   root.context->programPath = std::move(programPath);

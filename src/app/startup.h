@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/stack.h"
 #include "tui/menu.h"
@@ -12,7 +13,8 @@ namespace vhtool {
 struct MainMenuResult {
   std::unique_ptr<MenuContext> context;  // null when the tool ends here
   int exitStatus = 0;
-  std::string stdoutLine;  // already printed when it belongs after the screen's shut-down
+  // Lines for standard output, printed by the caller after the screen's shut-down.
+  std::vector<std::string> stdoutLines;
   std::string stderrLine;
 };
 

@@ -58,8 +58,12 @@ struct KeyLine {
   std::string_view rest;  // everything after the delimiter
 };
 
-void SetError(std::string* error, int line, std::string_view what) {
-  if (error) *error = "line " + std::to_string(line) + ": " + std::string(what);
+// "SOURCE:LINE: what" as compilers write it, or "line LINE: what" when the source has no name.
+void SetError(std::string* error, std::string_view source, int line, std::string_view what) {
+  if (!error) return;
+  const std::string where = source.empty() ? "line " + std::to_string(line)
+                                           : std::string(source) + ":" + std::to_string(line);
+  *error = where + ": " + std::string(what);
 }
 
 // Takes apart what SetError made: "line N: reason".
@@ -99,7 +103,7 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line, std::string* fault) {
   }
   const std::size_t delimiter = after_name.find_first_of(kKeyDelimiters);
   if (delimiter == std::string_view::npos) {
-    *fault = "key line without '=' or ':'";
+    *fault = R"(key line without "=" or ":")";
     return std::nullopt;
   }
   // Anything between a closing key quote and the delimiter is dropped.
@@ -202,7 +206,8 @@ const IniSection* IniFile::Section(std::string_view name, std::string* error) co
   return nullptr;
 }
 
-std::optional<IniFile> IniFile::Parse(std::string_view bytes, std::string* error) {
+std::optional<IniFile> IniFile::Parse(std::string_view bytes, std::string* error,
+                                      std::string_view source) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
 
   IniFile file;
@@ -216,11 +221,11 @@ std::optional<IniFile> IniFile::Parse(std::string_view bytes, std::string* error
     if (line.front() == '[') {
       const std::size_t close = line.rfind(']');
       if (close == std::string_view::npos) {
-        SetError(error, lines.Number(), "section header without ']'");
+        SetError(error, source, lines.Number(), R"(section header without "]")");
         return std::nullopt;
       }
       if (close == 1) {
-        SetError(error, lines.Number(), "empty section name");
+        SetError(error, source, lines.Number(), "empty section name");
         return std::nullopt;
       }
       section = &file.SectionForWriting(line.substr(1, close - 1));
@@ -231,12 +236,13 @@ std::optional<IniFile> IniFile::Parse(std::string_view bytes, std::string* error
     std::string fault;
     std::optional<KeyLine> key = ParseKeyLine(line, &fault);
     if (!key) {
-      SetError(error, key_line_number, fault);
+      SetError(error, source, key_line_number, fault);
       return std::nullopt;
     }
     std::optional<std::string> value = ReadValue(key->rest, lines);
     if (!value) {
-      SetError(error, key_line_number, "quoted value of key '" + key->name + "' is not closed");
+      SetError(error, source, key_line_number,
+               "quoted value of key \"" + key->name + "\" is not closed");
       return std::nullopt;
     }
     section->Set(std::move(key->name), std::move(*value));

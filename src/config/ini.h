@@ -39,8 +39,11 @@ struct IniFault {
 class IniFile {
  public:
   // Parses the whole file. On the first syntax fault anywhere it returns nothing and sets
-  // `*error` (when given) to a description that names the line.
-  static std::optional<IniFile> Parse(std::string_view bytes, std::string* error);
+  // `*error` (when given) to "SOURCE:LINE: reason", for example
+  // `./properties.ini:3: section header without "]"`; without a `source` it begins "line LINE: ".
+  // The line is the one where the faulty key or header begins.
+  static std::optional<IniFile> Parse(std::string_view bytes, std::string* error,
+                                      std::string_view source = {});
 
   // The same, with the fault's line apart from its reason.
   static std::optional<IniFile> Parse(std::string_view bytes, IniFault& fault);

@@ -88,6 +88,7 @@ constexpr FieldDef<Option> kOptionFields[] = {
     {.name = "PrintOut", .kind = FieldKind::kFlag, .flag = &Option::PrintOut},
     {.name = "External", .kind = FieldKind::kFlag, .flag = &Option::External},
     {.name = "Exit", .kind = FieldKind::kFlag, .flag = &Option::Exit},
+    {.name = "Confirm", .kind = FieldKind::kText, .text = &Option::Confirm},
 };
 
 constexpr FieldDef<Argument> kArgumentFields[] = {

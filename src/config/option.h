@@ -66,6 +66,9 @@ struct Option {
   bool PrintOut = false;
   bool External = false;
   bool Exit = false;
+  // A question asked once the arguments are answered; the command runs only when it is answered
+  // with Y. Empty: nothing is asked.
+  std::string Confirm;
 };
 
 }  // namespace vhtool

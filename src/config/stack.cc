@@ -28,7 +28,9 @@ void UseFallbackIfMissing(std::string& path, const char* fallback) {
   if (stat(path.c_str(), &status) != 0 && errno == ENOENT) path = fallback;
 }
 
-LoadStackResult Failure(std::string message) { return {std::nullopt, std::move(message)}; }
+LoadStackResult Failure(std::string message, std::string reason = {}) {
+  return {std::nullopt, std::move(message), std::move(reason)};
+}
 
 }  // namespace
 
@@ -41,11 +43,15 @@ LoadStackResult LoadStack(ConfigPaths& paths) {
   ResolveConfigPaths(paths);
 
   const ReadFileResult file = ReadWholeFile(paths.propFile);
-  // The reader's own description of a syntax fault is not shown: the file counts as not found.
-  const std::optional<IniFile> ini = file.opened && file.error.empty()
-                                         ? IniFile::Parse(file.bytes, nullptr)
-                                         : std::optional<IniFile>();
-  if (!ini) return Failure("could not find properties file " + paths.propFile);
+  const std::string notFound = "could not find properties file " + paths.propFile;
+  // A path that names nothing needs no more words than the line itself; every other failure
+  // says why.
+  if (!file.opened || !file.error.empty()) {
+    return Failure(notFound, file.missing ? "" : paths.propFile + ": " + file.error);
+  }
+  std::string syntax;
+  const std::optional<IniFile> ini = IniFile::Parse(file.bytes, &syntax, paths.propFile);
+  if (!ini) return Failure(notFound, std::move(syntax));
 
   std::string error;
   const IniSection* general = ini->Section(kSectionName, &error);
@@ -54,7 +60,7 @@ LoadStackResult LoadStack(ConfigPaths& paths) {
   if (!key) return Failure("error parsing base stack " + error);
   std::optional<std::string> name = general->Value(kNameKey, &error);
   if (!name) return Failure("error parsing base stack name " + error);
-  return {Stack{std::move(*name), std::move(*key)}, ""};
+  return {Stack{std::move(*name), std::move(*key)}, "", ""};
 }
 
 }  // namespace vhtool

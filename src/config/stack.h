@@ -21,10 +21,12 @@ struct ConfigPaths {
 // Switches each path of `paths` to its relative fallback when the path does not exist.
 void ResolveConfigPaths(ConfigPaths& paths);
 
-// On failure `stack` is empty and `message` holds the one line (without line feed) to print.
+// On failure `stack` is empty and `message` holds the line (without line feed) to print; `reason`,
+// when not empty, is a second line that tells what is wrong with the file, and where.
 struct LoadStackResult {
   std::optional<Stack> stack;
   std::string message;
+  std::string reason;
 };
 
 // Resolves both paths in `paths`, then reads the properties file named by paths.propFile.

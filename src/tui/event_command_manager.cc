@@ -61,6 +61,10 @@ NextLoop Menu::EventCommandManager() {
     const std::optional<Event> key = nextKey();
     if (!key) return NextLoop::kNone;
     const Event& event = *key;
+    if (confirming) {
+      if (const std::optional<NextLoop> next = answerConfirm(event)) return *next;
+      continue;
+    }
     Argument* argument = currentArgument();
     const bool asksValue = argument != nullptr && !argument->IsBoolean;
     if (argument == nullptr && scrollResult(event)) continue;

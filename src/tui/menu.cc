@@ -25,6 +25,7 @@ NewMenuResult NewMenu(const Style& style, Widths widths, const ScreenFactory& ma
   menu.ValueTextMultiple =
       "Type your answer and press ENTER to continue, or ESC to cancel. Set an empty string to "
       "stop adding values";
+  menu.ConfirmText = "Press Y to run or N to cancel";
   menu.Wait = &context->wait;
   menu.p = context->printing.get();
   menu.context = context.get();

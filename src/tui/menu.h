@@ -35,15 +35,16 @@ class WaitChannel {
 // Where the parts of a menu page go on a screen of one size, for one cursor.
 struct MenuPageLayout {
   Size screen;
-  int titleRows = 0;  // the title's rows, from the top
-  int listRow = 0;    // the first row of the list area; the header rows end here
-  int listRows = 0;   // the rows of the list area, marker rows included
-  MenuView view;      // the entries drawn in it
+  int titleRows = 0;    // the title's rows, from the top
+  int problemRows = 0;  // the rows of the menu's problem, right above the list area
+  int listRow = 0;      // the first row of the list area; the header rows end here
+  int listRows = 0;     // the rows of the list area, marker rows included
+  MenuView view;        // the entries drawn in it
 
   bool operator==(const MenuPageLayout& other) const {
     return screen.width == other.screen.width && screen.height == other.screen.height &&
-           titleRows == other.titleRows && listRow == other.listRow && listRows == other.listRows &&
-           view == other.view;
+           titleRows == other.titleRows && problemRows == other.problemRows &&
+           listRow == other.listRow && listRows == other.listRows && view == other.view;
   }
 };
 
@@ -65,12 +66,19 @@ struct Menu {
   // The first entry the page shows. Kept with the cursor, so that a menu left for a sub-menu comes
   // back scrolled as it was.
   int Top = 0;
+  // What went wrong with the menu definition, shown as a row above the entries (or alone when
+  // there are none) so that an author sees why the page is empty; empty when nothing did. Only the
+  // root menu has one.
+  std::string Problem;
+  // The option copy under the cursor waits for its Confirm question to be answered.
+  bool confirming = false;
   bool BottomBar = false;
   std::string BottomBarText;
   std::string BackText;
   std::string BoolText;
   std::string ValueText;
   std::string ValueTextMultiple;
+  std::string ConfirmText;
   WaitChannel* Wait = nullptr;
   Printing* p = nullptr;
   int argIndex = 0;
@@ -130,6 +138,10 @@ struct Menu {
   NextLoop backToMenu();
   // The prompt for the argument at argIndex of the option under the cursor, with its input line.
   void drawPrompt();
+  // The page that asks the Confirm question of `option`, the copy about to run.
+  void drawConfirm(const Option& option);
+  // A key on the confirm page: the loop to go on with once it is answered, none while it is not.
+  std::optional<NextLoop> answerConfirm(const Event& event);
   void drawEcho();
   void echo();
   // The argument being asked for, in the menu's own option; none on a result page.

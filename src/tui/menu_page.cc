@@ -10,6 +10,8 @@
 namespace vhtool {
 namespace {
 
+std::string ProblemLine(const std::string& problem) { return "error: " + problem; }
+
 std::string EntryLine(const Option& option) {
   std::string line;
   if (option.Optional) line = option.Selected ? "[x] " : "[ ] ";
@@ -55,9 +57,12 @@ MenuPageLayout Menu::layoutPage() const {
     const int cursor = std::clamp(Cursor, 0, entries - 1);
     listNeeds = height(cursor) + (cursor > 0 ? 1 : 0) + (cursor < entries - 1 ? 1 : 0);
   }
-  const int kept = HeaderRowsKept(header, available, listNeeds);
-  layout.listRow = layout.titleRows + kept;
-  layout.listRows = available - kept;
+  // The problem is worth more than the header: the header gives way to it as to the list.
+  const int problemNeeds = Problem.empty() ? 0 : rowsOf(ProblemLine(Problem), available);
+  const int kept = HeaderRowsKept(header, available, listNeeds + problemNeeds);
+  layout.problemRows = std::min(problemNeeds, available - kept);
+  layout.listRow = layout.titleRows + kept + layout.problemRows;
+  layout.listRows = available - kept - layout.problemRows;
   layout.view = ScrollMenu(entries, height, Cursor, Top, layout.listRows);
   return layout;
 }
@@ -79,7 +84,11 @@ void Menu::drawMenu() {
     // Below the title's blank row, up to the blank row above the list; a description too tall for
     // the page loses its last rows.
     p->Cursor = layout.titleRows + (title.empty() ? 0 : 1);
-    p->PutlnUntil(style.Default, Description, layout.listRow - 1);
+    p->PutlnUntil(style.Default, Description, layout.listRow - layout.problemRows - 1);
+  }
+  if (layout.problemRows > 0) {
+    p->Cursor = layout.listRow - layout.problemRows;
+    p->PutlnUntil(style.Default, ProblemLine(Problem), layout.listRow);
   }
 
   const MenuView& view = layout.view;

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "tui/menu.h"
 
 namespace vhtool {
@@ -5,6 +7,7 @@ namespace vhtool {
 NextLoop Menu::activate() {
   argIndex = 0;
   runeBuffer.clear();
+  confirming = false;
   // Every activation starts from the answers the menu definition gives.
   Option& chosen = *CurrentOption();
   for (Argument& argument : chosen.Args) ResetAnswers(argument);
@@ -32,6 +35,8 @@ void Menu::ShowOption() {
     Title = Title + " > " + option.Title;
     Description = option.Description;
     Options = option.SubOptions;
+    // The problem belongs to the menu definition as a whole; the parent's copy keeps it.
+    Problem.clear();
     enableScape = true;
     Cursor = 0;
     Top = 0;
@@ -40,6 +45,13 @@ void Menu::ShowOption() {
   }
   if (static_cast<std::size_t>(argIndex) < option.Args.size()) {
     p->ShowPage([this] { drawPrompt(); });
+    return;
+  }
+  // Asked after the arguments, so that the question is answered knowing every value; the answer
+  // comes back here through answerConfirm with `confirming` still set.
+  if (!option.Confirm.empty() && !std::exchange(confirming, false)) {
+    confirming = true;
+    p->ShowPage([this, option] { drawConfirm(option); });
     return;
   }
   p->ShowPage([this, title = vhtool::BreadCrum(option, *this), description = option.Description] {

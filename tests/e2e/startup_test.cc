@@ -1,6 +1,10 @@
 // How vhtool starts: the configuration files it needs, the way each missing piece is reported, the
 // terminal and locale it refuses, and what a faulty menu definition still lets the user see.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,18 +45,20 @@ size_t Count(std::string_view haystack, std::string_view needle) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Failures before the screen is taken over: one line on standard output, status 0, no screen.
+// Failures before the screen is taken over: one line on standard output (and a second one that
+// tells what is wrong with the file, where there is more to tell), status 1, no screen.
 
 struct PropertiesFailure {
   const char* name;
   // nullptr: no properties file at all.
   const char* properties;
   const char* line;
+  const char* reason = nullptr;  // the second line, if any
 };
 
 class PropertiesFailureTest : public testing::TestWithParam<PropertiesFailure> {};
 
-TEST_P(PropertiesFailureTest, PrintsOneLineAndEndsWithoutTakingTheScreen) {
+TEST_P(PropertiesFailureTest, PrintsItsLinesAndEndsWithStatusOneWithoutTakingTheScreen) {
   const PropertiesFailure& c = GetParam();
   Fixture fixture;
   if (c.properties != nullptr) fixture.WriteProperties(c.properties);
@@ -62,10 +68,12 @@ TEST_P(PropertiesFailureTest, PrintsOneLineAndEndsWithoutTakingTheScreen) {
   options.cols = 160;
 
   TerminalSession session(options);
-  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+  ASSERT_EQ(session.WaitForExit(), 1) << session.Output();
 
-  // Exactly the one line: no other report, and no screen set-up bytes before it.
-  EXPECT_EQ(session.Output(), std::string(c.line) + "\r\n");
+  // Exactly these lines: no other report, and no screen set-up bytes before them.
+  std::string expected = std::string(c.line) + "\r\n";
+  if (c.reason != nullptr) expected += std::string(c.reason) + "\r\n";
+  EXPECT_EQ(session.Output(), expected);
   EXPECT_FALSE(session.AltScreen());
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.Find(c.line), (Position{0, 0})) << session.Screen();
@@ -78,10 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
                           "could not find properties file ./properties.ini"},
         PropertiesFailure{"UnreadableSyntax",
                           "[General]\nbase_stack_name = Demo\nbase_stack_key = k\nno delimiter\n",
-                          "could not find properties file ./properties.ini"},
+                          "could not find properties file ./properties.ini",
+                          R"(./properties.ini:4: key line without "=" or ":")"},
         PropertiesFailure{"HeaderWithoutClosingBracket",
                           "[General\nbase_stack_name = Demo\nbase_stack_key = k\n",
-                          "could not find properties file ./properties.ini"},
+                          "could not find properties file ./properties.ini",
+                          R"(./properties.ini:1: section header without "]")"},
+        PropertiesFailure{"LaterHeaderWithoutClosingBracket",
+                          "[General]\nbase_stack_name = Demo\n[Other\nbase_stack_key = k\n",
+                          "could not find properties file ./properties.ini",
+                          R"(./properties.ini:3: section header without "]")"},
+        PropertiesFailure{
+            "QuotedValueNotClosed", "[General]\nbase_stack_name = `Demo\nbase_stack_key = k\n",
+            "could not find properties file ./properties.ini",
+            R"(./properties.ini:2: quoted value of key "base_stack_name" is not closed)"},
         PropertiesFailure{"NoGeneralSection",
                           "[Other]\nbase_stack_name = Demo\nbase_stack_key = k\n",
                           "error parsing ini file section 'General' does not exist"},
@@ -105,22 +123,86 @@ INSTANTIATE_TEST_SUITE_P(
                           "'General': key 'base_stack_name' not exists"}),
     [](const testing::TestParamInfo<PropertiesFailure>& info) { return info.param.name; });
 
-TEST(StartupTest, PropertiesPathThatIsADirectoryCannotBeRead) {
+// Paths that name something other than a file of sensible size: the tool must neither wait for a
+// FIFO's writer nor read a device without end.
+struct SpecialFile {
+  const char* name;
+  void (*make)(const std::string& path);
+  const char* reason;
+};
+
+void MakeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; }
+void LinkToDevZero(const std::string& path) {
+  ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0) << path;
+}
+void MakeDirectory(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path; }
+// One byte more than is read, without writing all of it: the file is sparse.
+void MakeHugeFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0) << path;
+  EXPECT_EQ(ftruncate(fd, 16 * 1024 * 1024 + 1), 0);
+  close(fd);
+}
+
+const SpecialFile kSpecialFiles[] = {
+    {"Fifo", MakeFifo, "not a regular file"},
+    {"LinkToDevZero", LinkToDevZero, "not a regular file"},
+    {"Directory", MakeDirectory, "not a regular file"},
+    {"LargerThan16MiB", MakeHugeFile, "larger than 16 MiB"},
+};
+
+std::string SpecialFileName(const testing::TestParamInfo<SpecialFile>& info) {
+  return info.param.name;
+}
+
+class SpecialPropertiesFileTest : public testing::TestWithParam<SpecialFile> {};
+
+TEST_P(SpecialPropertiesFileTest, IsRefusedWithItsReasonAndStatusOne) {
   Fixture fixture;
-  fixture.WriteFile("properties.ini/inside", kDefaultProperties);
   fixture.WriteConfig(kSmallMenu);
+  ASSERT_NO_FATAL_FAILURE(GetParam().make(fixture.Path("properties.ini")));
 
   TerminalSession session(ToolOptions(fixture));
-  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
-  EXPECT_EQ(session.Output(), "could not find properties file ./properties.ini\r\n");
+  ASSERT_EQ(session.WaitForExit(), 1) << session.Output();
+  EXPECT_EQ(session.Output(),
+            "could not find properties file ./properties.ini\r\n./properties.ini: " +
+                std::string(GetParam().reason) + "\r\n");
+  EXPECT_FALSE(session.AltScreen());
 }
+
+INSTANTIATE_TEST_SUITE_P(StartupTest, SpecialPropertiesFileTest, testing::ValuesIn(kSpecialFiles),
+                         SpecialFileName);
+
+class SpecialMenuFileTest : public testing::TestWithParam<SpecialFile> {};
+
+TEST_P(SpecialMenuFileTest, IsRefusedWithItsReasonAfterTheScreenAndStatusOne) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteFile("vhtool/placeholder", "");
+  ASSERT_NO_FATAL_FAILURE(GetParam().make(fixture.Path("vhtool/vhtool.json")));
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_EQ(session.WaitForExit(), 1) << session.Output();
+  const std::string lines =
+      "could not find vhtool.json file ./vhtool/vhtool.json\r\n"
+      "./vhtool/vhtool.json: " +
+      std::string(GetParam().reason) + "\r\n";
+  const std::string& out = session.Output();
+  EXPECT_TRUE(out.ends_with(lines)) << out;
+  EXPECT_LT(out.rfind(kLeaveAltScreen), out.find(lines)) << out;
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(StartupTest, SpecialMenuFileTest, testing::ValuesIn(kSpecialFiles),
+                         SpecialFileName);
 
 TEST(StartupTest, MissingMenuDefinitionIsReportedAfterTheTerminalIsRestored) {
   Fixture fixture;
   fixture.WriteProperties();
 
   TerminalSession session(ToolOptions(fixture));
-  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+  ASSERT_EQ(session.WaitForExit(), 1) << session.Output();
 
   const std::string line = "could not find vhtool.json file ./vhtool/vhtool.json";
   const std::string& out = session.Output();
@@ -273,63 +355,98 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StackName>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------------
-// Faulty menu definitions: the page still comes up, the "error:" line waits until the screen is
-// given back so that it is not lost under the page.
+// Faulty menu definitions: the root page still comes up, with the problem on a row above the
+// entries (in their place when there are none), and the "error:" line is printed once more after
+// the screen is given back, where it stays readable.
 
-// Asserts that one "error:" line was written, and only after the screen was left.
-void ExpectErrorLineAfterTheScreen(const TerminalSession& session) {
+// The rows a page line takes on 80 columns: 76 columns of text each, between the margins.
+std::vector<std::string> PageRows(std::string_view text) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < text.size(); at += 76) rows.push_back(PageRow(text.substr(at, 76)));
+  return rows;
+}
+
+// Checks the problem's rows from the first entry row on; returns the row below them.
+int ExpectProblemRows(const TerminalSession& session, const std::string& problem) {
+  int y = kFirstEntryRow;
+  for (const std::string& row : PageRows("error: " + problem)) {
+    EXPECT_EQ(session.Row(y), row) << "row " << y << "\n" << session.Screen();
+    // In the style of the page's text, not highlighted.
+    EXPECT_EQ(session.At(2, y).bg, session.At(2, 2).bg) << "row " << y;
+    ++y;
+  }
+  return y;
+}
+
+// Asserts that the last thing written, after the screen was left, is the one line of the problem.
+void ExpectErrorLineAfterTheScreen(const TerminalSession& session, const std::string& problem) {
   const std::string& out = session.Output();
-  size_t entered = out.find(kEnterAltScreen);
+  const std::string line = "error: " + problem + "\r\n";
   size_t left = out.rfind(kLeaveAltScreen);
-  size_t error = out.find("error:");
-  ASSERT_NE(entered, std::string::npos) << out;
   ASSERT_NE(left, std::string::npos) << out;
-  ASSERT_NE(error, std::string::npos) << out;
-  EXPECT_LT(entered, left);
-  EXPECT_LT(left, error) << out;
-  // One last line with some description of the fault (whose wording may hold "error:" again).
-  std::string_view report = std::string_view(out).substr(error);
-  EXPECT_TRUE(report.ends_with("\r\n")) << report;
-  EXPECT_EQ(Count(report, "\r\n"), 1u) << report;
-  EXPECT_GT(report.size(), std::string_view("error: \r\n").size()) << report;
+  EXPECT_LT(out.find(kEnterAltScreen), left) << out;
+  EXPECT_TRUE(out.ends_with(line)) << out;
+  EXPECT_LT(left, out.size() - line.size()) << out;
   EXPECT_FALSE(session.AltScreen());
-  EXPECT_TRUE(session.Contains("error:")) << session.Screen();
+  EXPECT_TRUE(session.Contains(line.substr(0, 40))) << session.Screen();
+}
+
+// The page must not have been drawn before the problem was known: no frame without it.
+bool RootPageWithProblem(const TerminalSession& session) {
+  return session.Row(23) == PageRow(kRootBar) &&
+         session.Row(kFirstEntryRow).starts_with("  error: ");
 }
 
 struct MalformedMenu {
   const char* name;
   const char* json;
+  const char* problem;
 };
 
 class MalformedMenuTest : public testing::TestWithParam<MalformedMenu> {};
 
-TEST_P(MalformedMenuTest, ShowsAnEmptyMenuAndReportsAtTheEnd) {
+TEST_P(MalformedMenuTest, ShowsTheProblemInPlaceOfTheEntriesAndReportsAtTheEnd) {
   Fixture fixture;
   fixture.WriteProperties();
   fixture.WriteConfig(GetParam().json);
+  const std::string problem = std::string("./vhtool/vhtool.json") + GetParam().problem;
 
   TerminalSession session(ToolOptions(fixture));
-  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
+  ASSERT_TRUE(session.WaitFor([&] { return RootPageWithProblem(session); })) << session.Screen();
   EXPECT_EQ(session.Row(0), PageRow("Demo Frequently Run Commands"));
   EXPECT_TRUE(session.Contains("Welcome to Vorlund Helper Tool")) << session.Screen();
-  EXPECT_EQ(session.Row(23), PageRow(kRootBar).substr(0, 80));
-  // No entry at all, not even those before the fault.
-  for (int y = kFirstEntryRow; y < 23; ++y) EXPECT_EQ(session.Row(y), Blank(80)) << "row " << y;
-  EXPECT_EQ(session.Output().find("error:"), std::string::npos)
-      << "reported while the screen is up";
+  // No entry at all, not even those before the fault: below the problem the page is empty.
+  for (int y = ExpectProblemRows(session, problem); y < 23; ++y) {
+    EXPECT_EQ(session.Row(y), Blank(80)) << "row " << y;
+  }
+  // Nothing to move to: the keys leave the page as it is.
+  const std::string before = session.Screen();
+  session.Press(Key::kDown);
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(session));
+  ASSERT_TRUE(session.WaitFor([&] { return RootPageWithProblem(session); })) << session.Screen();
+  EXPECT_EQ(session.Screen(), before);
 
   session.Press(Key::kEscape);
   ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
-  ExpectErrorLineAfterTheScreen(session);
+  ExpectErrorLineAfterTheScreen(session, problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StartupTest, MalformedMenuTest,
-    testing::Values(MalformedMenu{"Truncated", R"([{"Title": "Disk usage"}, {"Title": "Net)"},
-                    MalformedMenu{"MissingComma", R"([{"Title": "Disk usage"} {"Title": "Net"}])"},
-                    MalformedMenu{"EmptyFile", ""},
-                    MalformedMenu{"ByteOrderMark", "\xEF\xBB\xBF[{\"Title\": \"Disk usage\"}]"},
-                    MalformedMenu{"TopLevelObject", R"({"Title": "Disk usage"})"}),
+    testing::Values(
+        MalformedMenu{"Truncated", R"([{"Title": "Disk usage"}, {"Title": "Net)",
+                      ":1:41: syntax error while parsing value - invalid string: missing closing "
+                      "quote; last read: '\"Net'"},
+        MalformedMenu{"MissingComma", R"([{"Title": "Disk usage"} {"Title": "Net"}])",
+                      ":1:26: syntax error while parsing array - unexpected '{'; expected ']'"},
+        MalformedMenu{"EmptyFile", "",
+                      ":1:1: syntax error while parsing value - unexpected end of input; expected "
+                      "'[', '{', or a literal"},
+        MalformedMenu{"ByteOrderMark", "\xEF\xBB\xBF[{\"Title\": \"Disk usage\"}]",
+                      ":1:1: syntax error: the file begins with a byte-order mark"},
+        MalformedMenu{"TopLevelObject", R"({"Title": "Disk usage"})",
+                      ": top level: expected an array of entries, found an object"}),
     [](const testing::TestParamInfo<MalformedMenu>& info) { return info.param.name; });
 
 TEST(StartupTest, TopLevelNullGivesAnEmptyMenuWithoutReport) {
@@ -345,7 +462,7 @@ TEST(StartupTest, TopLevelNullGivesAnEmptyMenuWithoutReport) {
   EXPECT_EQ(session.Output().find("error"), std::string::npos) << session.Output();
 }
 
-TEST(StartupTest, ValueOfTheWrongKindKeepsEveryEntryAndIsReportedAtTheEnd) {
+TEST(StartupTest, ValueOfTheWrongKindKeepsEveryEntryBelowTheProblemAndIsReportedAtTheEnd) {
   Fixture fixture;
   fixture.WriteProperties();
   // The two flags given as strings stay false: no toggle mark, not drawn disabled.
@@ -355,28 +472,56 @@ TEST(StartupTest, ValueOfTheWrongKindKeepsEveryEntryAndIsReportedAtTheEnd) {
     {"Title": 42},
     {"Title": "Network", "Status": "up"}
   ])");
+  const std::string problem =
+      "./vhtool/vhtool.json: [0].Optional: expected true or false, found a string";
 
   TerminalSession session(ToolOptions(fixture));
-  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
-  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Verbose output"));
-  EXPECT_EQ(session.Row(kFirstEntryRow + 1), PageRow("Restart"));
+  ASSERT_TRUE(session.WaitFor([&] { return RootPageWithProblem(session); })) << session.Screen();
+  const int first = ExpectProblemRows(session, problem);
+  ASSERT_EQ(first, kFirstEntryRow + 2);
+  EXPECT_EQ(session.Row(first), PageRow("Verbose output"));
+  EXPECT_EQ(session.Row(first + 1), PageRow("Restart"));
   // A number is no title: the entry is there with an empty one.
-  EXPECT_EQ(session.Row(kFirstEntryRow + 2), PageRow(""));
-  EXPECT_EQ(session.Row(kFirstEntryRow + 3), PageRow("Network [up]"));
-  Cell restart = session.At(2, kFirstEntryRow + 1);
+  EXPECT_EQ(session.Row(first + 2), PageRow(""));
+  EXPECT_EQ(session.Row(first + 3), PageRow("Network [up]"));
+  EXPECT_EQ(session.Row(first + 4), Blank(80));
+  EXPECT_EQ(HighlightedRows(session), (std::vector<int>{0, first}));
+  Cell restart = session.At(2, first + 1);
   EXPECT_EQ(restart.fg, 15);
   EXPECT_TRUE(restart.bold);
-  EXPECT_EQ(session.Output().find("error:"), std::string::npos)
-      << "reported while the screen is up";
 
-  // The cursor reaches all four entries: Down three times lands on the last one.
+  // The cursor reaches all four entries: Down three times lands on the last one, and the problem
+  // stays where it is.
   for (int i = 0; i < 3; ++i) session.Press(Key::kDown);
-  ASSERT_TRUE(session.WaitFor([&] { return session.At(2, kFirstEntryRow + 3).bg == 15; }))
+  ASSERT_TRUE(session.WaitFor([&] { return session.At(2, first + 3).bg == 15; }))
       << session.Screen();
+  ExpectProblemRows(session, problem);
 
   session.Press(Key::kEscape);
   ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
-  ExpectErrorLineAfterTheScreen(session);
+  ExpectErrorLineAfterTheScreen(session, problem);
+}
+
+TEST(StartupTest, TheProblemStaysOnTheRootPageOnly) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(R"([{"Title": "Tools", "SubOptions": [{"Title": "Inner"}]}, {"Title": 1}])");
+  const std::string problem = "./vhtool/vhtool.json: [1].Title: expected a string, found a number";
+
+  TerminalSession session(ToolOptions(fixture));
+  ASSERT_TRUE(session.WaitFor([&] { return RootPageWithProblem(session); })) << session.Screen();
+  const std::string root = session.Screen();
+
+  session.Press(Key::kEnter);
+  const std::string sub =
+      PageText({"  Demo Frequently Run Commands > Tools", "", "  Inner"}, "  Press ESC to go back");
+  EXPECT_EQ(WaitForScreen(session, sub), sub);
+
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(session.WaitFor([&] { return session.Screen() == root; })) << session.Screen();
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+  ExpectErrorLineAfterTheScreen(session, problem);
 }
 
 TEST(StartupTest, UnknownKeysAreIgnoredWithoutReport) {

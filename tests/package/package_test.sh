@@ -103,8 +103,8 @@ mkdir "$scratch/empty"
 status=$(run "$scratch/empty" xterm)
 grep -qx "could not find properties file ./properties.ini" "$scratch/stdout" ||
   fail "no properties file: stdout was: $(cat "$scratch/stdout")"
-[[ $status -eq 0 ]] || fail "no properties file: exit status $status, expected 0"
-echo "ok: without configuration: could not find properties file ./properties.ini, exit 0"
+[[ $status -eq 1 ]] || fail "no properties file: exit status $status, expected 1"
+echo "ok: without configuration: could not find properties file ./properties.ini, exit 1"
 
 # The example stack from the package, copied into the working directory.
 work="$scratch/work"
@@ -134,7 +134,7 @@ rm "$work/vhtool/vhtool.json"
 status=$(run "$work" xterm)
 grep -aq "could not find vhtool.json file ./vhtool/vhtool.json" "$scratch/stdout" ||
   fail "no menu definition: the fallback path was not reported"
-[[ $status -eq 0 ]] || fail "no menu definition: exit status $status, expected 0"
-echo "ok: without a menu definition: could not find vhtool.json file ./vhtool/vhtool.json, exit 0"
+[[ $status -eq 1 ]] || fail "no menu definition: exit status $status, expected 1"
+echo "ok: without a menu definition: could not find vhtool.json file ./vhtool/vhtool.json, exit 1"
 
 echo "PASS"

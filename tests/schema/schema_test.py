@@ -42,7 +42,7 @@ def main():
         None,
         {key: None for key in ["Title", "Description", "SubOptions", "Cli", "Args", "Optional",
                                "Selected", "Success", "Fail", "Disable", "Status", "PrintOut",
-                               "External", "Exit", "Execute", "Error"]},
+                               "External", "Exit", "Confirm", "Execute", "Error"]},
         {"Title": "x", "Args": [None, {key: None for key in [
             "Envar", "Name", "Title", "Description", "Value", "IsBoolean", "Valuebool",
             "Multiple"]}, {"Value": ["a", None]}]},
@@ -56,6 +56,7 @@ def main():
         {"Title": "a", "SubOptions": [{"Title": "b", "Args": [{"Name": "-a", "IsBoolean": "true"}]}]}
     ])
     expect(False, "number for a string", [{"Title": 3}])
+    expect(False, "boolean for the Confirm question", [{"Title": "x", "Confirm": True}])
     expect(False, "value for Execute", [{"Title": "x", "Execute": "run"}])
     expect(False, "number in Value", [{"Args": [{"Value": [1]}]}])
     expect(False, "misspelt key", [{"Titel": "x"}])

@@ -121,39 +121,54 @@ INSTANTIATE_TEST_SUITE_P(Syntax, IniValueTest, testing::ValuesIn(kValueCases),
 struct ErrorCase {
   const char* name;
   std::string text;
-  int line;  // the line that the error names
+  int line;            // the line that the error names
+  const char* reason;  // what it says is wrong there
 };
 
 class IniErrorTest : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(IniErrorTest, RejectsWholeFile) {
+TEST_P(IniErrorTest, RejectsWholeFileNamingLineAndReason) {
+  const ErrorCase& c = GetParam();
+  std::string error;
+  EXPECT_FALSE(IniFile::Parse(c.text, &error, "./properties.ini").has_value());
+  EXPECT_EQ(error, "./properties.ini:" + std::to_string(c.line) + ": " + c.reason);
+}
+
+TEST_P(IniErrorTest, WithoutSourceTheLineAloneIsNamed) {
   const ErrorCase& c = GetParam();
   std::string error;
   EXPECT_FALSE(IniFile::Parse(c.text, &error).has_value());
-  EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << error;
+  EXPECT_EQ(error, "line " + std::to_string(c.line) + ": " + c.reason);
 }
 
+constexpr char kNoBracket[] = R"(section header without "]")";
+constexpr char kNoDelimiter[] = R"(key line without "=" or ":")";
+constexpr char kEmptyKey[] = "empty key name";
+constexpr char kOpenKeyQuote[] = "key name quote is not closed";
+
 const ErrorCase kErrorCases[] = {
-    {"HeaderWithoutBracket", "[s]\nk=v\n[t\n", 3},
-    {"HeaderBracketOnly", "[", 1},
-    {"EmptySectionName", "k=v\n[]\n", 2},
-    {"EmptySectionNameCrLf", "\r\n[] x\r\n", 2},
-    {"NoDelimiter", "[s]\nkey only\n", 2},
-    {"NoDelimiterCrLf", "[s]\r\nkey only\r\n", 2},
-    {"ClosingBracketLine", "]\n", 1},
-    {"NoDelimiterBeforeFirstHeader", "junk\n[s]\nk=v\n", 1},
-    {"EmptyKeyEquals", "[s]\n= v\n", 2},
-    {"EmptyKeyColon", "[s]\n  : v\n", 2},
-    {"EmptyQuotedKey", "[s]\n\"\" = v\n", 2},
-    {"BlankQuotedKey", "[s]\n`  ` = v\n", 2},
-    {"UnclosedKeyQuote", "[s]\n\"abc = v\n", 2},
-    {"UnclosedTripleKeyQuote", "[s]\n\"\"\"abc\" = v\n", 2},
-    {"UnclosedBackquoteKey", "[s]\n`abc = v\n", 2},
-    {"NoDelimiterAfterQuotedKey", "[s]\n\"a=b\" v\n", 2},
-    {"UnclosedTripleQuotedValue", "[s]\nk = \"\"\"abc\nmore\n", 2},
-    {"UnclosedBackquotedValue", "[s]\nk = `abc\nmore", 2},
-    {"ErrorAfterContinuation", "[s]\nk = a\\\nb\nbad\n", 4},
-    {"ErrorAfterMultiLineValue", "[s]\nk = `a\nb`\nbad\n", 4},
+    {"HeaderWithoutBracket", "[s]\nk=v\n[t\n", 3, kNoBracket},
+    {"HeaderBracketOnly", "[", 1, kNoBracket},
+    {"EmptySectionName", "k=v\n[]\n", 2, "empty section name"},
+    {"EmptySectionNameCrLf", "\r\n[] x\r\n", 2, "empty section name"},
+    {"NoDelimiter", "[s]\nkey only\n", 2, kNoDelimiter},
+    {"NoDelimiterCrLf", "[s]\r\nkey only\r\n", 2, kNoDelimiter},
+    {"ClosingBracketLine", "]\n", 1, kNoDelimiter},
+    {"NoDelimiterBeforeFirstHeader", "junk\n[s]\nk=v\n", 1, kNoDelimiter},
+    {"EmptyKeyEquals", "[s]\n= v\n", 2, kEmptyKey},
+    {"EmptyKeyColon", "[s]\n  : v\n", 2, kEmptyKey},
+    {"EmptyQuotedKey", "[s]\n\"\" = v\n", 2, kEmptyKey},
+    {"BlankQuotedKey", "[s]\n`  ` = v\n", 2, kEmptyKey},
+    {"UnclosedKeyQuote", "[s]\n\"abc = v\n", 2, kOpenKeyQuote},
+    {"UnclosedTripleKeyQuote", "[s]\n\"\"\"abc\" = v\n", 2, kOpenKeyQuote},
+    {"UnclosedBackquoteKey", "[s]\n`abc = v\n", 2, kOpenKeyQuote},
+    {"NoDelimiterAfterQuotedKey", "[s]\n\"a=b\" v\n", 2, kNoDelimiter},
+    {"UnclosedTripleQuotedValue", "[s]\nk = \"\"\"abc\nmore\n", 2,
+     R"(quoted value of key "k" is not closed)"},
+    {"UnclosedBackquotedValue", "[s]\nk = `abc\nmore", 2,
+     R"(quoted value of key "k" is not closed)"},
+    {"ErrorAfterContinuation", "[s]\nk = a\\\nb\nbad\n", 4, kNoDelimiter},
+    {"ErrorAfterMultiLineValue", "[s]\nk = `a\nb`\nbad\n", 4, kNoDelimiter},
 };
 
 INSTANTIATE_TEST_SUITE_P(Syntax, IniErrorTest, testing::ValuesIn(kErrorCases),

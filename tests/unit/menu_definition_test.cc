@@ -239,6 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(o[1].Title, "");
                         EXPECT_FALSE(o[2].Exit);
                       }},
+        WrongKindCase{"BooleanForConfirm", R"([{"Confirm": true, "Title": "t"}])",
+                      "[0].Confirm: expected a string, found a boolean",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_EQ(o[0].Confirm, "");
+                        EXPECT_EQ(o[0].Title, "t");
+                      }},
         WrongKindCase{"ElementOfTopLevel", R"([{"Title": "a"}, "b", {"Title": "c"}])",
                       "[1]: expected an object, found a string",
                       [](const SharedList<Option>& o) {
@@ -283,6 +290,14 @@ INSTANTIATE_TEST_SUITE_P(
               EXPECT_TRUE(o.Args[0].Valuebool);
               EXPECT_EQ(o.Args[0].Value, std::vector<std::string>{"v"});
             }},
+        KeyCase{"Confirm", R"({"Confirm": "Really restart?", "Cli": "x"})",
+                [](const Option& o) { EXPECT_EQ(o.Confirm, "Really restart?"); }},
+        KeyCase{"ConfirmInOtherLetterCase", R"({"CONFIRM": "Sure?"})",
+                [](const Option& o) { EXPECT_EQ(o.Confirm, "Sure?"); }},
+        KeyCase{"ConfirmAbsentAsksNothing", R"({"Title": "t"})",
+                [](const Option& o) { EXPECT_EQ(o.Confirm, ""); }},
+        KeyCase{"LaterConfirmKeyWins", R"({"Confirm": "exact", "confirm": "folded"})",
+                [](const Option& o) { EXPECT_EQ(o.Confirm, "folded"); }},
         KeyCase{"LaterExactKeyWins", R"({"cli": "a", "Cli": "b"})",
                 [](const Option& o) { EXPECT_EQ(o.Cli, "b"); }},
         KeyCase{"LaterFoldedKeyWins", R"({"Cli": "a", "cli": "b"})",

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vhtool {
@@ -107,7 +108,8 @@ TEST_F(LoadStackTest, ValuesAsTheReaderReturnsThem) {
 TEST_F(LoadStackTest, ReportsFirstFailingStep) {
   struct Case {
     const char* content;
-    const char* message;  // "%p" stands for the properties path
+    const char* message;      // "%p" stands for the properties path
+    const char* reason = "";  // the same
   };
   const Case cases[] = {
       {"", "error parsing ini file section 'General' does not exist"},
@@ -125,19 +127,23 @@ TEST_F(LoadStackTest, ReportsFirstFailingStep) {
        "error parsing base stack name error when getting key of section 'General': key "
        "'base_stack_name' not exists"},
       {"[General]\nbase_stack_key = b\nbase_stack_name = a\nbroken line\n",
-       "could not find properties file %p"},
-      {"[General\nbase_stack_key = b\n", "could not find properties file %p"},
-      {"[General]\nbase_stack_key = `b\nbase_stack_name = a\n",
-       "could not find properties file %p"},
+       "could not find properties file %p", R"(%p:4: key line without "=" or ":")"},
+      {"[General\nbase_stack_key = b\n", "could not find properties file %p",
+       R"(%p:1: section header without "]")"},
+      {"[General]\nbase_stack_key = `b\nbase_stack_name = a\n", "could not find properties file %p",
+       R"(%p:2: quoted value of key "base_stack_key" is not closed)"},
   };
   for (const Case& c : cases) {
     ConfigPaths paths = DefaultsIn("properties.ini", "vhtool.json");
     const std::string prop = Write("properties.ini", c.content);
     const LoadStackResult result = LoadStack(paths);
-    std::string want = c.message;
-    if (const auto at = want.find("%p"); at != std::string::npos) want.replace(at, 2, prop);
+    auto withPath = [&](std::string text) {
+      if (const auto at = text.find("%p"); at != std::string::npos) text.replace(at, 2, prop);
+      return text;
+    };
     EXPECT_FALSE(result.stack.has_value()) << c.content;
-    EXPECT_EQ(result.message, want) << c.content;
+    EXPECT_EQ(result.message, withPath(c.message)) << c.content;
+    EXPECT_EQ(result.reason, withPath(c.reason)) << c.content;
     EXPECT_EQ(paths.propFile, prop);
   }
 }
@@ -148,6 +154,8 @@ TEST_F(LoadStackTest, MissingDefaultsSwitchToFallbacks) {
   const LoadStackResult result = LoadStack(paths);
   EXPECT_FALSE(result.stack.has_value());
   EXPECT_EQ(result.message, "could not find properties file ./properties.ini");
+  // A file that is not there needs no reason beside the line.
+  EXPECT_EQ(result.reason, "");
   EXPECT_EQ(paths.propFile, kFallbackProp);
   EXPECT_EQ(paths.vhtoolFile, kFallbackVhtool);
 }
@@ -172,6 +180,7 @@ TEST_F(LoadStackTest, MenuFileSwitchesEvenWhenPropertiesFail) {
   const LoadStackResult result = LoadStack(paths);
   EXPECT_FALSE(result.stack.has_value());
   EXPECT_EQ(result.message, "could not find properties file " + prop);
+  EXPECT_EQ(result.reason, prop + R"(:1: key line without "=" or ":")");
   EXPECT_EQ(paths.propFile, prop);
   EXPECT_EQ(paths.vhtoolFile, kFallbackVhtool);
 }
@@ -182,11 +191,16 @@ TEST_F(LoadStackTest, DefaultThatExistsButCannotBeReadIsKept) {
   Write("plain", "not a directory");
   fs::create_directory(dir_ / "prop-dir");
   // A directory, and a path whose parent is a regular file (stat fails, but not with ENOENT).
-  for (const std::string name : {"prop-dir", "plain/properties.ini"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"prop-dir", "not a regular file"},
+      {"plain/properties.ini", "Not a directory"},
+  };
+  for (const auto& [name, reason] : cases) {
     ConfigPaths paths = DefaultsIn(name, "plain/vhtool.json");
     const LoadStackResult result = LoadStack(paths);
     EXPECT_FALSE(result.stack.has_value()) << name;
     EXPECT_EQ(result.message, "could not find properties file " + PathIn(name));
+    EXPECT_EQ(result.reason, PathIn(name) + ": " + reason);
     EXPECT_EQ(paths.propFile, PathIn(name));
     EXPECT_EQ(paths.vhtoolFile, PathIn("plain/vhtool.json"));
   }
@@ -203,6 +217,7 @@ TEST_F(LoadStackTest, UnreadableDefaultIsKept) {
   const LoadStackResult result = LoadStack(paths);
   EXPECT_FALSE(result.stack.has_value());
   EXPECT_EQ(result.message, "could not find properties file " + prop);
+  EXPECT_EQ(result.reason, prop + ": Permission denied");
   EXPECT_EQ(paths.propFile, prop);
 }
 
