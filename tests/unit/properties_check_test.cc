@@ -29,7 +29,7 @@ TEST_P(PropertiesCheckTest, PrintsExactLines) {
 const PropertiesCase kPropertiesCases[] = {
     {"Complete", "; c\n[General]\nbase_stack_name = N\nbase_stack_key = k\n", ""},
     {"SyntaxError", "[General]\nbase_stack_name = N\n[broken\nbase_stack_key = k\n",
-     "p.ini:3:1: error: syntax error: section header without ']'\n"},
+     "p.ini:3:1: error: syntax error: section header without \"]\"\n"},
     {"NoSection", "[Other]\nbase_stack_name = N\n",
      "p.ini:1:1: error: section \"General\" is missing\n"},
     {"SectionNamesKeepTheirCase", "[general]\nbase_stack_name = N\nbase_stack_key = k\n",
