@@ -1,5 +1,9 @@
+#include "app/signals.h"
 #include "app/startup.h"
 
 // The tool takes no options: only the word it was started through is kept, to restart itself
 // after an interactive command.
-int main(int argc, char** argv) { return vhtool::RunTool(argc > 0 && argv[0] ? argv[0] : ""); }
+int main(int argc, char** argv) {
+  vhtool::InstallFatalSignalHandlers();
+  return vhtool::RunTool(argc > 0 && argv[0] ? argv[0] : "");
+}

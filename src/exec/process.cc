@@ -1,17 +1,42 @@
 #include "exec/process.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/signals.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
+#include "exec/error_text.h"
 #include "exec/program_lookup.h"
+#include "exec/running_command.h"
 
 namespace vhtool {
+namespace {
+
+constexpr const char* kSelf = "/proc/self/exe";
+
+// Returns only on failure, with its text.
+std::string Execute(const std::string& path, const std::string& firstWord) {
+  std::string word = firstWord;
+  char* argv[] = {word.data(), nullptr};
+  // execv passes environ on: the variables the answers set are in it.
+  ::execv(path.c_str(), argv);
+  return DescribeStartFailure(path, errno);
+}
+
+}  // namespace
 
 ErrorValue RunAttached(const std::vector<std::string>& words) {
   if (words.empty()) return "exec: no command";
   const ProgramLookup program = FindProgram(words.front());
   if (program.error) return program.error;
+  // Ignored before the start, as system(3) does, so that no key reaches the tool in between.
+  InterruptsIgnored interrupts;
+  RunningCommandMark running(CommandKind::kAttached);
   SpawnResult started = SpawnAttached(program.path, words);
   if (started.error) return started.error;
+  running.Started(started.child.pid());
   return started.child.Wait();
 }
 
@@ -19,6 +44,16 @@ ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args) {
   CommandWords command = BuildCommand(cli, args);
   if (command.error) return command.error;
   return RunAttached(command.words);
+}
+
+std::string ReplaceProcess(const std::string& programWord) {
+  std::string failure;
+  if (!programWord.empty()) {
+    const ProgramLookup program = FindProgram(programWord);
+    failure = program.error ? *program.error : Execute(program.path, programWord);
+  }
+  std::string fallback = Execute(kSelf, programWord.empty() ? kSelf : programWord);
+  return failure.empty() ? fallback : failure;
 }
 
 }  // namespace vhtool

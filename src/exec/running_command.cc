@@ -1,53 +1,111 @@
 #include "exec/running_command.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace vhtool {
 namespace {
 
-// Process-wide because a signal handler can reach nothing else; lock-free, so using them there is
-// safe.
-std::atomic<pid_t> gRunning{0};
-std::atomic<bool> gStarting{false};
-std::atomic<int> gPendingSignal{0};
-static_assert(std::atomic<pid_t>::is_always_lock_free);
-static_assert(std::atomic<int>::is_always_lock_free);
+// Where the command stands, as the signal handler sees it.
+enum class Phase : std::uint8_t {
+  kIdle,      // no command
+  kStarting,  // being started; no pid yet
+  kGroup,     // running as the leader of its own process group
+  kSingle,    // running in the tool's process group
+  kAttached,  // running on the terminal; the tool waits for it
+};
 
-// A signal that came while the command had no pid yet: end the command, then the tool.
-void DeliverPendingSignal(pid_t pid) {
-  const int sig = gPendingSignal.exchange(0);
-  if (sig == 0) return;
-  if (pid > 0) ::kill(pid, sig);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
+struct CommandState {
+  Phase phase = Phase::kIdle;
+  int owedSignal = 0;  // a fatal signal the tool still has to end with
+  pid_t pid = 0;
+};
+
+// One word, so that the handler and the thread running the command change it only by exchange
+// and compare-and-swap: no signal falls between two separate loads.
+constexpr std::uint64_t Pack(CommandState state) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(state.pid)) |
+         static_cast<std::uint64_t>(static_cast<std::uint8_t>(state.owedSignal)) << 32 |
+         static_cast<std::uint64_t>(state.phase) << 40;
+}
+
+constexpr CommandState Unpack(std::uint64_t word) {
+  return {static_cast<Phase>((word >> 40) & 0xFF), static_cast<int>((word >> 32) & 0xFF),
+          static_cast<pid_t>(word & 0xFFFFFFFF)};
+}
+
+// Process-wide because a signal handler can reach nothing else; lock-free, so using it there is
+// safe.
+std::atomic<std::uint64_t> gCommand{Pack({})};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+
+void SignalCommand(const CommandState& state, int sig) {
+  switch (state.phase) {
+    case Phase::kGroup:
+      // The whole group: a command's own background processes end with it.
+      ::kill(-state.pid, sig);
+      break;
+    case Phase::kSingle:
+    case Phase::kAttached:
+      ::kill(state.pid, sig);
+      break;
+    case Phase::kIdle:
+    case Phase::kStarting:
+      break;
+  }
 }
 
 }  // namespace
 
-bool EndRunningCommand(int sig) {
-  if (const pid_t pid = gRunning.load(); pid > 0) {
-    ::kill(pid, sig);
-    return false;
+AfterFatalSignal PassFatalSignalToCommand(int sig) {
+  std::uint64_t word = gCommand.load();
+  for (;;) {
+    const CommandState state = Unpack(word);
+    switch (state.phase) {
+      case Phase::kIdle:
+        return AfterFatalSignal::kEndTool;
+      case Phase::kGroup:
+      case Phase::kSingle:
+        SignalCommand(state, sig);
+        return AfterFatalSignal::kEndTool;
+      case Phase::kStarting:
+      case Phase::kAttached:
+        break;
+    }
+    if (state.owedSignal == 0) {
+      CommandState owing = state;
+      owing.owedSignal = sig;
+      if (!gCommand.compare_exchange_weak(word, Pack(owing))) continue;
+    }
+    // Every signal reaches an attached command; the first one is what the tool ends with.
+    SignalCommand(state, sig);
+    return AfterFatalSignal::kWait;
   }
-  if (!gStarting.load()) return false;
-  gPendingSignal.store(sig);
-  return true;
 }
 
-RunningCommandMark::RunningCommandMark() { gStarting.store(true); }
+void EndCommandWithTheTool() { SignalCommand(Unpack(gCommand.load()), SIGTERM); }
+
+RunningCommandMark::RunningCommandMark(CommandKind kind) : kind_(kind) {
+  gCommand.store(Pack({Phase::kStarting, 0, 0}));
+}
 
 void RunningCommandMark::Started(pid_t pid) {
-  gRunning.store(pid);
-  gStarting.store(false);
-  DeliverPendingSignal(pid);
+  Phase phase = Phase::kAttached;
+  if (kind_ == CommandKind::kCaptured) {
+    phase = ::getpgid(pid) == pid ? Phase::kGroup : Phase::kSingle;
+  }
+  const CommandState before = Unpack(gCommand.exchange(Pack({phase, 0, pid})));
+  // Raised again now that the command can be reached: the handler passes it on.
+  if (before.owedSignal != 0) ::raise(before.owedSignal);
 }
 
 RunningCommandMark::~RunningCommandMark() {
-  gRunning.store(0);
-  gStarting.store(false);
-  DeliverPendingSignal(0);
+  const CommandState before = Unpack(gCommand.exchange(Pack({})));
+  // No command is left to hand it to: the handler ends the tool.
+  if (before.owedSignal != 0) ::raise(before.owedSignal);
 }
 
 }  // namespace vhtool

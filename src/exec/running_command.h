@@ -4,23 +4,43 @@
 
 namespace vhtool {
 
-// A fatal signal ends the running captured command together with the tool, which would otherwise
-// leave it running without anyone to wait for it. Called from the signal handler: sends `sig` to
-// the command, or, when a command is being started and has no pid yet, hands the signal to the
-// starting thread and returns true; the caller must then return instead of ending the process,
-// and the starting thread ends both as soon as the pid is known.
-bool EndRunningCommand(int sig);
+// How a fatal signal is dealt with once the running command has had its share.
+enum class AfterFatalSignal {
+  kEndTool,  // nothing else holds the signal: the tool ends with it now
+  kWait,     // the signal is owed: the thread that started the command ends the tool with it
+};
 
-// Marks the start of a captured command; the mark stays while it runs.
+// Passes a fatal signal on to the command the tool runs, if any. Called from the signal handler,
+// so it is async-signal-safe. A captured command gets the signal with its whole process group and
+// the tool ends. A command that is still being started, its pid unknown, owes the signal to the
+// thread starting it, which raises it again as soon as the pid is known. An attached
+// (interactive) command gets the signal, and the tool ends with it once the command has ended.
+AfterFatalSignal PassFatalSignalToCommand(int sig);
+
+// For a signal that ends the tool at once, such as a crash: the running command is ended with
+// SIGTERM, without waiting for anything. Async-signal-safe.
+void EndCommandWithTheTool();
+
+// How a command uses the terminal, and so how a fatal signal reaches it.
+enum class CommandKind {
+  kCaptured,  // output in a pipe; ends with the tool
+  kAttached,  // on the tool's terminal, in its foreground; the tool waits for it
+};
+
+// Marks the start of a command; the mark stays while it runs. A fatal signal owed when the mark
+// goes is raised again then, which ends the tool.
 class RunningCommandMark {
  public:
-  RunningCommandMark();
+  explicit RunningCommandMark(CommandKind kind = CommandKind::kCaptured);
   ~RunningCommandMark();
   RunningCommandMark(const RunningCommandMark&) = delete;
   RunningCommandMark& operator=(const RunningCommandMark&) = delete;
 
   // The command has started as `pid`.
   void Started(pid_t pid);
+
+ private:
+  CommandKind kind_;
 };
 
 }  // namespace vhtool

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "exec/command_line.h"
 #include "exec/process.h"
 #include "tui/menu.h"
 
@@ -28,26 +27,30 @@ void WaitForEnter(int fd) {
 }  // namespace
 
 void Menu::runInteractive(Option& option) {
+  // The page must not stay around the command's output on a terminal without an alternate
+  // screen; what start-up had to report is written after the clearing, so that it stays.
+  const std::string clear = p->screen().ClearSequence();
+  p->screen().Fini();
+  std::fputs(clear.c_str(), stdout);
   Quit();
   std::fputs(kSeparator, stdout);
   std::printf("Executing %s...\n\n", option.Cli.c_str());
   std::fflush(stdout);
 
-  std::vector<std::string> words = SplitCommandLine(option.Cli);
-  ApplyArguments(option.Args, words);
-  // Whatever the command's fate, the user sees its own output and comes back to the prompt.
-  (void)RunAttached(words);
+  const ErrorValue outcome = RunAttached(option.Cli, option.Args);
 
   std::fputs(kSeparator, stdout);
+  if (outcome) std::printf("error: %s\n", outcome->c_str());
   std::fputs("\nPress the Enter Key to return to the menu\n", stdout);
   std::fflush(stdout);
   WaitForEnter(STDIN_FILENO);
 
-  // A fresh instance on the same terminal; this one ends with it.
-  const std::string self =
-      context != nullptr && !context->programPath.empty() ? context->programPath : "/proc/self/exe";
-  (void)RunAttached({self});
-  Wait->Close();
+  // A fresh instance in this same process, so that runs never pile up instances.
+  const std::string failure =
+      ReplaceProcess(context != nullptr ? context->programPath : std::string());
+  std::fprintf(stderr, "error: restart: %s\n", failure.c_str());
+  std::fflush(nullptr);
+  ::_exit(1);
 }
 
 }  // namespace vhtool

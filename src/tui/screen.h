@@ -78,6 +78,9 @@ class Screen {
   virtual bool InputPending() const = 0;
   // Gives the terminal back in the mode it had before Init. Safe to call more than once.
   virtual void Fini() = 0;
+  // What clears the terminal and puts its cursor at the top left, for output written once the
+  // screen has been given back: the terminal's own sequence, or the usual one.
+  virtual std::string ClearSequence() const { return "\033[H\033[2J"; }
 };
 
 struct NewScreenResult {

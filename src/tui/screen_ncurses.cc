@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,9 +16,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
-#include "exec/running_command.h"
+#include "app/signals.h"
 #include "tui/locale_setting.h"
 #include "tui/palette.h"
 #include "tui/screen.h"
@@ -34,40 +34,23 @@ namespace {
 
 constexpr int kEscape = 27;
 
-// What a fatal signal needs to give the terminal back. A signal handler can reach nothing but
-// static storage, and only one screen is ever up, so this is the one piece of process-wide state.
-struct SignalRestore {
-  volatile sig_atomic_t armed = 0;
-  int inFd = STDIN_FILENO;
-  int outFd = STDOUT_FILENO;
-  bool haveTermios = false;
-  struct termios termios {};
-  std::array<char, 512> sequence{};
-  std::size_t sequenceLength = 0;
-};
-SignalRestore gRestore;
-
-constexpr std::array<int, 4> kFatalSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
-void RestoreTerminalAndDie(int sig) {
-  if (gRestore.armed) {
-    ssize_t ignored = ::write(gRestore.outFd, gRestore.sequence.data(), gRestore.sequenceLength);
-    (void)ignored;
-    if (gRestore.haveTermios) ::tcsetattr(gRestore.inFd, TCSANOW, &gRestore.termios);
-  }
-  // A command on its way out of posix_spawn is ended by the thread starting it, with the tool.
-  if (EndRunningCommand(sig)) return;
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-void AppendCapability(const char* name) {
+// A capability's string without the padding ("$<5>") that only tputs understands: what is
+// written without tputs must not show it as text.
+std::string Capability(const char* name) {
   const char* value = ::tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
-  const std::size_t length = std::strlen(value);
-  if (gRestore.sequenceLength + length > gRestore.sequence.size()) return;
-  std::memcpy(gRestore.sequence.data() + gRestore.sequenceLength, value, length);
-  gRestore.sequenceLength += length;
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  std::string text;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* close = std::strchr(c, '>');
+      if (close != nullptr) {
+        c = close;
+        continue;
+      }
+    }
+    text.push_back(*c);
+  }
+  return text;
 }
 
 enum class ColourMode { kNone, kPalette, kDirect };
@@ -87,11 +70,10 @@ class NcursesScreen : public Screen {
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   bool InputPending() const override;
   void Fini() override;
+  std::string ClearSequence() const override;
 
  private:
   void applyLocale(const CharsetDecision& charset);
-  void installSignalHandlers();
-  void restoreSignalHandlers();
   void prepareKeyboard();
   int colour(int index) const;
   // The cell's ncurses form; pairs are made on first use and kept.
@@ -108,7 +90,8 @@ class NcursesScreen : public Screen {
   bool asciiOnly_ = false;
   std::map<std::pair<int, int>, int> pairs_;
   std::optional<std::pair<std::pair<int, int>, int>> lastPair_;
-  std::array<struct sigaction, kFatalSignals.size()> previousActions_{};
+  // Learnt while the screen is up, used after it has been given back.
+  std::string clearSequence_;
 };
 
 void NcursesScreen::applyLocale(const CharsetDecision& charset) {
@@ -118,23 +101,6 @@ void NcursesScreen::applyLocale(const CharsetDecision& charset) {
   // character beyond ASCII; any UTF-8 locale draws the same, so fall back to the built-in one.
   if (charset.charset == Charset::kUtf8 && !utf8Locale) std::setlocale(LC_CTYPE, "C.UTF-8");
   asciiOnly_ = MB_CUR_MAX == 1 && std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0;
-}
-
-void NcursesScreen::installSignalHandlers() {
-  gRestore.haveTermios = ::tcgetattr(gRestore.inFd, &gRestore.termios) == 0;
-  struct sigaction action {};
-  action.sa_handler = RestoreTerminalAndDie;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    ::sigaction(kFatalSignals[i], &action, &previousActions_[i]);
-  }
-}
-
-void NcursesScreen::restoreSignalHandlers() {
-  gRestore.armed = 0;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    ::sigaction(kFatalSignals[i], &previousActions_[i], nullptr);
-  }
 }
 
 void NcursesScreen::prepareKeyboard() {
@@ -176,12 +142,11 @@ std::string NcursesScreen::Init() {
   if (!charset.supported) return "character set not supported";
   applyLocale(charset);
 
-  installSignalHandlers();
+  // The mode to give back is the one from before ncurses changes it.
+  struct termios savedMode {};
+  const bool haveMode = ::tcgetattr(STDIN_FILENO, &savedMode) == 0;
   screen_ = ::newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
-    restoreSignalHandlers();
-    return "cannot initialise the terminal";
-  }
+  if (screen_ == nullptr) return "cannot initialise the terminal";
   ::set_term(screen_);
   ::start_color();
   colours_ = COLORS;
@@ -194,9 +159,11 @@ std::string NcursesScreen::Init() {
   }
   prepareKeyboard();
 
-  gRestore.sequenceLength = 0;
-  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(capability);
-  gRestore.armed = 1;
+  std::string restore;
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    restore += Capability(capability);
+  ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, haveMode ? &savedMode : nullptr, restore);
+  clearSequence_ = Capability("clear");
   return {};
 }
 
@@ -441,8 +408,13 @@ void NcursesScreen::Fini() {
   screen_ = nullptr;
   pairs_.clear();
   lastPair_.reset();
-  restoreSignalHandlers();
+  DisarmTerminalRestore();
   std::fflush(stdout);
+}
+
+std::string NcursesScreen::ClearSequence() const {
+  std::lock_guard lock(mutex_);
+  return clearSequence_.empty() ? Screen::ClearSequence() : clearSequence_;
 }
 
 }  // namespace

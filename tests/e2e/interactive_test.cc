@@ -1,6 +1,8 @@
-// Interactive commands: the tool gives the terminal to the command, waits for Enter and then
-// starts a fresh instance of itself, which shows the root menu.
+// Interactive commands: the tool clears the terminal and gives it to the command, reports how the
+// command failed, waits for Enter and then becomes a fresh instance of itself in the same process,
+// which shows the root menu.
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -25,10 +27,21 @@ namespace {
 
 std::string Separator() { return "\n" + std::string(76, '-') + "\n"; }
 
-// What the terminal gets around an interactive command, with `output` the command's own.
-std::string Announced(std::string_view cli, std::string_view output) {
-  return Separator() + "Executing " + std::string(cli) + "...\n\n" + std::string(output) +
-         Separator() + "\nPress the Enter Key to return to the menu\n";
+// The terminal's "clear" capability (xterm-256color's).
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+
+// What follows the command's own output: the closing separator, the failure if there was one, and
+// the prompt.
+std::string Closing(std::string_view error = "") {
+  return Separator() + (error.empty() ? "" : "error: " + std::string(error) + "\n") +
+         "\nPress the Enter Key to return to the menu\n";
+}
+
+// What the terminal gets around an interactive command, with `output` the command's own and
+// `error` the text of its failure.
+std::string Announced(std::string_view cli, std::string_view output, std::string_view error = "") {
+  return std::string(kClearScreen) + Separator() + "Executing " + std::string(cli) + "...\n\n" +
+         std::string(output) + Closing(error);
 }
 
 // The program's output since `mark`, without the carriage returns that the terminal's line mode
@@ -54,26 +67,29 @@ std::string ReadProcFile(const std::string& path) {
   return text.str();
 }
 
-// The number of instances of the tool in the chain that starts with `pid`: the process itself
-// and, one after the other, the child of each that is the tool again.
-int ChainLength(pid_t pid) {
+// The processes of the session that `leader` leads, zombies left out. The harness starts the tool
+// as the leader of its own session, so an instance started by the tool in a new process, or a
+// command left running, would show here.
+std::vector<pid_t> SessionProcesses(pid_t leader) {
   namespace fs = std::filesystem;
-  int length = 0;
-  for (pid_t current = pid; current > 0;) {
-    ++length;
-    const std::string base = "/proc/" + std::to_string(current);
-    const std::string comm = ReadProcFile(base + "/comm");
-    current = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator(base + "/task", ec)) {
-      std::istringstream children(ReadProcFile(task.path().string() + "/children"));
-      pid_t child = 0;
-      while (children >> child) {
-        if (ReadProcFile("/proc/" + std::to_string(child) + "/comm") == comm) current = child;
-      }
-    }
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadProcFile(entry.path().string() + "/stat");
+    const size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) continue;
+    // After the name: state, parent, process group, session.
+    std::istringstream fields(stat.substr(name_end + 1));
+    std::string state;
+    pid_t parent = 0;
+    pid_t group = 0;
+    pid_t session = 0;
+    if (!(fields >> state >> parent >> group >> session)) continue;
+    if (session == leader && state != "Z" && state != "X") found.push_back(std::stoi(name));
   }
-  return length;
+  return found;
 }
 
 class InteractiveTest : public ::testing::Test {
@@ -104,11 +120,12 @@ class InteractiveTest : public ::testing::Test {
 
   // Presses the keys that lead from the root menu to the interactive entry and its run, and
   // waits until the tool waits for Enter after the command's output.
-  void RunInteractive(const std::vector<Key>& keys, std::string_view cli, std::string_view output) {
+  void RunInteractive(const std::vector<Key>& keys, std::string_view cli, std::string_view output,
+                      std::string_view error = "") {
     TerminalSession& s = *session_;
     const size_t mark = s.Output().size();
     for (Key key : keys) s.Press(key);
-    const std::string expected = Announced(cli, output);
+    const std::string expected = Announced(cli, output, error);
     ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).find(expected) != std::string::npos; }))
         << "Expected:\n"
         << expected << "\nGot:\n"
@@ -145,7 +162,9 @@ class InteractiveTest : public ::testing::Test {
   std::string first_;
 };
 
-TEST_F(InteractiveTest, RestartsAtTheRootMenuAndOneEscapeEndsTheChain) {
+// The restart replaces the tool in its own process: after any number of runs, the session holds
+// that one process and nothing else.
+TEST_F(InteractiveTest, RestartsInPlaceAtTheRootMenu) {
   const std::string cli = Probe() + " one two";
   ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay", "Description": "Never opened"},
       {"Title": "Tools", "Description": "Tool box", "SubOptions": [
@@ -157,25 +176,53 @@ TEST_F(InteractiveTest, RestartsAtTheRootMenuAndOneEscapeEndsTheChain) {
   const std::vector<Key> to_console = {Key::kDown, Key::kEnter, Key::kDown, Key::kEnter};
   const std::string output = "arg:one\narg:two\nenv:PROBE_MARK=kept\n";
 
-  ASSERT_NO_FATAL_FAILURE(RunInteractive(to_console, cli, output));
-  // The command's output stays on the terminal the tool gave back.
-  EXPECT_TRUE(s.Contains("arg:two")) << s.Screen();
-  EXPECT_TRUE(s.Contains("Press the Enter Key to return to the menu")) << s.Screen();
-  // The root menu, not the sub-menu the command was chosen from.
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
-  EXPECT_FALSE(s.Contains(kBackBar));
-  EXPECT_EQ(ChainLength(s.Pid()), 2);
-
-  ASSERT_NO_FATAL_FAILURE(RunInteractive(to_console, cli, output));
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
-  EXPECT_EQ(ChainLength(s.Pid()), 3);
-  // The newest instance is a whole tool: its menu still moves.
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_NO_FATAL_FAILURE(RunInteractive(to_console, cli, output));
+    // The command's output stays on the terminal the tool gave back.
+    EXPECT_TRUE(s.Contains("arg:two")) << s.Screen();
+    EXPECT_TRUE(s.Contains("Press the Enter Key to return to the menu")) << s.Screen();
+    // The root menu, not the sub-menu the command was chosen from.
+    ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+    EXPECT_FALSE(s.Contains(kBackBar));
+    EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
+  }
+  // The instance is a whole tool: its menu still moves.
   s.Press(Key::kDown);
   ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Tools"); })) << s.Screen();
   s.Press(Key::kUp);
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
 
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+// On a terminal without an alternate screen the page would otherwise stay around the command's
+// output: the separator starts at the top of a cleared screen.
+TEST_F(InteractiveTest, ScreenIsClearedBeforeTheSeparator) {
+  fixture_.WriteProperties();
+  fixture_.WriteConfig(R"([{"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" +
+                       Json(Probe() + " shown") + "}]");
+  SessionOptions options = ToolOptions(fixture_);
+  options.env["TERM"] = "linux";
+  session_ = std::make_unique<TerminalSession>(options);
+  TerminalSession& s = *session_;
+  const auto menu_shown = [&] {
+    return TrimmedRow(s, 0) == "  " + std::string(kRootTitle) &&
+           TrimmedRow(s, s.Rows() - 1) == kExitBar && FindLine(s, "Console").has_value();
+  };
+  ASSERT_TRUE(s.WaitFor(menu_shown)) << s.Screen();
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  const std::string dashes(76, '-');
+  const std::string expected =
+      PageText({"", dashes, "Executing " + Probe() + " shown...", "", "arg:shown", "", dashes, "",
+                "Press the Enter Key to return to the menu"},
+               "");
+  EXPECT_EQ(WaitForScreen(s, expected), expected);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor(menu_shown)) << s.Screen();
+  s.Press(Key::kEscape);
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Screen();
 }
 
 // One interactive command and what the terminal shows around it.
@@ -185,6 +232,8 @@ struct AnnouncedCase {
   std::string cli;
   std::map<std::string, std::string> env;
   std::string output;
+  // The failure's text after "error: ", empty when the command succeeds.
+  std::string error;
 };
 
 void PrintTo(const AnnouncedCase& c, std::ostream* os) { *os << c.name; }
@@ -199,7 +248,7 @@ TEST_P(InteractiveOutputTest, ShowsTheTextsAroundTheCommand) {
   ASSERT_NO_FATAL_FAILURE(Start(
       R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" + Json(cli) + "}",
       "Stay", c.env));
-  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, c.output));
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, c.output, c.error));
   ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
@@ -207,19 +256,31 @@ TEST_P(InteractiveOutputTest, ShowsTheTextsAroundTheCommand) {
 INSTANTIATE_TEST_SUITE_P(
     Interactive, InteractiveOutputTest,
     ::testing::Values(
-        AnnouncedCase{"ProbeWords", "PROBE first second", {}, "arg:first\narg:second\n"},
+        AnnouncedCase{"ProbeWords", "PROBE first second", {}, "arg:first\narg:second\n", ""},
         // The announcement shows the command line as it is, both blanks included.
-        AnnouncedCase{"TwoSpacesGiveAnEmptyWord", "PROBE a  b", {}, "arg:a\narg:\narg:b\n"},
-        // Nothing is reported between the texts.
-        AnnouncedCase{"CommandNotFound", "no-such-command-e2e --flag", {}, ""},
-        AnnouncedCase{"PathDoesNotExist", "./missing/tool", {}, ""},
-        AnnouncedCase{"FailureIsNotReported", "PROBE x", {{"PROBE_EXIT", "5"}}, "arg:x\n"},
-        AnnouncedCase{"KillIsNotReported", "PROBE x", {{"PROBE_SIGNAL", "9"}}, "arg:x\n"},
+        AnnouncedCase{"TwoSpacesGiveAnEmptyWord", "PROBE a  b", {}, "arg:a\narg:\narg:b\n", ""},
+        // A failure is reported after the closing separator, in the texts of captured runs.
+        AnnouncedCase{"CommandNotFound",
+                      "no-such-command-e2e --flag",
+                      {},
+                      "",
+                      "exec: \"no-such-command-e2e\": executable file not found in $PATH"},
+        AnnouncedCase{"PathDoesNotExist",
+                      "./missing/tool",
+                      {},
+                      "",
+                      "fork/exec ./missing/tool: no such file or directory"},
+        AnnouncedCase{"FalseIsReported", "false", {}, "", "exit status 1"},
+        AnnouncedCase{
+            "FailureIsReported", "PROBE x", {{"PROBE_EXIT", "5"}}, "arg:x\n", "exit status 5"},
+        AnnouncedCase{
+            "KillIsReported", "PROBE x", {{"PROBE_SIGNAL", "9"}}, "arg:x\n", "signal: killed"},
         // The command writes to the tool's own terminal, error output included.
         AnnouncedCase{"ErrorOutputReachesTheTerminal",
                       "PROBE x",
                       {{"PROBE_STDERR", "warned\n"}},
-                      "arg:x\nwarned\n"}),
+                      "arg:x\nwarned\n",
+                      ""}),
     [](const ::testing::TestParamInfo<AnnouncedCase>& info) { return info.param.name; });
 
 TEST_F(InteractiveTest, CommandReadsTheTerminal) {
@@ -261,7 +322,7 @@ TEST_F(InteractiveTest, TextTypedBeforeEnterWaitsForTheEnter) {
   ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).find("later words") != std::string::npos; }))
       << Since(s, mark);
   EXPECT_FALSE(s.AltScreen());
-  EXPECT_EQ(ChainLength(s.Pid()), 1);
+  EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
 
   ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
   // What was left of the typed line does not act on the new instance's menu.
@@ -281,7 +342,7 @@ TEST_F(InteractiveTest, EndOfInputAtThePromptRestarts) {
   // The terminal's end-of-input key on an empty line.
   session_->Send("\x04");
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
-  EXPECT_EQ(ChainLength(session_->Pid()), 2);
+  EXPECT_EQ(SessionProcesses(session_->Pid()), std::vector<pid_t>{session_->Pid()});
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
@@ -338,8 +399,22 @@ TEST_F(InteractiveTest, VariableSetByACapturedRunReachesTheCommand) {
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
-TEST_F(InteractiveTest, InterruptEndsTheToolWithoutTheRestart) {
-  fixture_.WriteFile("ask.sh", "#!/bin/sh\nread -r line\n");
+// A key of the terminal that signals its whole foreground group, and how the command then ends.
+struct InterruptCase {
+  std::string name;
+  std::string key;
+  std::string error;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
+
+class InteractiveInterruptTest : public InteractiveTest,
+                                 public ::testing::WithParamInterface<InterruptCase> {};
+
+// The tool ignores the keys while the command runs, as system(3) does: only the command ends.
+TEST_P(InteractiveInterruptTest, EndsOnlyTheCommand) {
+  // No core image for the quit key, which would only slow the test down.
+  fixture_.WriteFile("ask.sh", "#!/bin/sh\nulimit -c 0\nread -r line\n");
   std::filesystem::permissions(fixture_.Path("ask.sh"), std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
   ASSERT_NO_FATAL_FAILURE(
@@ -350,13 +425,65 @@ TEST_F(InteractiveTest, InterruptEndsTheToolWithoutTheRestart) {
   s.Press(Key::kEnter);
   const std::string announced = Separator() + "Executing ./ask.sh...\n\n";
   ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with(announced); })) << Since(s, mark);
-  // The terminal's interrupt key signals the whole foreground group, the tool included.
-  s.Send("\x03");
-  // Ended by the signal itself: the session reports 128 plus its number.
-  EXPECT_EQ(s.WaitForExit(), 128 + SIGINT) << Since(s, mark);
-  EXPECT_EQ(Since(s, mark).find("Press the Enter Key"), std::string::npos) << Since(s, mark);
-  EXPECT_FALSE(s.AltScreen());
+  s.Send(GetParam().key);
+  // The terminal may echo the key first, so only what follows it is exact.
+  const std::string closing = Closing(GetParam().error);
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with(closing); })) << Since(s, mark);
+  EXPECT_FALSE(s.ExitStatus().has_value());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
+
+INSTANTIATE_TEST_SUITE_P(Interactive, InteractiveInterruptTest,
+                         ::testing::Values(InterruptCase{"CtrlC", "\x03", "signal: interrupt"},
+                                           InterruptCase{"CtrlBackslash", "\x1c", "signal: quit"}),
+                         [](const ::testing::TestParamInfo<InterruptCase>& info) {
+                           return info.param.name;
+                         });
+
+class InteractiveFatalSignalTest : public InteractiveTest,
+                                   public ::testing::WithParamInterface<int> {};
+
+// A signal that ends the tool reaches the command too; the tool waits for the command and then
+// ends with that signal, without the prompt or the restart.
+TEST_P(InteractiveFatalSignalTest, ReachesTheCommandAndTheToolEndsAfterIt) {
+  fixture_.WriteFile("stubborn.sh",
+                     "#!/bin/sh\n"
+                     "leave() {\n"
+                     "  echo caught\n"
+                     "  i=0\n"
+                     "  while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                     "  exit 3\n"
+                     "}\n"
+                     "trap leave TERM HUP\n"
+                     "echo ready\n"
+                     "i=0\n"
+                     "while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n");
+  std::filesystem::permissions(fixture_.Path("stubborn.sh"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Run", "External": true, "Cli": "./stubborn.sh"})", "Stay"));
+  TerminalSession& s = *session_;
+  const size_t mark = s.Output().size();
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with("\n\nready\n"); })) << Since(s, mark);
+  ASSERT_EQ(kill(s.Pid(), GetParam()), 0);
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).find("caught\n") != std::string::npos; }))
+      << Since(s, mark);
+  // The command has the signal and still runs: the tool waits for it.
+  EXPECT_FALSE(s.ExitStatus().has_value());
+  fixture_.WriteFile("release", "");
+  EXPECT_EQ(s.WaitForExit(), 128 + GetParam()) << Since(s, mark);
+  EXPECT_EQ(Since(s, mark).find("Press the Enter Key"), std::string::npos) << Since(s, mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interactive, InteractiveFatalSignalTest,
+                         ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == SIGTERM ? "Terminate" : "HangUp";
+                         });
 
 // How the tool was started, and so how it starts itself again.
 struct RestartCase {
@@ -396,12 +523,12 @@ TEST_P(InteractiveRestartTest, ComesBackThroughTheSameProgramWord) {
   ASSERT_NO_FATAL_FAILURE(
       RunInteractive({Key::kDown, Key::kEnter}, Probe() + " hello", "arg:hello\n"));
   ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
-  EXPECT_EQ(ChainLength(s.Pid()), 2);
+  EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
   // Twice, so that the restarted instance restarts as well.
   ASSERT_NO_FATAL_FAILURE(
       RunInteractive({Key::kDown, Key::kEnter}, Probe() + " hello", "arg:hello\n"));
   ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
-  EXPECT_EQ(ChainLength(s.Pid()), 3);
+  EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 

@@ -217,10 +217,14 @@ class RobustTest : public ::testing::Test {
   void TearDown() override {
     // A command the tool left behind must not outlive the test; the pid file names it, and its
     // command line says that the pid was not taken by another process meanwhile.
-    if (!child_pid_.has_value() || !Running(*child_pid_)) return;
-    std::ifstream cmdline("/proc/" + std::to_string(*child_pid_) + "/cmdline");
-    std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-    if (text.find("slow.sh") != std::string::npos) kill(*child_pid_, SIGKILL);
+    for (const std::optional<pid_t>& pid : {child_pid_, background_pid_}) {
+      if (!pid.has_value() || !Running(*pid)) continue;
+      std::ifstream cmdline("/proc/" + std::to_string(*pid) + "/cmdline");
+      std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+      if (text.find("slow.sh") != std::string::npos || text.find("group.sh") != std::string::npos) {
+        kill(*pid, SIGKILL);
+      }
+    }
   }
 
   void Start(Launch launch = Launch::kDirect) {
@@ -236,6 +240,18 @@ class RobustTest : public ::testing::Test {
                        "echo slow-done\n");
     std::filesystem::permissions(fixture_.Path("slow.sh"), std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
+    // Leaves a process of its own in the background, as service scripts do, and waits like
+    // slow.sh.
+    fixture_.WriteFile(
+        "group.sh",
+        "#!/bin/sh\n"
+        "( i=0; while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done ) &\n"
+        "echo $! > background.pid\n"
+        "echo $$ > child.pid\n"
+        "i=0\n"
+        "while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n");
+    std::filesystem::permissions(fixture_.Path("group.sh"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     fixture_.WriteConfig(
         R"([{"Title": "Stay", "Description": "Never opened"},
             {"Title": "Ask", "Description": "Asks for a host", "Cli": )" +
@@ -247,7 +263,8 @@ class RobustTest : public ::testing::Test {
                        "IsBoolean": true}]},
             {"Title": "Probe", "Cli": )" +
         Json(Probe() + " quick") + R"(, "PrintOut": true, "Success": "Probe done"},
-            {"Title": "Slow", "Cli": "./slow.sh", "PrintOut": true, "Success": "Slow done"}])");
+            {"Title": "Slow", "Cli": "./slow.sh", "PrintOut": true, "Success": "Slow done"},
+            {"Title": "Group", "Cli": "./group.sh"}])");
     SessionOptions options = ToolOptions(fixture_);
     switch (launch) {
       case Launch::kDirect:
@@ -258,8 +275,10 @@ class RobustTest : public ::testing::Test {
         options.program = "/usr/bin/env";
         break;
       case Launch::kUnderShell:
-        options.args = {"-c", "\"$0\"; echo \"" + std::string(kShellReport) + "$?\"; read line",
-                        options.program};
+        // Without core images, which signals such as SIGABRT would otherwise leave behind.
+        options.args = {
+            "-c", "ulimit -c 0; \"$0\"; echo \"" + std::string(kShellReport) + "$?\"; read line",
+            options.program};
         options.program = "/bin/sh";
         break;
     }
@@ -312,12 +331,14 @@ class RobustTest : public ::testing::Test {
   }
 
   // Takes the pid the slow command wrote once the whole line is there.
-  bool ReadChildPid() {
-    if (!fixture_.Exists("child.pid")) return false;
-    const std::string text = fixture_.ReadFile("child.pid");
+  bool ReadChildPid() { return ReadPid("child.pid", child_pid_); }
+
+  bool ReadPid(std::string_view file, std::optional<pid_t>& pid) {
+    if (!fixture_.Exists(file)) return false;
+    const std::string text = fixture_.ReadFile(file);
     if (text.empty() || text.back() != '\n') return false;
-    child_pid_ = static_cast<pid_t>(std::stol(text));
-    return *child_pid_ > 0;
+    pid = static_cast<pid_t>(std::stol(text));
+    return *pid > 0;
   }
 
   std::string SlowResultPage() const { return ResultPage("Slow", "Slow done", {"slow-done", ""}); }
@@ -379,6 +400,8 @@ class RobustTest : public ::testing::Test {
   pid_t tool_pid_ = -1;
   // The slow command's process, once it has started.
   std::optional<pid_t> child_pid_;
+  // The process group.sh leaves in the background.
+  std::optional<pid_t> background_pid_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -427,6 +450,71 @@ TEST_F(RobustTest, TerminateDuringACapturedRunEndsTheCommandToo) {
   s.Press(Key::kEnter);
   EXPECT_EQ(s.WaitForExit(), 0) << s.Screen();
 }
+
+// The whole process group: what the command left in the background ends with it.
+TEST_F(RobustTest, TerminateDuringACapturedRunEndsTheCommandsProcessGroup) {
+  ASSERT_NO_FATAL_FAILURE(Start(Launch::kUnderShell));
+  ASSERT_NO_FATAL_FAILURE(Open(5, "Group"));
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(WaitForUnannounced(s, [&] {
+    return ReadChildPid() && ReadPid("background.pid", background_pid_);
+  })) << "the command never started";
+  ASSERT_EQ(kill(tool_pid_, SIGTERM), 0);
+  ASSERT_TRUE(s.WaitForText(std::string(kShellReport) + std::to_string(128 + SIGTERM)))
+      << s.Screen();
+  EXPECT_TRUE(WaitForProcessEnd(*child_pid_)) << "the command still runs";
+  EXPECT_TRUE(WaitForProcessEnd(*background_pid_)) << "its background process still runs";
+  s.Press(Key::kEnter);
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Screen();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every other signal whose default action ends the tool.
+
+std::string SignalName(int sig) {
+  const char* abbreviation = sigabbrev_np(sig);
+  return abbreviation != nullptr ? abbreviation : std::to_string(sig);
+}
+
+class RobustFatalSignalTest : public RobustTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // Under a shell that outlives the tool: the shell reports how the tool ended, and its own read
+  // afterwards shows whether the terminal's line mode came back (echo, Enter ending the line).
+  void SignalAndExpectTerminalGivenBack() {
+    TerminalSession& s = *session_;
+    const size_t mark = s.Output().size();
+    ASSERT_EQ(kill(tool_pid_, GetParam()), 0);
+    ASSERT_TRUE(s.WaitForText(std::string(kShellReport) + std::to_string(128 + GetParam())))
+        << s.Screen();
+    ExpectTerminalGivenBack(s, mark);
+    s.Type("typed");
+    EXPECT_TRUE(s.WaitForText("typed")) << s.Screen();
+    s.Press(Key::kEnter);
+    EXPECT_EQ(s.WaitForExit(), 0) << s.Screen();
+  }
+};
+
+TEST_P(RobustFatalSignalTest, OnTheMenuGivesTheTerminalBack) {
+  ASSERT_NO_FATAL_FAILURE(Start(Launch::kUnderShell));
+  ASSERT_NO_FATAL_FAILURE(SignalAndExpectTerminalGivenBack());
+}
+
+TEST_P(RobustFatalSignalTest, DuringACapturedRunEndsTheCommandToo) {
+  ASSERT_NO_FATAL_FAILURE(Start(Launch::kUnderShell));
+  ASSERT_NO_FATAL_FAILURE(StartSlowRun());
+  ASSERT_NO_FATAL_FAILURE(SignalAndExpectTerminalGivenBack());
+  EXPECT_TRUE(WaitForProcessEnd(*child_pid_))
+      << "the command (pid " << *child_pid_ << ") still runs after the tool ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Robust, RobustFatalSignalTest,
+                         ::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                           SIGXFSZ, SIGSYS, SIGPWR, SIGPIPE, SIGQUIT, SIGRTMIN,
+                                           // Crash signals, sent as kill(1) would.
+                                           SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return SignalName(info.param);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // The terminal goes away.

@@ -1,0 +1,110 @@
+#include "exec/running_command.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/signals.h"
+
+namespace vhtool {
+namespace {
+
+// A command that waits to be ended; the leader of a process group of its own when `ownGroup`.
+// Started through exec, as commands are, so that it has none of the test's signal handlers.
+// Returns once the exec has happened, as posix_spawn does.
+pid_t StartWaitingChild(bool ownGroup) {
+  int started[2];
+  if (::pipe2(started, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (ownGroup) ::setpgid(0, 0);
+    ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(started[1]);
+  // Set from both sides, so that the group exists whichever runs first.
+  if (pid > 0 && ownGroup) ::setpgid(pid, pid);
+  // The exec closes the child's copy of the writing end: the end of input says it happened.
+  char byte = 0;
+  while (pid > 0 && ::read(started[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::close(started[0]);
+  return pid;
+}
+
+// The signal that ended `pid`, or 0 when it ended otherwise.
+int EndingSignal(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return 0;
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+TEST(RunningCommandTest, WithoutACommandTheToolEnds) {
+  EXPECT_EQ(PassFatalSignalToCommand(SIGTERM), AfterFatalSignal::kEndTool);
+}
+
+// A leader gets the signal with its group; a child left in the tool's group gets it alone, or the
+// signal would reach the tool (and this test) as well.
+TEST(RunningCommandTest, CapturedCommandGetsTheSignalAndTheToolEnds) {
+  for (bool ownGroup : {true, false}) {
+    SCOPED_TRACE(ownGroup ? "own group" : "tool's group");
+    const pid_t child = StartWaitingChild(ownGroup);
+    ASSERT_GT(child, 0);
+    RunningCommandMark mark;
+    mark.Started(child);
+    EXPECT_EQ(PassFatalSignalToCommand(SIGTERM), AfterFatalSignal::kEndTool);
+    EXPECT_EQ(EndingSignal(child), SIGTERM);
+  }
+}
+
+TEST(RunningCommandDeathTest, SignalDuringTheStartIsRaisedAgainOnceThePidIsKnown) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        RunningCommandMark mark;
+        if (PassFatalSignalToCommand(SIGUSR1) != AfterFatalSignal::kWait) ::_exit(2);
+        // Owed already: the first signal is the one the tool ends with.
+        if (PassFatalSignalToCommand(SIGUSR2) != AfterFatalSignal::kWait) ::_exit(3);
+        const pid_t child = StartWaitingChild(true);
+        mark.Started(child);
+        ::_exit(4);
+      },
+      ::testing::KilledBySignal(SIGUSR1), "");
+}
+
+TEST(RunningCommandDeathTest, SignalDuringAStartThatFailsEndsTheToolWithTheMark) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        {
+          RunningCommandMark mark;
+          if (PassFatalSignalToCommand(SIGHUP) != AfterFatalSignal::kWait) ::_exit(2);
+        }
+        ::_exit(3);
+      },
+      ::testing::KilledBySignal(SIGHUP), "");
+}
+
+// The attached command gets the signal, the tool waits for its end and then ends with the signal.
+TEST(RunningCommandDeathTest, AttachedCommandGetsTheSignalAndTheToolEndsAfterIt) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        {
+          RunningCommandMark mark(CommandKind::kAttached);
+          const pid_t child = StartWaitingChild(false);
+          mark.Started(child);
+          if (PassFatalSignalToCommand(SIGTERM) != AfterFatalSignal::kWait) ::_exit(2);
+          if (EndingSignal(child) != SIGTERM) ::_exit(3);
+        }
+        ::_exit(4);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+}
+
+}  // namespace
+}  // namespace vhtool
