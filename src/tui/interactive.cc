@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "app/signals.h"
 #include "exec/process.h"
 #include "tui/menu.h"
 
@@ -27,17 +28,23 @@ void WaitForEnter(int fd) {
 }  // namespace
 
 void Menu::runInteractive(Option& option) {
-  // The page must not stay around the command's output on a terminal without an alternate
-  // screen; what start-up had to report is written after the clearing, so that it stays.
-  const std::string clear = p->screen().ClearSequence();
-  p->screen().Fini();
-  std::fputs(clear.c_str(), stdout);
-  Quit();
-  std::fputs(kSeparator, stdout);
-  std::printf("Executing %s...\n\n", option.Cli.c_str());
-  std::fflush(stdout);
-
-  const ErrorValue outcome = RunAttached(option.Cli, option.Args);
+  ErrorValue outcome;
+  {
+    // From the moment the screen goes until the command has ended, the interrupt and quit keys
+    // are the command's: a key pressed before it has started must not end the tool. They are the
+    // tool's again before the restart, which would keep them ignored.
+    InterruptsIgnored interrupts;
+    // The page must not stay around the command's output on a terminal without an alternate
+    // screen; what start-up had to report is written after the clearing, so that it stays.
+    const std::string clear = p->screen().ClearSequence();
+    p->screen().Fini();
+    std::fputs(clear.c_str(), stdout);
+    Quit();
+    std::fputs(kSeparator, stdout);
+    std::printf("Executing %s...\n\n", option.Cli.c_str());
+    std::fflush(stdout);
+    outcome = RunAttached(option.Cli, option.Args);
+  }
 
   std::fputs(kSeparator, stdout);
   if (outcome) std::printf("error: %s\n", outcome->c_str());

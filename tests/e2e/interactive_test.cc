@@ -196,6 +196,20 @@ TEST_F(InteractiveTest, RestartsInPlaceAtTheRootMenu) {
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
+// The interrupt signal is ignored only while a command runs: the instance that follows ends on it
+// as any other does.
+TEST_F(InteractiveTest, TheRestartedInstanceEndsOnAnInterrupt) {
+  const std::string cli = Probe() + " one";
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" + Json(cli) + "}",
+      "Stay"));
+  TerminalSession& s = *session_;
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, "arg:one\n"));
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_EQ(::kill(s.Pid(), SIGINT), 0);
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGINT);
+}
+
 // On a terminal without an alternate screen the page would otherwise stay around the command's
 // output: the separator starts at the top of a cleared screen.
 TEST_F(InteractiveTest, ScreenIsClearedBeforeTheSeparator) {
@@ -413,8 +427,9 @@ class InteractiveInterruptTest : public InteractiveTest,
 
 // The tool ignores the keys while the command runs, as system(3) does: only the command ends.
 TEST_P(InteractiveInterruptTest, EndsOnlyTheCommand) {
-  // No core image for the quit key, which would only slow the test down.
-  fixture_.WriteFile("ask.sh", "#!/bin/sh\nulimit -c 0\nread -r line\n");
+  // No core image for the quit key, which would only slow the test down. The key is sent once the
+  // command says it runs: a key that comes before has nobody to end.
+  fixture_.WriteFile("ask.sh", "#!/bin/sh\nulimit -c 0\necho ready\nread -r line\n");
   std::filesystem::permissions(fixture_.Path("ask.sh"), std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
   ASSERT_NO_FATAL_FAILURE(
@@ -423,7 +438,7 @@ TEST_P(InteractiveInterruptTest, EndsOnlyTheCommand) {
   const size_t mark = s.Output().size();
   s.Press(Key::kDown);
   s.Press(Key::kEnter);
-  const std::string announced = Separator() + "Executing ./ask.sh...\n\n";
+  const std::string announced = Separator() + "Executing ./ask.sh...\n\nready\n";
   ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with(announced); })) << Since(s, mark);
   s.Send(GetParam().key);
   // The terminal may echo the key first, so only what follows it is exact.
