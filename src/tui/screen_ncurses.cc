@@ -20,9 +20,11 @@
 #include <utility>
 
 #include "app/signals.h"
+#include "tui/cell_glyph.h"
 #include "tui/locale_setting.h"
 #include "tui/palette.h"
 #include "tui/screen.h"
+#include "tui/width.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -78,8 +80,7 @@ class NcursesScreen : public Screen {
   int colour(int index) const;
   // The cell's ncurses form; pairs are made on first use and kept.
   std::pair<attr_t, int> attributes(CellStyle style);
-  bool makeCell(cchar_t& cell, char32_t mainc, std::u32string_view combining, CellStyle style,
-                bool lastColumn);
+  bool makeCell(cchar_t& cell, std::u32string_view text, CellStyle style, bool reverse);
   std::optional<Event> readEvent();
 
   mutable std::mutex mutex_;
@@ -87,7 +88,9 @@ class NcursesScreen : public Screen {
   WINDOW* input_ = nullptr;
   ColourMode colourMode_ = ColourMode::kNone;
   int colours_ = 0;
-  bool asciiOnly_ = false;
+  // The writer's widths, so that the cells take exactly the columns the pages were laid out in.
+  Widths widths_{EastAsianSettingFromEnvironment()};
+  LocaleGlyphs glyphs_;
   std::map<std::pair<int, int>, int> pairs_;
   std::optional<std::pair<std::pair<int, int>, int>> lastPair_;
   // Learnt while the screen is up, used after it has been given back.
@@ -100,7 +103,6 @@ void NcursesScreen::applyLocale(const CharsetDecision& charset) {
   // A UTF-8 locale that is not installed leaves the C locale, under which ncurses mangles every
   // character beyond ASCII; any UTF-8 locale draws the same, so fall back to the built-in one.
   if (charset.charset == Charset::kUtf8 && !utf8Locale) std::setlocale(LC_CTYPE, "C.UTF-8");
-  asciiOnly_ = MB_CUR_MAX == 1 && std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0;
 }
 
 void NcursesScreen::prepareKeyboard() {
@@ -197,43 +199,25 @@ std::pair<attr_t, int> NcursesScreen::attributes(CellStyle style) {
   return {attrs, found->second};
 }
 
-bool NcursesScreen::makeCell(cchar_t& cell, char32_t mainc, std::u32string_view combining,
-                             CellStyle style, bool lastColumn) {
-  std::array<wchar_t, CCHARW_MAX + 1> text{};
+bool NcursesScreen::makeCell(cchar_t& cell, std::u32string_view text, CellStyle style,
+                             bool reverse) {
+  std::array<wchar_t, CCHARW_MAX + 1> chars{};
   std::size_t n = 0;
-  if (mainc >= 0x20 && mainc < 0x7F && combining.empty()) {
-    // Most cells of a page: printable ASCII needs none of the checks below.
-    text[n++] = static_cast<wchar_t>(mainc);
-  } else {
-    const auto isControl = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); };
-    const auto canCombine = [&](char32_t c) {
-      return !isControl(c) && ::wcwidth(static_cast<wchar_t>(c)) == 0;
-    };
-    const int width = isControl(mainc) ? -1 : ::wcwidth(static_cast<wchar_t>(mainc));
-    wchar_t base = width >= 1 ? static_cast<wchar_t>(mainc) : L' ';
-    // A wide character in the last column would make the terminal wrap or scroll.
-    if (lastColumn && width == 2) base = L' ';
-    if (asciiOnly_ && base > 0x7E) base = L'?';
-    text[n++] = base;
-    // Marks stay with their own base, and a mark that comes without one rides on the space.
-    const bool markWithoutBase = width == 0 && canCombine(mainc);
-    if (!asciiOnly_ && (base == static_cast<wchar_t>(mainc) || markWithoutBase)) {
-      if (markWithoutBase) text[n++] = static_cast<wchar_t>(mainc);
-      for (char32_t c : combining) {
-        if (n < CCHARW_MAX && canCombine(c)) text[n++] = static_cast<wchar_t>(c);
-      }
-    }
+  for (char32_t c : text) {
+    if (n == CCHARW_MAX) break;
+    chars[n++] = static_cast<wchar_t>(c);
   }
-  const auto [attrs, pair] = attributes(style);
+  auto [attrs, pair] = attributes(style);
+  if (reverse) attrs ^= A_REVERSE;
   int extendedPair = pair;
-  return ::setcchar(&cell, text.data(), attrs, 0, &extendedPair) == OK;
+  return ::setcchar(&cell, chars.data(), attrs, 0, &extendedPair) == OK;
 }
 
 void NcursesScreen::SetStyle(CellStyle style) {
   std::lock_guard lock(mutex_);
   if (screen_ == nullptr) return;
   cchar_t blank;
-  if (makeCell(blank, U' ', {}, style, false)) ::wbkgrndset(stdscr, &blank);
+  if (makeCell(blank, U" ", style, false)) ::wbkgrndset(stdscr, &blank);
 }
 
 void NcursesScreen::Clear() {
@@ -251,12 +235,16 @@ void NcursesScreen::SetContent(int x, int y, char32_t mainc, std::u32string_view
                                CellStyle style) {
   std::lock_guard lock(mutex_);
   if (screen_ == nullptr || x < 0 || y < 0 || x >= COLS || y >= LINES) return;
+  const DrawnCell drawn = DecideCell(mainc, combining, widths_, glyphs_, x == COLS - 1);
   cchar_t cell;
-  if (!makeCell(cell, mainc, combining, style, x == COLS - 1)) {
-    if (!makeCell(cell, U' ', {}, style, false)) return;
+  if (!makeCell(cell, drawn.text, style, drawn.reverse)) {
+    if (!makeCell(cell, U" ", style, false)) return;
   }
   // ERR from the bottom-right cell only says that the cursor could not move past it.
   ::mvwadd_wch(stdscr, y, x, &cell);
+  // A wide character replaced by "?" keeps both of its columns, so that the terminal's cursor
+  // and ncurses' idea of it advance exactly as the writer's layout did.
+  if (drawn.repeat == 2 && x + 1 < COLS) ::mvwadd_wch(stdscr, y, x + 1, &cell);
 }
 
 void NcursesScreen::Show() {
