@@ -191,5 +191,59 @@ INSTANTIATE_TEST_SUITE_P(TermByLocale, CellsTest,
                                             ::testing::ValuesIn(kLocales)),
                          CaseName);
 
+// The input position on a prompt: the block where the character set has it, otherwise a blank in
+// reverse video in each of the block's columns, so that it always shows.
+struct BlockCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> variables;
+  std::string text;  // of the block's first cell
+  int reversedColumns;
+};
+
+class InputBlockTest : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(InputBlockTest, InputPositionAlwaysShows) {
+  const BlockCase& c = GetParam();
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(
+      R"([{"Title": "Connect", "Args": [{"Name": "--host", "Title": "Host", "Description": ""}]}])");
+  SessionOptions options = ToolOptions(fixture);
+  options.env.erase("LANG");
+  for (const auto& [name, value] : c.variables) options.env[name] = value;
+  TerminalSession session(options);
+  ASSERT_TRUE(session.WaitFor([&] { return FindLine(session, "Connect").has_value(); }))
+      << session.Screen();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitFor([&] { return FindLine(session, "Host:").has_value(); }))
+      << session.Screen();
+  const int y = *FindLine(session, "Host:") + 2;
+
+  for (const std::string& typed : {std::string(), std::string("ab")}) {
+    SCOPED_TRACE("after typing \"" + typed + "\"");
+    session.Type(typed);
+    const int x = 2 + static_cast<int>(typed.size());
+    ASSERT_TRUE(session.WaitFor([&] {
+      return session.Row(y).starts_with("  " + typed) && session.At(x, y).text == c.text &&
+             session.At(x, y).reverse == (c.reversedColumns > 0);
+    })) << session.Screen();
+    for (int i = 0; i < c.reversedColumns; ++i) {
+      EXPECT_TRUE(session.At(x + i, y).reverse) << "column " << x + i;
+    }
+    EXPECT_FALSE(session.At(x + c.reversedColumns, y).reverse);
+    EXPECT_NE(session.At(x + std::max(1, c.reversedColumns), y).text, "?");
+  }
+}
+
+const BlockCase kBlockCases[] = {
+    {"CUtf8", {{"LANG", "C.UTF-8"}}, "\u2588", 0},
+    {"C", {{"LANG", "C"}}, " ", 1},
+    {"LatinOneNotInstalled", {{"LANG", "de_DE.ISO-8859-1"}}, " ", 1},
+    {"EastAsianOverride", {{"LANG", "C.UTF-8"}, {"RUNEWIDTH_EASTASIAN", "1"}}, " ", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, InputBlockTest, ::testing::ValuesIn(kBlockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vhtool::e2e
