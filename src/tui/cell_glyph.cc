@@ -59,7 +59,6 @@ DrawnCell DecideCell(char32_t mainc, std::u32string_view combining, const Widths
 
   const auto marksOn = [&](char32_t base, std::u32string text) {
     for (char32_t c : combining) {
-      if (text.size() >= 8) break;
       if (MayRide(c, base) && terminal.LibcWidth(c) == 0 && terminal.Encodable(c)) {
         text.push_back(c);
       }

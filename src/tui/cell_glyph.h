@@ -43,6 +43,8 @@ struct DrawnCell {
 // writer's columns and every following cell stays where the writer put it. Marks ride along only
 // on a character drawn as itself; format characters that change how their neighbours read
 // (bidirectional controls, zero-width spaces, invisible operators) never reach the terminal.
+// The input block that cannot be drawn becomes a blank in reverse video instead of "?", so that
+// the input position shows in every character set.
 DrawnCell DecideCell(char32_t mainc, std::u32string_view combining, const Widths& writer,
                      const TerminalGlyphs& terminal, bool lastColumn);
 

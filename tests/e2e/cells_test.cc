@@ -81,6 +81,8 @@ const LocaleCase kLocales[] = {
     {"CUtf8", {{"LANG", "C.UTF-8"}}, ""},
     {"NoLocale", {}, ""},
     {"C", {{"LANG", "C"}}, ""},
+    // Drawn the same whether the locale is installed or not: the tool falls back to C.UTF-8, and
+    // the C library's width of an ambiguous character is 1 in either.
     {"Japanese", {{"LANG", "ja_JP.UTF-8"}}, ""},
     {"EastAsianOverride", {{"LANG", "C.UTF-8"}, {"RUNEWIDTH_EASTASIAN", "1"}}, ""},
     {"LatinOneNotInstalled", {{"LANG", "de_DE.ISO-8859-1"}}, "de_DE.ISO-8859-1"},
