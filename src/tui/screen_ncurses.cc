@@ -436,17 +436,19 @@ NewScreenResult NewTerminalScreen() {
   if (!HasControllingTerminal()) return {nullptr, "no controlling terminal"};
 
   const char* term = std::getenv("TERM");
-  int status = 0;
-  if (term == nullptr || *term == '\0' || ::setupterm(term, STDOUT_FILENO, &status) != OK) {
-    return {nullptr, "terminal entry not found"};
-  }
+  if (term == nullptr || *term == '\0') return {nullptr, "terminal entry not found"};
   // Pages are drawn cell by cell at given positions; a terminal that cannot move its cursor there
   // (a dumb or hard-copy one) would get every row run together.
+  const std::string notAddressable =
+      "terminal type " + std::string(term) + " cannot address the cursor";
+  int status = 0;
+  if (::setupterm(term, STDOUT_FILENO, &status) != OK) {
+    // ncurses refuses a hard-copy terminal itself, and says so.
+    return {nullptr, status == 1 ? notAddressable : "terminal entry not found"};
+  }
   const bool addressable = !Capability("cup").empty() && ::tigetflag(const_cast<char*>("hc")) <= 0;
   ::del_curterm(cur_term);
-  if (!addressable) {
-    return {nullptr, "terminal type " + std::string(term) + " cannot address the cursor"};
-  }
+  if (!addressable) return {nullptr, notAddressable};
   return {std::make_unique<NcursesScreen>(), {}};
 }
 
