@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "config/json_lenience.h"
 #include "tui/utf8.h"
 
 namespace vhtool::check {
@@ -139,6 +140,16 @@ class Reader {
   }
 
   bool Number() {
+    const TextPosition start = at_;
+    const std::size_t from = pos_;
+    if (!NumberText()) return false;
+    if (NumberOutOfRange(text_.substr(from, pos_ - from))) {
+      notes_.push_back({start, "number out of range; vhtool only takes it for a number"});
+    }
+    return true;
+  }
+
+  bool NumberText() {
     if (Peek() == '-') Advance();
     if (Peek() == '0') {
       Advance();
@@ -261,24 +272,33 @@ class Reader {
     }
     char32_t code = 0;
     if (!HexQuad(code, escapeAt)) return false;
-    if (code >= 0xDC00 && code <= 0xDFFF) {
-      return FailAt(escapeAt, "\\u escape of a low surrogate without a high one before it");
-    }
     if (code >= 0xD800 && code <= 0xDBFF) {
-      const bool lowFollows = Peek() == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] == 'u';
-      char32_t low = 0;
-      if (lowFollows) {
-        Advance();
-        Advance();
-        if (!HexQuad(low, escapeAt)) return false;
+      if (const char32_t low = LowSurrogateEscape(); low != 0) {
+        for (int i = 0; i < 6; ++i) Advance();
+        AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+        return true;
       }
-      if (low < 0xDC00 || low > 0xDFFF) {
-        return FailAt(escapeAt, "\\u escape of a high surrogate without a low one after it");
-      }
-      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    // The grammar allows a surrogate without its partner; the decoder reads it as U+FFFD and the
+    // escape after it, if any, as what it is.
+    if (code >= 0xD800 && code <= 0xDFFF) {
+      notes_.push_back({escapeAt, "lone surrogate escape; vhtool shows it as U+FFFD"});
+      code = kReplacementChar;
     }
     AppendUtf8(out, code);
     return true;
+  }
+
+  // The low surrogate of a "\\uDC00".."\\uDFFF" escape at the current position, or 0.
+  char32_t LowSurrogateEscape() const {
+    if (pos_ + 6 > text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') return 0;
+    char32_t unit = 0;
+    for (std::size_t i = pos_ + 2; i < pos_ + 6; ++i) {
+      const int digit = HexValue(text_[i]);
+      if (digit < 0) return 0;
+      unit = unit * 16 + static_cast<char32_t>(digit);
+    }
+    return unit >= 0xDC00 && unit <= 0xDFFF ? unit : 0;
   }
 
   bool String(std::string& out) {

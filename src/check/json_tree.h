@@ -42,8 +42,8 @@ struct JsonMember {
 // stack.
 inline constexpr std::size_t kMaxJsonNesting = 512;
 
-// A note about the text that does not stop the reading (an invalid UTF-8 byte in a string, text
-// after the value).
+// A note about the text that does not stop the reading (an invalid UTF-8 byte in a string, a lone
+// surrogate escape, a number out of range, text after the value).
 struct JsonNote {
   TextPosition at;
   std::string text;
@@ -57,8 +57,9 @@ struct JsonParseResult {
 };
 
 // Reads the first JSON value of `text` strictly (RFC 8259: no comments, no trailing commas,
-// escapes and surrogate pairs checked). Whatever follows the value is not read, but a note says
-// where it begins.
+// escapes checked; a surrogate escape without its partner, which the grammar allows, is read as
+// U+FFFD with a note, as the decoder reads it). Whatever follows the value is not read, but a note
+// says where it begins.
 JsonParseResult ParseJson(std::string_view text);
 
 // "a string", "an array", ... as the decoder names the kinds in its problem texts.

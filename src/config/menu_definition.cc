@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "config/json_lenience.h"
 #include "config/menu_fields.h"
 #include "tui/utf8.h"
 
@@ -185,8 +186,9 @@ std::string ParserDetail(std::string_view what) {
 // current path is held, and values under ignored keys are skipped without being stored.
 class MenuDecoder {
  public:
-  MenuDecoder(std::string_view text, std::string_view fileName)
-      : text_(text), fileName_(fileName) {}
+  // `text` is what the parser reads; `written` the same text before MakeLenient changed it.
+  MenuDecoder(std::string_view text, std::string_view written, std::string_view fileName)
+      : text_(text), written_(written), fileName_(fileName) {}
 
   bool null() { return OnValue({JsonKind::kNull}); }
   bool boolean(bool value) { return OnValue({JsonKind::kBoolean, nullptr, value}); }
@@ -213,11 +215,13 @@ class MenuDecoder {
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+  bool parse_error(std::size_t position, const std::string& lastRead,
+                   const nlohmann::detail::exception& e) {
     // The parser counts the byte it stopped at as read.
     const std::size_t offset = position > 0 ? position - 1 : 0;
     malformed_ = true;
-    problem_ = std::string(fileName_) + ":" + Locate(text_, offset) + ": " + ParserDetail(e.what());
+    problem_ = std::string(fileName_) + ":" + Locate(text_, offset) + ": " +
+               ParserDetail(AsWritten(e.what(), lastRead, position));
     return false;
   }
 
@@ -351,7 +355,25 @@ class MenuDecoder {
     if (problem_.empty()) problem_ = std::string(fileName_) + ": " + text;
   }
 
+  // The parser quotes the bytes it read last, which may include a rewritten number: quote them as
+  // the file has them. They end where the parser stopped; every rewrite kept the length.
+  std::string AsWritten(std::string message, const std::string& lastRead,
+                        std::size_t position) const {
+    if (text_.data() == written_.data() || position > text_.size() || lastRead.size() > position) {
+      return message;
+    }
+    const std::size_t from = position - lastRead.size();
+    if (text_.substr(from, lastRead.size()) != lastRead) return message;  // shown with escapes
+    const std::string quoted = "last read: '" + lastRead + "'";
+    if (const std::size_t at = message.find(quoted); at != std::string::npos) {
+      message.replace(at, quoted.size(),
+                      "last read: '" + std::string(written_.substr(from, lastRead.size())) + "'");
+    }
+    return message;
+  }
+
   std::string_view text_;
+  std::string_view written_;
   std::string_view fileName_;
   SharedList<Option> options_;
   std::vector<Frame> frames_;
@@ -379,7 +401,12 @@ DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileN
     sanitized = SanitizeUtf8(bytes);
     text = sanitized;
   }
-  MenuDecoder decoder(text, fileName);
+  // Well-formed JSON that the parser would refuse: only a file that is not well-formed may lose
+  // every entry, a lone surrogate or a huge number only its own field.
+  std::string lenientStorage;
+  const std::string_view written = text;
+  text = MakeLenient(text, lenientStorage).text;
+  MenuDecoder decoder(text, written, fileName);
   try {
     // Not strict: one value is read and whatever follows it is ignored.
     Json::sax_parse(text, &decoder, Json::input_format_t::json, /*strict=*/false);

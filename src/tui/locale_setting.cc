@@ -129,9 +129,9 @@ bool EastAsianSettingFromEnvironment() {
 
 CharsetDecision TerminalCharset(const char* lc_all, const char* lc_ctype, const char* lang) {
   const std::string_view value = FirstNonEmpty({lc_all, lc_ctype, lang});
-  if (value.empty() || value == "C" || value == "POSIX") {
-    return {true, Charset::kAscii, "US-ASCII"};
-  }
+  if (value == "C" || value == "POSIX") return {true, Charset::kAscii, "US-ASCII"};
+  // No variable set, or all of them empty, names no character set either: minimal images and
+  // some remote logins start programs that way on terminals that speak UTF-8.
   const std::size_t dot = value.find('.');
   if (dot == std::string_view::npos) return {true, Charset::kUtf8, "UTF-8"};
 

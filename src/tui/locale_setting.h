@@ -24,7 +24,8 @@ struct CharsetDecision {
 };
 
 // The character set of the first non-empty of LC_ALL, LC_CTYPE and LANG (nullptr means unset).
-// "C", "POSIX" and no value at all mean US-ASCII; a value without ".charset" means UTF-8.
+// "C" and "POSIX" mean US-ASCII; a value without ".charset" means UTF-8, and so does no value at
+// all (every variable unset or empty).
 CharsetDecision TerminalCharset(const char* lc_all, const char* lc_ctype, const char* lang);
 CharsetDecision TerminalCharsetFromEnvironment();
 

@@ -55,6 +55,15 @@ std::string Capability(const char* name) {
   return text;
 }
 
+// Whether the process has a terminal of its own, as a session started by setsid or a daemon does
+// not.
+bool HasControllingTerminal() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 enum class ColourMode { kNone, kPalette, kDirect };
 
 class NcursesScreen : public Screen {
@@ -408,12 +417,26 @@ std::string NcursesScreen::ClearSequence() const {
 }  // namespace
 
 NewScreenResult NewTerminalScreen() {
+  // Without a terminal on both ends the screen codes would land in a file or a pipe, and without
+  // a controlling terminal there is no one to read the screen or type; nothing is drawn then.
+  if (::isatty(STDIN_FILENO) == 0) return {nullptr, "standard input is not a terminal"};
+  if (::isatty(STDOUT_FILENO) == 0) return {nullptr, "standard output is not a terminal"};
+  if (!HasControllingTerminal()) return {nullptr, "no controlling terminal"};
+
   const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return {nullptr, "terminal entry not found"};
+  // Pages are drawn cell by cell at given positions; a terminal that cannot move its cursor there
+  // (a dumb or hard-copy one) would get every row run together.
+  const std::string notAddressable =
+      "terminal type " + std::string(term) + " cannot address the cursor";
   int status = 0;
-  if (term == nullptr || *term == '\0' || ::setupterm(term, STDOUT_FILENO, &status) != OK) {
-    return {nullptr, "terminal entry not found"};
+  if (::setupterm(term, STDOUT_FILENO, &status) != OK) {
+    // ncurses refuses a hard-copy terminal itself, and says so.
+    return {nullptr, status == 1 ? notAddressable : "terminal entry not found"};
   }
+  const bool addressable = !Capability("cup").empty() && ::tigetflag(const_cast<char*>("hc")) <= 0;
   ::del_curterm(cur_term);
+  if (!addressable) return {nullptr, notAddressable};
   return {std::make_unique<NcursesScreen>(), {}};
 }
 

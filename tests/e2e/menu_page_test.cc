@@ -508,7 +508,10 @@ TEST(MenuEndTest, HangUpEndsTheTool) {
   EXPECT_TRUE(s.WaitForExit().has_value()) << s.Screen();
 }
 
-TEST(MenuEndTest, EndOfInputEndsTheToolInsteadOfSpinning) {
+// Standard input that is not a terminal is refused before the screen is taken, so an input that has
+// ended cannot make the tool spin; a terminal that goes away while the tool runs is what
+// robustness_test's closed-terminal cases cover.
+TEST(MenuEndTest, KeyboardReplacedByAnEndedInputIsRefusedBeforeTheScreen) {
   Fixture fixture;
   fixture.WriteProperties();
   fixture.WriteConfig(kMenu);
@@ -517,8 +520,9 @@ TEST(MenuEndTest, EndOfInputEndsTheToolInsteadOfSpinning) {
   options.args = {"-c", "exec \"$0\" </dev/null", options.program};
   options.program = "/bin/sh";
   TerminalSession s(options);
-  ASSERT_EQ(s.WaitForExit(), 0) << s.Screen();
-  ExpectTerminalGivenBack(s);
+  ASSERT_EQ(s.WaitForExit(), 1) << s.Screen();
+  EXPECT_EQ(s.Output(), "standard input is not a terminal\r\n");
+  EXPECT_FALSE(s.AltScreen());
 }
 
 TEST(MenuEndTest, TerminateSignalEndsWithTheTerminalGivenBack) {

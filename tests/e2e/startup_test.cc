@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "detached_run.h"
 #include "fixture.h"
 #include "gtest/gtest.h"
 #include "terminal_session.h"
@@ -251,6 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EnvironmentFailure{"UnknownTerm", "TERM", "no-such-terminal",
                                        "terminal entry not found"},
                     EnvironmentFailure{"EmptyTerm", "TERM", "", "terminal entry not found"},
+                    // No cursor addressing: every row would run into the next.
+                    EnvironmentFailure{"DumbTerm", "TERM", "dumb",
+                                       "terminal type dumb cannot address the cursor"},
+                    EnvironmentFailure{"GlassTtyWithoutCursorMotion", "TERM", "glasstty",
+                                       "terminal type glasstty cannot address the cursor"},
+                    EnvironmentFailure{"HardCopyTerm", "TERM", "la120",
+                                       "terminal type la120 cannot address the cursor"},
                     EnvironmentFailure{"UnknownCharsetInLang", "LANG", "xx_XX.FOO-9",
                                        "character set not supported"},
                     EnvironmentFailure{"UnknownCharsetInLcAll", "LC_ALL", "de_DE.NOPE",
@@ -258,6 +266,91 @@ INSTANTIATE_TEST_SUITE_P(
                     EnvironmentFailure{"UnknownCharsetInLcCtype", "LC_CTYPE", "fr_FR.BOGUS",
                                        "character set not supported"}),
     [](const testing::TestParamInfo<EnvironmentFailure>& info) { return info.param.name; });
+
+// Started without a terminal, as from a script, a service or `setsid vhtool </dev/null >out`: the
+// reason on standard error, status 1, and not one byte of screen codes on standard output.
+struct NoTerminal {
+  const char* name;
+  Stream input;
+  Stream output;
+  const char* line;
+};
+
+class NoTerminalTest : public testing::TestWithParam<NoTerminal> {};
+
+TEST_P(NoTerminalTest, NamesTheReasonOnStandardErrorAndEndsWithStatusOne) {
+  const NoTerminal& c = GetParam();
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(kSmallMenu);
+
+  const DetachedRun run = RunDetached(ToolOptions(fixture), c.input, c.output, fixture.Dir());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, std::string(c.line) + "\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.terminal, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupTest, NoTerminalTest,
+    testing::Values(NoTerminal{"InputFromNullOutputToFile", Stream::kNull, Stream::kFile,
+                               "standard input is not a terminal"},
+                    NoTerminal{"InputFromNullOutputToTerminal", Stream::kNull, Stream::kTerminal,
+                               "standard input is not a terminal"},
+                    NoTerminal{"OutputToFile", Stream::kTerminal, Stream::kFile,
+                               "standard output is not a terminal"},
+                    NoTerminal{"OutputToNull", Stream::kTerminal, Stream::kNull,
+                               "standard output is not a terminal"},
+                    NoTerminal{"TerminalThatIsNotTheControllingOne", Stream::kTerminal,
+                               Stream::kTerminal, "no controlling terminal"}),
+    [](const testing::TestParamInfo<NoTerminal>& info) { return info.param.name; });
+
+// A broken properties file is still reported first, on standard output, before the screen is
+// looked for.
+TEST(StartupTest, PropertiesFailureComesBeforeTheMissingTerminal) {
+  Fixture fixture;
+  fixture.WriteConfig(kSmallMenu);
+
+  const DetachedRun run =
+      RunDetached(ToolOptions(fixture), Stream::kNull, Stream::kFile, fixture.Dir());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "could not find properties file ./properties.ini\n");
+  EXPECT_EQ(run.err, "");
+}
+
+// With no locale variable at all nothing names a character set, which means UTF-8: accented,
+// symbol and wide characters are drawn as themselves in their columns, and the input block shows.
+TEST(StartupTest, NoLocaleVariablesMeanUtf8) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(R"([{"Title": "Café – naïve § ▶ 日本", "Args": [{"Name": "--to"}]}])");
+  SessionOptions options = ToolOptions(fixture);
+  options.env.erase("LANG");
+  ASSERT_EQ(options.env.count("LC_ALL") + options.env.count("LC_CTYPE"), 0u);
+
+  TerminalSession session(options);
+  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Output();
+  // 21 columns: the two CJK characters take two each.
+  EXPECT_EQ(session.Row(kFirstEntryRow), "  Café – naïve § ▶ 日本" + Blank(80 - 2 - 21));
+  const std::vector<std::pair<std::string, int>> cells = {
+      {"C", 1}, {"a", 1}, {"f", 1}, {"é", 1},  {" ", 1},  {"–", 1}, {" ", 1},
+      {"n", 1}, {"a", 1}, {"ï", 1}, {"v", 1},  {"e", 1},  {" ", 1}, {"§", 1},
+      {" ", 1}, {"▶", 1}, {" ", 1}, {"日", 2}, {"本", 2}, {" ", 1}};
+  int x = 2;
+  for (const auto& [text, width] : cells) {
+    SCOPED_TRACE("column " + std::to_string(x));
+    EXPECT_EQ(session.At(x, kFirstEntryRow).text, text);
+    EXPECT_EQ(session.At(x, kFirstEntryRow).width, width);
+    x += width;
+  }
+
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitFor([&] { return session.Contains(kBlock); })) << session.Screen();
+  const std::optional<Position> block = session.Find(kBlock);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->x, 2);
+  EXPECT_EQ(session.At(2, block->y).text, kBlock);
+}
 
 // Locales the tool does accept, among them one whose LANG alone would be refused.
 struct AcceptedLocale {

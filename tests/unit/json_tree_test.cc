@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vhtool::check {
 namespace {
@@ -117,12 +118,8 @@ const ErrorCase kErrorCases[] = {
      "a string may not hold the control character U+000A; write it as an escape"},
     {"BadEscape", R"(["a\x"])", "1:4", "invalid escape \\x"},
     {"ShortUnicode", R"(["\u12"])", "1:3", "\\u must be followed by four hexadecimal digits"},
-    {"LoneLow", R"(["\udc00"])", "1:3",
-     "\\u escape of a low surrogate without a high one before it"},
-    {"LoneHigh", R"(["\ud800x"])", "1:3",
-     "\\u escape of a high surrogate without a low one after it"},
-    {"HighThenHigh", R"(["\ud800\ud800"])", "1:3",
-     "\\u escape of a high surrogate without a low one after it"},
+    {"ShortUnicodeAfterLoneHigh", R"(["\ud800\u12"])", "1:9",
+     "\\u must be followed by four hexadecimal digits"},
     {"ColumnsCountCharacters", "[\"\xC3\xA4\xC3\xA4\" x]", "1:7",
      "expected ',' or ']' after an array element, found 'x'"},
     {"TooDeep", std::string(kMaxJsonNesting + 1, '['), "1:513",
@@ -148,6 +145,51 @@ TEST(JsonTreeTest, NotesTextAfterTheValueAndInvalidBytes) {
   EXPECT_EQ(Where(parsed.notes[1].at) + " " + parsed.notes[1].text,
             "2:3 text after the first value is ignored");
 }
+
+// Well-formed JSON that the decoder reads differently from how it is written: a note each, at the
+// escape or the number, and the reading goes on.
+struct LenientCase {
+  const char* name;
+  std::string json;
+  std::string text;                // the decoded string, for a string
+  std::vector<std::string> notes;  // "line:column text"
+};
+
+void PrintTo(const LenientCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonLenientTest : public testing::TestWithParam<LenientCase> {};
+
+TEST_P(JsonLenientTest, NotesAndReadsOn) {
+  const LenientCase& c = GetParam();
+  const JsonParseResult parsed = ParseJson(c.json);
+  ASSERT_TRUE(parsed.value) << parsed.error;
+  if (parsed.value->kind == Kind::kString) {
+    EXPECT_EQ(parsed.value->text, c.text);
+  }
+  std::vector<std::string> notes;
+  for (const JsonNote& note : parsed.notes) notes.push_back(Where(note.at) + " " + note.text);
+  EXPECT_EQ(notes, c.notes);
+}
+
+const std::string kFffd = "\xEF\xBF\xBD";
+const std::string kLoneNote = " lone surrogate escape; vhtool shows it as U+FFFD";
+const std::string kRangeNote = " number out of range; vhtool only takes it for a number";
+
+const LenientCase kLenientCases[] = {
+    {"LoneLow", R"("\udc00")", kFffd, {"1:2" + kLoneNote}},
+    {"LoneHigh", R"("\ud800x")", kFffd + "x", {"1:2" + kLoneNote}},
+    {"HighThenHigh", R"("\ud800\ud800")", kFffd + kFffd, {"1:2" + kLoneNote, "1:8" + kLoneNote}},
+    {"HighThenPair", R"("\ud83d\ud83d\ude00")", kFffd + "\xF0\x9F\x98\x80", {"1:2" + kLoneNote}},
+    {"HighThenOtherEscape", R"("\ud83d\u0041\n")", kFffd + "A\n", {"1:2" + kLoneNote}},
+    {"EscapedBackslash", R"("\\ud83d")", "\\ud83d", {}},
+    {"HugeNumbers",
+     "[1e999,\n -1E+400, 1e308, 1e-999]",
+     "",
+     {"1:2" + kRangeNote, "2:2" + kRangeNote}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lenient, JsonLenientTest, testing::ValuesIn(kLenientCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vhtool::check

@@ -82,8 +82,10 @@ struct CharsetCase {
 };
 
 constexpr CharsetCase kCharsetCases[] = {
-    {nullptr, nullptr, nullptr, true, Charset::kAscii, "US-ASCII"},
-    {"", "", "", true, Charset::kAscii, "US-ASCII"},
+    // Nothing set names no character set, which means UTF-8 as for "en_US".
+    {nullptr, nullptr, nullptr, true, Charset::kUtf8, "UTF-8"},
+    {"", "", "", true, Charset::kUtf8, "UTF-8"},
+    {"", nullptr, "", true, Charset::kUtf8, "UTF-8"},
     {nullptr, nullptr, "C", true, Charset::kAscii, "US-ASCII"},
     {nullptr, nullptr, "POSIX", true, Charset::kAscii, "US-ASCII"},
     {nullptr, nullptr, "en_US", true, Charset::kUtf8, "UTF-8"},

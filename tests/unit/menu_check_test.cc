@@ -108,6 +108,14 @@ const MenuCase kMenuCases[] = {
      "m.json:1:55: error: [0].Args[1].Envar: \"TZ-X\" is not a variable name (a letter or _, then "
      "letters, digits or _)\n"},
     {"TextAfterTheArray", "[]\nx", "m.json:2:1: warning: text after the first value is ignored\n"},
+    // Well-formed, though the decoder reads them differently from how they are written.
+    {"LoneSurrogate", R"([{"Cli": "ls", "Title": "a\ud83d"}])",
+     "m.json:1:27: warning: lone surrogate escape; vhtool shows it as U+FFFD\n"},
+    {"NumberOutOfRange", R"([{"Cli": "ls", "Other": 1e999, "Title": -1e999}])",
+     "m.json:1:16: warning: unknown key \"Other\"\n"
+     "m.json:1:25: warning: number out of range; vhtool only takes it for a number\n"
+     "m.json:1:41: warning: number out of range; vhtool only takes it for a number\n"
+     "m.json:1:41: error: [0].Title: expected a string, found a number\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, MenuCheckTest, testing::ValuesIn(kMenuCases),

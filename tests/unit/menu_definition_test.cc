@@ -246,6 +246,43 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(o[0].Confirm, "");
                         EXPECT_EQ(o[0].Title, "t");
                       }},
+        WrongKindCase{"NumberOutOfRangeForText",
+                      R"([{"Title": 1e999, "Cli": "ls"}, {"Title": "b"}])",
+                      "[0].Title: expected a string, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 2u);
+                        EXPECT_EQ(o[0].Title, "");
+                        EXPECT_EQ(o[0].Cli, "ls");
+                        EXPECT_EQ(o[1].Title, "b");
+                      }},
+        WrongKindCase{"NegativeNumberOutOfRangeForFlag",
+                      R"([{"Optional": -1e999, "Selected": true}])",
+                      "[0].Optional: expected true or false, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_FALSE(o[0].Optional);
+                        EXPECT_TRUE(o[0].Selected);
+                      }},
+        WrongKindCase{"IntegerOutOfRangeInValue",
+                      R"([{"Args": [{"Value": ["a", 1)" + std::string(400, '0') + R"(, "c"]}]}])",
+                      "[0].Args[0].Value[1]: expected a string, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        ASSERT_EQ(o[0].Args.size(), 1u);
+                        EXPECT_EQ(o[0].Args[0].Value, (std::vector<std::string>{"a", "", "c"}));
+                      }},
+        // Under keys that are not read, numbers out of range go unreported; the first real
+        // problem after them still is.
+        WrongKindCase{"NumberOutOfRangeUnderIgnoredKeys",
+                      R"([{"Other": 1e999, "bufferOut": [-2E+400, {"x": 1e99999999999999999999}],
+                           "Title": "t", "Cli": 2}, {"Title": "u"}])",
+                      "[0].Cli: expected a string, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 2u);
+                        EXPECT_EQ(o[0].Title, "t");
+                        EXPECT_EQ(o[0].Cli, "");
+                        EXPECT_EQ(o[1].Title, "u");
+                      }},
         WrongKindCase{"ElementOfTopLevel", R"([{"Title": "a"}, "b", {"Title": "c"}])",
                       "[1]: expected an object, found a string",
                       [](const SharedList<Option>& o) {
@@ -428,8 +465,15 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"TrailingComma", "[{\"Title\": \"a\"},]", "vhtool/vhtool.json:1:17: "},
         MalformedCase{"SyntaxErrorAfterWrongKind", "[{\"Title\": 1}, {\"Title\": \"b\"} x",
                       "vhtool/vhtool.json:1:31: "},
-        MalformedCase{"NumberOutOfRange", "[{\"Title\": \"a\", \"Other\": 1e400}]",
-                      "vhtool/vhtool.json:1:"},
+        // Only what follows the number grammar counts as a number out of range.
+        MalformedCase{"HugeNumberWithLeadingZero", "[{\"Other\": 01e999}]",
+                      "vhtool/vhtool.json:1:13: "},
+        MalformedCase{"HugeNumberWithoutExponentDigits", "[{\"Other\": 1e999e}]",
+                      "vhtool/vhtool.json:1:17: "},
+        MalformedCase{"PositionAfterLoneSurrogate", "[{\"Title\": \"\\ud83d\"}, x]",
+                      "vhtool/vhtool.json:1:23: "},
+        MalformedCase{"PositionAfterHugeNumber", "[{\"Other\": -1e999}, x]",
+                      "vhtool/vhtool.json:1:21: "},
         MalformedCase{"ByteOrderMarkInside", "[\xEF\xBB\xBF]", "vhtool/vhtool.json:1:2: "}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
 
@@ -439,6 +483,11 @@ TEST(MenuDefinitionTest, SyntaxErrorTextCarriesTheParserDescription) {
   EXPECT_NE(result.problem.find("syntax error"), std::string::npos) << result.problem;
   EXPECT_NE(result.problem.find("tru"), std::string::npos) << result.problem;
   EXPECT_EQ(result.problem.find("json.exception"), std::string::npos) << result.problem;
+}
+
+TEST(MenuDefinitionTest, SyntaxErrorQuotesTheFileNotTheRewrittenNumber) {
+  const DecodeResult result = Decode("[{\"Other\": -1e999}, x]");
+  EXPECT_NE(result.problem.find("last read: '-1e999}, x'"), std::string::npos) << result.problem;
 }
 
 TEST(MenuDefinitionTest, ByteOrderMarkIsNamedInTheProblem) {
@@ -460,6 +509,49 @@ TEST(MenuDefinitionTest, InvalidUtf8InStringsBecomesReplacementCharacter) {
   EXPECT_EQ(result.options[1].Title, "");
   EXPECT_EQ(result.options[1].Cli, kReplacement + kReplacement + kReplacement);
   EXPECT_EQ(result.options[2].Title, "after");
+}
+
+struct SurrogateCase {
+  std::string name;
+  std::string escaped;  // the inside of a JSON string, as written in the file
+  std::string title;    // what it decodes to
+};
+
+class LoneSurrogateTest : public testing::TestWithParam<SurrogateCase> {};
+
+TEST_P(LoneSurrogateTest, DecodesAsReplacementCharacterAndKeepsTheFile) {
+  const SurrogateCase& c = GetParam();
+  const DecodeResult result =
+      Decode(R"([{"Title": ")" + c.escaped + R"(", "Cli": "ls"}, {"Title": "next"}])");
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.options.size(), 2u);
+  EXPECT_EQ(result.options[0].Title, c.title);
+  EXPECT_EQ(result.options[0].Cli, "ls");
+  EXPECT_EQ(result.options[1].Title, "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuDefinitionTest, LoneSurrogateTest,
+    testing::Values(
+        SurrogateCase{"High", R"(\ud83d)", kReplacement},
+        SurrogateCase{"Low", R"(\udc00)", kReplacement},
+        SurrogateCase{"HighUpperCaseHex", R"(a\uD800b)", "a" + kReplacement + "b"},
+        SurrogateCase{"HighThenOtherEscape", R"(\ud83d\u0041)", kReplacement + "A"},
+        SurrogateCase{"HighThenShortEscape", R"(\ud83d\n)", kReplacement + "\n"},
+        SurrogateCase{"HighThenPair", R"(\ud83d\ud83d\ude00)", kReplacement + "\xF0\x9F\x98\x80"},
+        SurrogateCase{"LowThenHigh", R"(\ude00\ud83d)", kReplacement + kReplacement},
+        SurrogateCase{"HighAtTheEnd", R"(x\udbff)", "x" + kReplacement},
+        SurrogateCase{"PairIsKept", R"(\udbff\udfff)", "\xF4\x8F\xBF\xBF"},
+        SurrogateCase{"EscapedBackslashIsText", R"(\\ud83d)", "\\ud83d"},
+        SurrogateCase{"EscapeAfterEscapedBackslash", R"(\\\ud83d)", "\\" + kReplacement}),
+    [](const testing::TestParamInfo<SurrogateCase>& info) { return info.param.name; });
+
+TEST(MenuDefinitionTest, LoneSurrogateInAKeyNamesNoField) {
+  const DecodeResult result = Decode(R"([{"\ud83d": 1, "Title\udc00": "x", "Cli": "ls"}])");
+  EXPECT_EQ(result.problem, "");
+  ASSERT_EQ(result.options.size(), 1u);
+  EXPECT_EQ(result.options[0].Title, "");
+  EXPECT_EQ(result.options[0].Cli, "ls");
 }
 
 TEST(MenuDefinitionTest, SubOptionsUpToTheNestingLimitAreDecoded) {
