@@ -98,6 +98,15 @@ run() { # run WORKDIR TERM: runs the unpacked binary, output in $scratch/stdout 
   echo "$status"
 }
 
+# run_on_terminal WORKDIR TERM: the same on a terminal of its own (script(1) gives it one), with
+# Escape typed ahead, which ends the tool on its root menu; all output in $scratch/stdout.
+run_on_terminal() {
+  local status=0
+  (cd "$1" && printf '\033' | env -i PATH=/usr/bin:/bin TERM="$2" LANG=C.UTF-8 \
+     timeout 10 script -qfec "$vhtool" /dev/null >"$scratch/stdout" 2>&1) || status=$?
+  echo "$status"
+}
+
 # Without configuration files: the properties file's fallback is reported.
 mkdir "$scratch/empty"
 status=$(run "$scratch/empty" xterm)
@@ -112,16 +121,23 @@ mkdir -p "$work/vhtool"
 cp "$root/usr/share/doc/vhtool/examples/properties.ini" "$work/"
 cp "$root/usr/share/doc/vhtool/examples/vhtool/vhtool.json" "$work/vhtool/"
 
-# An unknown terminal: the properties were read, then the screen cannot be created.
-status=$(run "$work" nope)
-grep -qx "terminal entry not found" "$scratch/stderr" ||
-  fail "TERM=nope: stderr was: $(cat "$scratch/stderr")"
+# No terminal at all: the properties were read, then the screen is refused.
+status=$(run "$work" xterm)
+grep -qx "standard input is not a terminal" "$scratch/stderr" ||
+  fail "no terminal: stderr was: $(cat "$scratch/stderr")"
+[[ $status -eq 1 ]] || fail "no terminal: exit status $status, expected 1"
+[[ ! -s $scratch/stdout ]] || fail "no terminal: something was written on standard output"
+echo "ok: examples without a terminal: standard input is not a terminal, exit 1"
+
+# An unknown terminal: the screen cannot be created.
+status=$(run_on_terminal "$work" nope)
+grep -aq "terminal entry not found" "$scratch/stdout" ||
+  fail "TERM=nope: output was: $(cat "$scratch/stdout")"
 [[ $status -eq 1 ]] || fail "TERM=nope: exit status $status, expected 1"
 echo "ok: examples with TERM=nope: terminal entry not found, exit 1"
 
-# A known terminal and no input: the root menu of the example stack is drawn, then the tool ends
-# at the end of its input.
-status=$(run "$work" xterm)
+# A known terminal: the root menu of the example stack is drawn, then Escape ends the tool.
+status=$(run_on_terminal "$work" xterm)
 [[ $status -eq 0 ]] || fail "examples with TERM=xterm: exit status $status, expected 0"
 grep -aq "Debian Server Frequently Run Commands" "$scratch/stdout" ||
   fail "examples with TERM=xterm: the stack's title was not drawn"
@@ -131,7 +147,7 @@ echo "ok: examples with TERM=xterm: root menu drawn, exit 0"
 
 # The same without the menu definition: its fallback is reported.
 rm "$work/vhtool/vhtool.json"
-status=$(run "$work" xterm)
+status=$(run_on_terminal "$work" xterm)
 grep -aq "could not find vhtool.json file ./vhtool/vhtool.json" "$scratch/stdout" ||
   fail "no menu definition: the fallback path was not reported"
 [[ $status -eq 1 ]] || fail "no menu definition: exit status $status, expected 1"
