@@ -85,7 +85,7 @@ class NcursesScreen : public Screen {
   std::optional<Event> readEvent();
   Event keyEvent(int kind, wint_t ch);
   Event afterEscape();
-  Event afterControlSequenceIntroducer();
+  Event afterSequenceIntroducer(wint_t introducer);
 
   mutable std::mutex mutex_;
   SCREEN* screen_ = nullptr;
@@ -404,15 +404,18 @@ Event NcursesScreen::afterEscape() {
     }
     // Alt+Escape, or Escape before a sequence that ncurses could not take apart on its own.
     if (kind == OK && next == kEscape) continue;
-    if (kind == OK && next == '[') return afterControlSequenceIntroducer();
+    if (kind == OK && (next == '[' || next == 'O')) return afterSequenceIntroducer(next);
     return keyEvent(kind, next);
   }
 }
 
-// Escape and '[' begin the sequences of keys that no description names (Alt+Insert, Ctrl+F5 and
-// the like); typed into a prompt they would be garbage, so a complete sequence already there is
-// one key that does nothing. Without its final byte it was Alt+'[' and what follows is typed.
-Event NcursesScreen::afterControlSequenceIntroducer() {
+// Escape and '[' (CSI) or 'O' (SS3) begin the sequences of keys that no description names
+// (Alt+Insert, Ctrl+F5 and the like); typed into a prompt they would be garbage, so a complete
+// sequence already there is one key that does nothing. Without its final byte it was Alt+'[' or
+// Alt+'O', and what follows is typed.
+Event NcursesScreen::afterSequenceIntroducer(wint_t introducer) {
+  // SS3 carries at most a modifier in digits and ';'; CSI parameter and intermediate bytes too.
+  const wint_t lastInner = introducer == 'O' ? ';' : 0x3F;
   std::vector<wint_t> taken;
   for (;;) {
     wint_t next = 0;
@@ -420,7 +423,7 @@ Event NcursesScreen::afterControlSequenceIntroducer() {
     if (kind == OK && next >= 0x40 && next <= 0x7E) {
       return Event{EventKind::kKey, KeyCode::kOther, 0};
     }
-    if (kind == OK && next >= 0x20 && next <= 0x3F) {
+    if (kind == OK && next >= (introducer == 'O' ? 0x30 : 0x20) && next <= lastInner) {
       taken.push_back(next);
       continue;
     }
@@ -428,7 +431,7 @@ Event NcursesScreen::afterControlSequenceIntroducer() {
     if (kind == KEY_CODE_YES) ::ungetch(static_cast<int>(next));
     // Given back in reverse, as each one goes before those given back already.
     for (auto c = taken.rbegin(); c != taken.rend(); ++c) ::unget_wch(static_cast<wchar_t>(*c));
-    return keyEvent(OK, '[');
+    return keyEvent(OK, introducer);
   }
 }
 

@@ -170,6 +170,7 @@ TEST_F(ModifierKeysTest, KeysWithModifiersOnAValuePromptActLikeThePlainKeys) {
       {"\033x", "Alt+x", "abcx"},
       // Alt+'[' with nothing after it is '[', not the start of a sequence.
       {"\033[", "Alt+[", "abc["},
+      {"\033O", "Alt+O", "abcO"},
       {"\033[1;5C", "Ctrl+Right", "abc"},
       {"\033[1;5D", "Ctrl+Left", "abc"},
       {"\033\033[D", "Alt+Left as Escape and Left", "abc"},
@@ -183,6 +184,8 @@ TEST_F(ModifierKeysTest, KeysWithModifiersOnAValuePromptActLikeThePlainKeys) {
       {"\033\033[B", "Alt+Down as Escape and Down", "abc"},
       {"\033[3;3~", "Alt+Delete", "abc"},
       {"\033[15;2~", "Shift+F5", "abc"},
+      {"\033O5P", "Ctrl+F1 after SS3", "abc"},
+      {"\033O1;2Q", "Shift+F2 after SS3 with a parameter", "abc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
