@@ -23,24 +23,42 @@ std::optional<std::string> CursorLine(const TerminalSession& session) {
   return TrimmedRow(session, rows[1]);
 }
 
-class ModifierKeysTest : public ::testing::Test {
+// Run under each terminal type: the sequences come from the terminal, whatever its description
+// says, so each one must work whatever TERM names.
+class ModifierKeysTest : public ::testing::TestWithParam<std::string_view> {
  protected:
   void Start(const std::string& json) {
     fixture_.WriteProperties();
     fixture_.WriteConfig(json);
-    session_ = std::make_unique<TerminalSession>(ToolOptions(fixture_));
+    SessionOptions options = ToolOptions(fixture_);
+    options.env["TERM"] = std::string(GetParam());
+    session_ = std::make_unique<TerminalSession>(options);
     ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), s().Rows() - 1) == kExitBar; }))
         << s().Output();
   }
 
   TerminalSession& s() { return *session_; }
 
+  // Ctrl-L repaints the whole page, bottom bar included, and keys are handled in order: once the
+  // bar's text arrives again, every key sent before has been handled. The text is looked for
+  // rather than the clear sequence, which differs between the terminal types.
+  bool RepaintAndWait(std::string_view bar) {
+    const size_t mark = s().Output().size();
+    s().Press(Key::kCtrlL);
+    const std::string text(bar.substr(bar.find_first_not_of(' ')));
+    return s().WaitFor([&] { return s().Output().find(text, mark) != std::string::npos; });
+  }
+
   Fixture fixture_;
   std::unique_ptr<TerminalSession> session_;
 };
 
+// The cursor is found by the colours of its highlight, which only the 256-colour terminals show
+// in the palette entries looked for.
+class ModifierKeysMenuTest : public ModifierKeysTest {};
+
 // 40 entries, more than a page holds, so that each paging key lands somewhere of its own.
-TEST_F(ModifierKeysTest, NavigationKeysWithModifiersMoveTheMenuCursorLikeThePlainKeys) {
+TEST_P(ModifierKeysMenuTest, NavigationKeysWithModifiersMoveTheMenuCursorLikeThePlainKeys) {
   std::string json = "[";
   for (int i = 0; i < 40; ++i)
     json +=
@@ -102,7 +120,7 @@ TEST_F(ModifierKeysTest, NavigationKeysWithModifiersMoveTheMenuCursorLikeThePlai
     SCOPED_TRACE(c.key);
     ASSERT_NO_FATAL_FAILURE(startInTheMiddle());
     s().Send(c.bytes);
-    ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s())) << s().Screen();
+    ASSERT_TRUE(RepaintAndWait(kExitBar)) << s().Screen();
     // The repaint ends with the bar; the tool still runs on this page.
     ASSERT_TRUE(s().WaitFor([&] {
       return CursorLine(s()) == EntryLine(c.entry) && TrimmedRow(s(), s().Rows() - 1) == kExitBar;
@@ -111,7 +129,7 @@ TEST_F(ModifierKeysTest, NavigationKeysWithModifiersMoveTheMenuCursorLikeThePlai
   }
 }
 
-TEST_F(ModifierKeysTest, AltEnterOpensTheEntryAndOnlyALoneEscapeGoesBack) {
+TEST_P(ModifierKeysTest, AltEnterOpensTheEntryAndOnlyALoneEscapeGoesBack) {
   ASSERT_NO_FATAL_FAILURE(
       Start(R"([{"Title": "Tools", "SubOptions": [{"Title": "Inner"}]}, {"Title": "Other"}])"));
   const std::string title = "  " + std::string(kRootTitle) + " > Tools";
@@ -120,7 +138,7 @@ TEST_F(ModifierKeysTest, AltEnterOpensTheEntryAndOnlyALoneEscapeGoesBack) {
   ASSERT_TRUE(s().WaitFor([&] {
     return TrimmedRow(s(), 0) == title && TrimmedRow(s(), s().Rows() - 1) == kBackBar;
   })) << s().Screen();
-  EXPECT_EQ(CursorLine(s()), "  Inner");
+  EXPECT_TRUE(FindLine(s(), "Inner").has_value()) << s().Screen();
   EXPECT_FALSE(s().ExitStatus().has_value());
 
   // A lone Escape still acts once the escape delay has passed: back, then the end.
@@ -146,7 +164,7 @@ std::string InputRow(std::string_view text) {
   return "  " + std::string(text) + std::string(kBlock);
 }
 
-TEST_F(ModifierKeysTest, KeysWithModifiersOnAValuePromptActLikeThePlainKeys) {
+TEST_P(ModifierKeysTest, KeysWithModifiersOnAValuePromptActLikeThePlainKeys) {
   ASSERT_NO_FATAL_FAILURE(Start(std::string(kTwoValues)));
   s().Press(Key::kEnter);
   ASSERT_TRUE(s().WaitFor([&] {
@@ -194,7 +212,7 @@ TEST_F(ModifierKeysTest, KeysWithModifiersOnAValuePromptActLikeThePlainKeys) {
         << s().Screen();
 
     s().Send(c.bytes);
-    ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s())) << s().Screen();
+    ASSERT_TRUE(RepaintAndWait(kValueBar)) << s().Screen();
     // The whole prompt page, with the input and nothing else changed.
     std::string expected = emptyPrompt;
     expected.replace(expected.find(kBlock), kBlock.size(),
@@ -218,10 +236,27 @@ TEST_F(ModifierKeysTest, KeysWithModifiersOnAValuePromptActLikeThePlainKeys) {
 
   // A lone Escape still cancels the prompt.
   s().Send("\033");
-  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), s().Rows() - 1) == kExitBar; }))
-      << s().Screen();
-  EXPECT_EQ(CursorLine(s()), "  Connect");
+  ASSERT_TRUE(s().WaitFor([&] {
+    return TrimmedRow(s(), 0) == "  " + std::string(kRootTitle) &&
+           TrimmedRow(s(), s().Rows() - 1) == kExitBar;
+  })) << s().Screen();
+  EXPECT_FALSE(s().ExitStatus().has_value());
 }
+
+std::string TermName(const ::testing::TestParamInfo<std::string_view>& info) {
+  std::string name(info.param);
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ModifierKeysTest,
+                         ::testing::Values("xterm-256color", "tmux-256color", "linux",
+                                           "rxvt-unicode", "vt100"),
+                         TermName);
+INSTANTIATE_TEST_SUITE_P(Terminals, ModifierKeysMenuTest,
+                         ::testing::Values("xterm-256color", "tmux-256color"), TermName);
 
 }  // namespace
 }  // namespace vhtool::e2e
