@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/signals.h"
 #include "tui/cell_glyph.h"
@@ -86,11 +87,15 @@ class NcursesScreen : public Screen {
  private:
   void applyLocale(const CharsetDecision& charset);
   void prepareKeyboard();
+  void defineNavigationKeys();
   int colour(int index) const;
   // The cell's ncurses form; pairs are made on first use and kept.
   std::pair<attr_t, int> attributes(CellStyle style);
   bool makeCell(cchar_t& cell, std::u32string_view text, CellStyle style, bool reverse);
   std::optional<Event> readEvent();
+  Event keyEvent(int kind, wint_t ch);
+  Event afterEscape();
+  Event afterSequenceIntroducer(wint_t introducer);
 
   mutable std::mutex mutex_;
   SCREEN* screen_ = nullptr;
@@ -130,20 +135,56 @@ void NcursesScreen::prepareKeyboard() {
   input_ = ::newpad(1, 1);
   ::keypad(input_, TRUE);
   ::nodelay(input_, TRUE);
-  // Terminals send the arrows in either cursor-key mode, whatever their description says.
-  ::define_key("\033[A", KEY_UP);
-  ::define_key("\033OA", KEY_UP);
-  ::define_key("\033[B", KEY_DOWN);
-  ::define_key("\033OB", KEY_DOWN);
-  ::define_key("\033[C", KEY_RIGHT);
-  ::define_key("\033OC", KEY_RIGHT);
-  ::define_key("\033[D", KEY_LEFT);
-  ::define_key("\033OD", KEY_LEFT);
-  // The paging keys in the forms of xterm, the Linux console, rxvt and tmux.
-  for (const char* home : {"\033[H", "\033OH", "\033[1~", "\033[7~"}) ::define_key(home, KEY_HOME);
-  for (const char* end : {"\033[F", "\033OF", "\033[4~", "\033[8~"}) ::define_key(end, KEY_END);
-  ::define_key("\033[5~", KEY_PPAGE);
-  ::define_key("\033[6~", KEY_NPAGE);
+  defineNavigationKeys();
+}
+
+void NcursesScreen::defineNavigationKeys() {
+  struct Navigation {
+    int code;
+    char final;   // of the CSI and SS3 forms, "\033[A" and "\033OA"
+    char number;  // of the "\033[<n>~" forms, or 0
+  };
+  // Left and Right are not used, but their sequences must be known as keys: unknown, they would
+  // arrive as Escape and characters typed into a prompt.
+  static constexpr Navigation kKeys[] = {
+      {KEY_UP, 'A', 0},     {KEY_DOWN, 'B', 0},  {KEY_RIGHT, 'C', 0}, {KEY_LEFT, 'D', 0},
+      {KEY_HOME, 'H', '1'}, {KEY_END, 'F', '4'}, {KEY_PPAGE, 0, '5'}, {KEY_NPAGE, 0, '6'},
+      {KEY_HOME, 0, '7'},   {KEY_END, 0, '8'},
+  };
+  // Modifiers are not looked at, so every modified form is the plain key. Terminals send either
+  // cursor-key mode whatever their description says; xterm and its followers put the modifier
+  // (2 to 8, up to 16 with Meta and Super) in a parameter, some older ones after SS3.
+  const auto define = [](const std::string& sequence, int code) {
+    ::define_key(sequence.c_str(), code);
+  };
+  for (const Navigation& key : kKeys) {
+    if (key.final != 0) {
+      define(std::string("\033[") + key.final, key.code);
+      define(std::string("\033O") + key.final, key.code);
+    }
+    if (key.number != 0) define(std::string("\033[") + key.number + '~', key.code);
+    for (int modifier = 2; modifier <= 16; ++modifier) {
+      const std::string m = std::to_string(modifier);
+      if (key.final != 0) {
+        define("\033[1;" + m + key.final, key.code);
+        define("\033O" + m + key.final, key.code);
+        define("\033O1;" + m + key.final, key.code);
+      }
+      if (key.number != 0) define(std::string("\033[") + key.number + ';' + m + '~', key.code);
+    }
+  }
+  // rxvt: Shift and Control change the last character of the sequence instead.
+  const std::pair<const char*, int> kRxvt[] = {
+      {"\033[a", KEY_UP},    {"\033Oa", KEY_UP},    {"\033[b", KEY_DOWN}, {"\033Ob", KEY_DOWN},
+      {"\033[c", KEY_RIGHT}, {"\033Oc", KEY_RIGHT}, {"\033[d", KEY_LEFT}, {"\033Od", KEY_LEFT},
+  };
+  for (const auto& [sequence, code] : kRxvt) define(sequence, code);
+  for (const char* suffix : {"^", "$", "@"}) {
+    define(std::string("\033[5") + suffix, KEY_PPAGE);
+    define(std::string("\033[6") + suffix, KEY_NPAGE);
+    define(std::string("\033[7") + suffix, KEY_HOME);
+    define(std::string("\033[8") + suffix, KEY_END);
+  }
 }
 
 std::string NcursesScreen::Init() {
@@ -275,6 +316,11 @@ std::optional<Event> NcursesScreen::readEvent() {
   wint_t ch = 0;
   const int kind = ::wget_wch(input_, &ch);
   if (kind == ERR) return std::nullopt;
+  if (kind == OK && ch == kEscape) return afterEscape();
+  return keyEvent(kind, ch);
+}
+
+Event NcursesScreen::keyEvent(int kind, wint_t ch) {
   Event event{EventKind::kKey, KeyCode::kOther, 0};
   if (kind == KEY_CODE_YES) {
     switch (ch) {
@@ -327,20 +373,9 @@ std::optional<Event> NcursesScreen::readEvent() {
     case 0x03:
       event.key = KeyCode::kCtrlC;
       return event;
-    case kEscape: {
-      // Alt+x arrives as Escape and x at once; modifiers mean nothing here, so it is the key x.
-      wint_t next = 0;
-      const int nextKind = ::wget_wch(input_, &next);
-      if (nextKind == OK && next >= 0x20 && next != 0x7F && !(next >= 0x80 && next < 0xA0)) {
-        event.key = KeyCode::kRune;
-        event.rune = static_cast<char32_t>(next);
-        return event;
-      }
-      if (nextKind == OK) ::unget_wch(static_cast<wchar_t>(next));
-      if (nextKind == KEY_CODE_YES) ::ungetch(static_cast<int>(next));
+    case kEscape:
       event.key = KeyCode::kEscape;
       return event;
-    }
     default:
       break;
   }
@@ -348,6 +383,53 @@ std::optional<Event> NcursesScreen::readEvent() {
   event.key = KeyCode::kRune;
   event.rune = static_cast<char32_t>(ch);
   return event;
+}
+
+// Alt+key arrives as Escape and the key at once: ncurses has waited the escape delay for the
+// byte after Escape, so whatever is already there belongs to it. Modifiers mean nothing here, so
+// it is the key itself, whether a character, a control key such as Enter or Backspace, or a key
+// of its own sequence (Alt+Up can be Escape and the sequence of Up). Only an Escape with nothing
+// after it is the Escape key.
+Event NcursesScreen::afterEscape() {
+  for (;;) {
+    wint_t next = 0;
+    const int kind = ::wget_wch(input_, &next);
+    if (kind == ERR) return keyEvent(OK, kEscape);
+    if (kind == KEY_CODE_YES && next == KEY_RESIZE) {
+      ::ungetch(KEY_RESIZE);
+      return keyEvent(OK, kEscape);
+    }
+    // Alt+Escape, or Escape before a sequence that ncurses could not take apart on its own.
+    if (kind == OK && next == kEscape) continue;
+    if (kind == OK && (next == '[' || next == 'O')) return afterSequenceIntroducer(next);
+    return keyEvent(kind, next);
+  }
+}
+
+// Escape and '[' (CSI) or 'O' (SS3) begin the sequences of keys that no description names
+// (Alt+Insert, Ctrl+F5 and the like); typed into a prompt they would be garbage, so a complete
+// sequence already there is one key that does nothing. Without its final byte it was Alt+'[' or
+// Alt+'O', and what follows is typed.
+Event NcursesScreen::afterSequenceIntroducer(wint_t introducer) {
+  // SS3 carries at most a modifier in digits and ';'; CSI parameter and intermediate bytes too.
+  const wint_t lastInner = introducer == 'O' ? ';' : 0x3F;
+  std::vector<wint_t> taken;
+  for (;;) {
+    wint_t next = 0;
+    const int kind = ::wget_wch(input_, &next);
+    if (kind == OK && next >= 0x40 && next <= 0x7E) {
+      return Event{EventKind::kKey, KeyCode::kOther, 0};
+    }
+    if (kind == OK && next >= (introducer == 'O' ? 0x30 : 0x20) && next <= lastInner) {
+      taken.push_back(next);
+      continue;
+    }
+    if (kind == OK) ::unget_wch(static_cast<wchar_t>(next));
+    if (kind == KEY_CODE_YES) ::ungetch(static_cast<int>(next));
+    // Given back in reverse, as each one goes before those given back already.
+    for (auto c = taken.rbegin(); c != taken.rend(); ++c) ::unget_wch(static_cast<wchar_t>(*c));
+    return keyEvent(OK, introducer);
+  }
 }
 
 Event NcursesScreen::PollEvent(std::optional<std::chrono::milliseconds> timeout) {

@@ -718,9 +718,13 @@ TEST_P(RobustTinyWindowTest, ArrowsEnterAndEscapeWork) {
       << "the run never ended";
   EXPECT_FALSE(fixture.Exists("first"));
   EXPECT_FALSE(fixture.Exists("third"));
-  // Back from the result page; the repaint after it shows that Escape was taken on its own.
+  // Back from the result page. A key that follows Escape at once is that key pressed with Alt, so
+  // the next key must wait until Escape has been taken on its own; nothing of these pages shows
+  // it. A resize is never part of a key: two of them, each waited for, leave the Escape handled
+  // whether it was read before the first one or between them.
   s.Press(Key::kEscape);
-  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s));
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, GetParam().cols + 1, GetParam().rows));
+  ASSERT_TRUE(ResizeAndWaitForRepaint(s, GetParam().cols, GetParam().rows));
   const size_t mark = s.Output().size();
   s.Press(Key::kEscape);
   ASSERT_EQ(s.WaitForExit(), 0) << s.Output();
