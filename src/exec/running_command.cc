@@ -1,6 +1,7 @@
 #include "exec/running_command.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -86,10 +87,29 @@ AfterFatalSignal PassFatalSignalToCommand(int sig) {
   }
 }
 
-void EndCommandWithTheTool() { SignalCommand(Unpack(gCommand.load()), SIGTERM); }
+void EndCommandWithTheTool() {
+  CommandState state = Unpack(gCommand.load());
+  // A command being started has no pid yet, and a crash cannot be owed for later. Its start takes
+  // only a moment, which the end of the tool can spare; the starting thread blocks signals
+  // meanwhile, so this never runs in the thread it waits for.
+  for (int waited = 0; state.phase == Phase::kStarting && waited < 200; ++waited) {
+    const struct timespec pause { 0, 1000000 };
+    ::nanosleep(&pause, nullptr);
+    state = Unpack(gCommand.load());
+  }
+  SignalCommand(state, SIGTERM);
+}
 
 RunningCommandMark::RunningCommandMark(CommandKind kind) : kind_(kind) {
+  sigset_t all;
+  sigfillset(&all);
+  blocked_ = ::pthread_sigmask(SIG_BLOCK, &all, &previousMask_) == 0;
   gCommand.store(Pack({Phase::kStarting, 0, 0}));
+}
+
+void RunningCommandMark::unblockSignals() {
+  if (blocked_) ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+  blocked_ = false;
 }
 
 void RunningCommandMark::Started(pid_t pid) {
@@ -98,12 +118,14 @@ void RunningCommandMark::Started(pid_t pid) {
     phase = ::getpgid(pid) == pid ? Phase::kGroup : Phase::kSingle;
   }
   const CommandState before = Unpack(gCommand.exchange(Pack({phase, 0, pid})));
+  unblockSignals();
   // Raised again now that the command can be reached: the handler passes it on.
   if (before.owedSignal != 0) ::raise(before.owedSignal);
 }
 
 RunningCommandMark::~RunningCommandMark() {
   const CommandState before = Unpack(gCommand.exchange(Pack({})));
+  unblockSignals();
   // No command is left to hand it to: the handler ends the tool.
   if (before.owedSignal != 0) ::raise(before.owedSignal);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 namespace vhtool {
@@ -18,7 +19,8 @@ enum class AfterFatalSignal {
 AfterFatalSignal PassFatalSignalToCommand(int sig);
 
 // For a signal that ends the tool at once, such as a crash: the running command is ended with
-// SIGTERM, without waiting for anything. Async-signal-safe.
+// SIGTERM, waiting for nothing but, at most 0.2 s, the pid of a command being started.
+// Async-signal-safe.
 void EndCommandWithTheTool();
 
 // How a command uses the terminal, and so how a fatal signal reaches it.
@@ -40,7 +42,15 @@ class RunningCommandMark {
   void Started(pid_t pid);
 
  private:
+  // Lets signals reach this thread again; once only.
+  void unblockSignals();
+
   CommandKind kind_;
+  // While the command has no pid, signals are blocked in the thread that starts it: a handler
+  // running there could not wait for the pid, which only this thread can provide. Other threads
+  // take them meanwhile.
+  sigset_t previousMask_;
+  bool blocked_ = false;
 };
 
 }  // namespace vhtool
