@@ -22,6 +22,10 @@ pid_t StartWaitingChild(bool ownGroup) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (ownGroup) ::setpgid(0, 0);
+    // As the tool's own starts do: the command does not inherit what the starting thread blocks.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
     ::_exit(127);
   }
