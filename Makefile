@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 

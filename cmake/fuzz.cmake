@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # libFuzzer targets for the parsers and the cell writer, built only with VHTOOL_FUZZ=ON and clang.
 #
 # The core library gets the coverage instrumentation as well, so that the fuzzer sees which

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The Debian package: install rules, CPack (DEB) and the tests of the package and of the JSON
 # Schema. Everything is installed under the packaging prefix /usr; nothing goes to /opt, where the
 # administrator keeps the stack's own configuration files.

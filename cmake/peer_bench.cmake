@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The peer benchmark: runs the tool, dialog and whiptail in pseudo-terminals and compares them.
 # It reuses the end-to-end harness, so it needs the same libraries as the end-to-end tests.
 file(GLOB PEER_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/peer/*.cc)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The README's picture of the root menu. The program drives the tool through the end-to-end
 # harness and writes an SVG file:
 #   cmake --build build --target vhtool_screenshot && build/vhtool_screenshot docs/screenshot.svg
