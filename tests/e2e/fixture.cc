@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <vector>
+
+#include "hidden_directory.h"
 
 namespace vhtool::e2e {
 namespace {
@@ -183,6 +186,8 @@ SessionOptions ToolOptions(const Fixture& fixture) {
       {"HOME", fixture.Dir()},
       {"PATH", "/usr/local/bin:/usr/bin:/bin"},
   };
+  // The tool reads the machine's default files before the fixture's; the test's own must win.
+  if (DirectoryExists(kToolDefaultDir)) options.hidden_dir = kToolDefaultDir;
   return options;
 }
 
