@@ -15,15 +15,6 @@
 namespace vhtool::e2e {
 namespace {
 
-// The root menu fully drawn with the cursor on the entry `line`. The root's banner is not
-// spelled out here: tests compare the root page with what it showed before.
-bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
-  std::optional<int> row = FindLine(session, line);
-  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
-         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
-         HighlightedRows(session) == std::vector<int>{0, *row};
-}
-
 class ToolTest : public ::testing::Test {
  protected:
   void Start(std::string_view menu_json) {

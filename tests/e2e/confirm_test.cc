@@ -31,13 +31,6 @@ constexpr std::string_view kMenu = R"([
    "Success": "Restarted."}
 ])";
 
-bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
-  std::optional<int> row = FindLine(session, line);
-  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
-         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
-         HighlightedRows(session) == std::vector<int>{0, *row};
-}
-
 class ConfirmTest : public ::testing::Test {
  protected:
   void SetUp() override {

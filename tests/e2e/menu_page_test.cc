@@ -128,11 +128,6 @@ bool WaitForRow(TerminalSession& session, int y, std::string_view text) {
   return session.WaitFor([&] { return session.Row(y) == PageRow(text, session.Cols()); });
 }
 
-void ExpectTerminalGivenBack(const TerminalSession& session) {
-  EXPECT_FALSE(session.AltScreen());
-  EXPECT_TRUE(session.CursorVisible());
-}
-
 void ExpectCells(const TerminalSession& session, int y, int from, int to, int fg, int bg,
                  bool bold) {
   for (int x = from; x < to; ++x) {

@@ -56,9 +56,7 @@ class RunStopTest : public ::testing::Test {
 
   void Start(std::string_view script) {
     fixture_.WriteProperties();
-    fixture_.WriteFile("job.sh", "#!/bin/sh\n" + std::string(script));
-    std::filesystem::permissions(fixture_.Path("job.sh"), std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
+    fixture_.WriteExecutable("job.sh", "#!/bin/sh\n" + std::string(script));
     fixture_.WriteConfig(
         R"([{"Title": "Job", "Cli": "./job.sh", "PrintOut": true, "Success": "Done",
              "Fail": "Stopped"}])");
