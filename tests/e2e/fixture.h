@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,6 +117,24 @@ inline void ExpectTerminalGivenBack(const TerminalSession& session,
 // The program that reports the words and variables it was started with.
 inline std::string Probe() { return VHTOOL_PROBE; }
 #endif
+
+// The base of the test fixtures that run the tool once: its directory and its session. The session
+// is declared last, so it ends (and the tool with it) before the directory goes.
+class ToolTest : public ::testing::Test {
+ protected:
+  // Writes the default properties and the menu, then starts the tool with `options`.
+  void StartTool(std::string_view menu_json, const SessionOptions& options) {
+    fixture_.WriteProperties();
+    fixture_.WriteConfig(menu_json);
+    session_ = std::make_unique<TerminalSession>(options);
+  }
+  void StartTool(std::string_view menu_json) { StartTool(menu_json, ToolOptions(fixture_)); }
+
+  TerminalSession& s() { return *session_; }
+
+  Fixture fixture_;
+  std::unique_ptr<TerminalSession> session_;
+};
 
 // A JSON string literal, quotes included.
 std::string Json(std::string_view text);

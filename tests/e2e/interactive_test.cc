@@ -90,7 +90,7 @@ std::vector<pid_t> SessionProcesses(pid_t leader) {
   return found;
 }
 
-class InteractiveTest : public ::testing::Test {
+class InteractiveTest : public ToolTest {
  protected:
   // Starts the tool with the given root entries; the first entry's title is `first`.
   void Start(std::string_view entries_json, std::string_view first,
@@ -102,10 +102,8 @@ class InteractiveTest : public ::testing::Test {
 
   void StartWith(const SessionOptions& options, std::string_view entries_json,
                  std::string_view first) {
-    fixture_.WriteProperties();
-    fixture_.WriteConfig("[" + std::string(entries_json) + "]");
     first_ = first;
-    session_ = std::make_unique<TerminalSession>(options);
+    StartTool("[" + std::string(entries_json) + "]", options);
     ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
   }
 
@@ -155,8 +153,6 @@ class InteractiveTest : public ::testing::Test {
     EXPECT_TRUE(s.CursorVisible());
   }
 
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
   std::string first_;
 };
 

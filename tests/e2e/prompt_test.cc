@@ -54,14 +54,12 @@ bool IsInputStyle(const Cell& cell) { return cell.fg == 10 && cell.bg == 17 && !
 
 // The tool with a root menu of two entries; the option under test is the second, so that the
 // cursor that comes back to it is not the cursor of a fresh page.
-class PromptTest : public ::testing::Test {
+class PromptTest : public ToolTest {
  protected:
   // Starts the tool and moves the cursor onto the option titled `title`; menu_ keeps that page.
   void Start(std::string_view option_json, std::string_view title) {
-    fixture_.WriteProperties();
-    fixture_.WriteConfig(R"([{"Title": "Stay", "Description": "Never opened"}, )" +
-                         std::string(option_json) + "]");
-    session_ = std::make_unique<TerminalSession>(ToolOptions(fixture_));
+    StartTool(R"([{"Title": "Stay", "Description": "Never opened"}, )" + std::string(option_json) +
+              "]");
     TerminalSession& s = *session_;
     ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
     s.Press(Key::kDown);
@@ -108,8 +106,6 @@ class PromptTest : public ::testing::Test {
     ASSERT_EQ(WaitForStyledScreen(s, before), before);
   }
 
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
   std::string menu_;
 };
 

@@ -182,7 +182,7 @@ std::optional<pid_t> ChildOf(pid_t parent) {
 
 // The tool on a root menu of an entry that is never opened, then one entry of every kind of page:
 // a prompt for a value, a yes/no prompt, a quick captured run and a slow one.
-class RobustTest : public ::testing::Test {
+class RobustTest : public ToolTest {
  protected:
   void TearDown() override {
     // A command the tool left behind must not outlive the test; the pid file names it, and its
@@ -361,8 +361,6 @@ class RobustTest : public ::testing::Test {
   }
 
   Launch launch_ = Launch::kDirect;
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
   // The tool's process: the session's, or the shell's child under Launch::kUnderShell.
   pid_t tool_pid_ = -1;
   // The slow command's process, once it has started.

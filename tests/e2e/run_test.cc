@@ -35,17 +35,15 @@ bool SameStyle(const Cell& a, const Cell& b) {
 
 // The root menu holds an entry "Stay" first and then the entries under test, so that the cursor
 // that comes back to an entry is never the cursor of a fresh page.
-class RunTest : public ::testing::Test {
+class RunTest : public ToolTest {
  protected:
   void Start(const std::vector<std::string>& entries,
              const std::map<std::string, std::string>& env = {}) {
-    fixture_.WriteProperties();
     std::string menu = R"([{"Title": "Stay", "Description": "Never opened"})";
     for (const std::string& entry : entries) menu += ",\n" + entry;
-    fixture_.WriteConfig(menu + "]");
     SessionOptions options = ToolOptions(fixture_);
     for (const auto& [name, value] : env) options.env[name] = value;
-    session_ = std::make_unique<TerminalSession>(options);
+    StartTool(menu + "]", options);
     TerminalSession& s = *session_;
     ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
   }
@@ -86,8 +84,6 @@ class RunTest : public ::testing::Test {
     ASSERT_EQ(WaitForStyledScreen(*session_, menu_), menu_);
   }
 
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
   int cursor_ = 0;
   std::string menu_;
 };
