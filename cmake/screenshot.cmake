@@ -14,6 +14,7 @@ endif()
 add_executable(vhtool_screenshot
   tests/e2e/screenshot_main.cc
   tests/e2e/terminal_session.cc
+  tests/e2e/hidden_directory.cc
   tests/e2e/fixture.cc)
 target_include_directories(vhtool_screenshot PRIVATE tests/e2e)
 target_link_libraries(vhtool_screenshot PRIVATE PkgConfig::VTERM util)

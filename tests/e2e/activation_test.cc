@@ -15,22 +15,9 @@
 namespace vhtool::e2e {
 namespace {
 
-// The root menu fully drawn with the cursor on the entry `line`. The root's banner is not
-// spelled out here: tests compare the root page with what it showed before.
-bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
-  std::optional<int> row = FindLine(session, line);
-  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
-         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
-         HighlightedRows(session) == std::vector<int>{0, *row};
-}
-
-class ToolTest : public ::testing::Test {
+class ActivationTest : public ToolTest {
  protected:
-  void Start(std::string_view menu_json) {
-    fixture_.WriteProperties();
-    fixture_.WriteConfig(menu_json);
-    session_ = std::make_unique<TerminalSession>(ToolOptions(fixture_));
-  }
+  void Start(std::string_view menu_json) { StartTool(menu_json); }
 
   // Moves the cursor of the root menu down `downs` times onto `line` and returns the page as it
   // then looks, for comparison once the tool comes back to it.
@@ -41,9 +28,6 @@ class ToolTest : public ::testing::Test {
     EXPECT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, line); })) << s.Screen();
     return StyledScreen(s);
   }
-
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
 };
 
 // One level of the nested menus: how it is reached and how it looks.
@@ -55,7 +39,7 @@ struct Level {
   int next = 0;
 };
 
-class SubMenuTest : public ToolTest {};
+class SubMenuTest : public ActivationTest {};
 
 TEST_F(SubMenuTest, ThreeDeepOpenAndCloseLevelByLevel) {
   Start(R"([
@@ -162,7 +146,7 @@ struct OpenCase {
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
-class OpenTest : public ToolTest, public ::testing::WithParamInterface<OpenCase> {};
+class OpenTest : public ActivationTest, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenTest, ShowsItsPageAndEscapeComesBackToTheEntry) {
   const OpenCase& c = GetParam();
@@ -218,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 // How the user leaves the result page of an entry without arguments.
-class ResultPageKeysTest : public ToolTest, public ::testing::WithParamInterface<Key> {};
+class ResultPageKeysTest : public ActivationTest, public ::testing::WithParamInterface<Key> {};
 
 TEST_P(ResultPageKeysTest, IgnoresTypingAndGoesBackToTheEntry) {
   Start(R"([

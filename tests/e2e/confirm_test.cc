@@ -31,20 +31,11 @@ constexpr std::string_view kMenu = R"([
    "Success": "Restarted."}
 ])";
 
-bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
-  std::optional<int> row = FindLine(session, line);
-  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
-         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
-         HighlightedRows(session) == std::vector<int>{0, *row};
-}
-
-class ConfirmTest : public ::testing::Test {
+class ConfirmTest : public ToolTest {
  protected:
   void SetUp() override {
-    fixture_.WriteProperties();
-    fixture_.WriteConfig(kMenu);
     fixture_.WriteFile("record.sh", kRecorder);
-    session_ = std::make_unique<TerminalSession>(ToolOptions(fixture_));
+    StartTool(kMenu);
     TerminalSession& s = *session_;
     ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
   }
@@ -59,9 +50,6 @@ class ConfirmTest : public ::testing::Test {
 
   // Presses Ctrl-L and waits for the repaint: every key sent before has been handled by then.
   void Settle() { ASSERT_TRUE(PressCtrlLAndWaitForRepaint(*session_)) << session_->Screen(); }
-
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
 };
 
 const std::string kRestartQuestion =

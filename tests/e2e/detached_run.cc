@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "hidden_directory.h"
+
 namespace vhtool::e2e {
 namespace {
 
@@ -130,6 +132,9 @@ DetachedRun RunDetached(const SessionOptions& options, Stream input, Stream outp
   if (pid < 0) ThrowErrno("fork");
   if (pid == 0) {
     if (::setsid() < 0) ::_exit(126);
+    if (!options.hidden_dir.empty() && !HideDirectoryInChild(options.hidden_dir.c_str())) {
+      ::_exit(126);
+    }
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
     if (::dup2(in.get(), 0) < 0 || ::dup2(out.get(), 1) < 0 || ::dup2(err.get(), 2) < 0) {
       ::_exit(126);

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <vector>
+
+#include "hidden_directory.h"
 
 namespace vhtool::e2e {
 namespace {
@@ -68,6 +71,11 @@ void Fixture::WriteFile(std::string_view relative, std::string_view content) con
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   out.close();
   if (!out) throw std::runtime_error("Fixture: cannot write " + path.string());
+}
+
+void Fixture::WriteExecutable(std::string_view relative, std::string_view content) const {
+  WriteFile(relative, content);
+  fs::permissions(Path(relative), fs::perms::owner_exec, fs::perm_options::add);
 }
 
 void Fixture::WriteProperties(std::string_view text) const { WriteFile("properties.ini", text); }
@@ -183,7 +191,33 @@ SessionOptions ToolOptions(const Fixture& fixture) {
       {"HOME", fixture.Dir()},
       {"PATH", "/usr/local/bin:/usr/bin:/bin"},
   };
+  // The tool reads the machine's default files before the fixture's; the test's own must win.
+  if (DirectoryExists(kToolDefaultDir)) options.hidden_dir = kToolDefaultDir;
   return options;
+}
+
+std::string Title(std::string_view option, std::string_view argument) {
+  std::string title = "  " + std::string(kRootTitle) + " > " + std::string(option);
+  if (!argument.empty()) title += " > " + std::string(argument);
+  return title;
+}
+
+std::string ResultPage(std::string_view option, std::string_view description,
+                       const std::vector<std::string>& rows, std::string_view bar) {
+  std::vector<std::string> top = {Title(option), ""};
+  if (!description.empty()) {
+    top.push_back("  " + std::string(description));
+    top.push_back("");
+  }
+  for (const std::string& row : rows) top.push_back(row.empty() ? "" : "  " + row);
+  return PageText(top, bar);
+}
+
+bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
+  std::optional<int> row = FindLine(session, line);
+  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
+         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
+         HighlightedRows(session) == std::vector<int>{0, *row};
 }
 
 std::string Json(std::string_view text) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,8 @@ class Fixture {
 
   // Writes a file (relative to the directory), creating parent directories; replaces old content.
   void WriteFile(std::string_view relative, std::string_view content) const;
+  // The same, and lets its owner run the file: for a script the tool is to start.
+  void WriteExecutable(std::string_view relative, std::string_view content) const;
   void WriteProperties(std::string_view text = kDefaultProperties) const;
   // vhtool/vhtool.json
   void WriteConfig(std::string_view json) const;
@@ -83,11 +88,53 @@ inline constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
 inline constexpr std::string_view kExitBar = "  Press ESC to exit";
 inline constexpr std::string_view kBackBar = "  Press ESC to go back";
 inline constexpr std::string_view kBlock = "\u2588";
+// What the tool writes when it leaves the alternate screen.
+inline constexpr std::string_view kLeaveAltScreen = "\x1b[?1049l";
+
+// The title row of a page opened from the root menu: the root title, the option and, while the
+// tool asks for one, the argument.
+std::string Title(std::string_view option, std::string_view argument = "");
+// The page a finished run leaves: title, the description line when there is one, and the output
+// rows as the page shows them (each already cut at the right margin).
+std::string ResultPage(std::string_view option, std::string_view description,
+                       const std::vector<std::string>& rows, std::string_view bar = kBackBar);
+// The root menu fully drawn with the cursor on the entry `line`.
+bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line);
+
+// The tool has left the alternate screen and shows the cursor again; with `output_mark`, it also
+// wrote the sequence that leaves the alternate screen after that point of its output.
+inline void ExpectTerminalGivenBack(const TerminalSession& session,
+                                    std::optional<size_t> output_mark = std::nullopt) {
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  if (output_mark.has_value()) {
+    EXPECT_NE(session.Output().find(kLeaveAltScreen, *output_mark), std::string::npos)
+        << "the alternate screen was never left";
+  }
+}
 
 #ifdef VHTOOL_PROBE
 // The program that reports the words and variables it was started with.
 inline std::string Probe() { return VHTOOL_PROBE; }
 #endif
+
+// The base of the test fixtures that run the tool once: its directory and its session. The session
+// is declared last, so it ends (and the tool with it) before the directory goes.
+class ToolTest : public ::testing::Test {
+ protected:
+  // Writes the default properties and the menu, then starts the tool with `options`.
+  void StartTool(std::string_view menu_json, const SessionOptions& options) {
+    fixture_.WriteProperties();
+    fixture_.WriteConfig(menu_json);
+    session_ = std::make_unique<TerminalSession>(options);
+  }
+  void StartTool(std::string_view menu_json) { StartTool(menu_json, ToolOptions(fixture_)); }
+
+  TerminalSession& s() { return *session_; }
+
+  Fixture fixture_;
+  std::unique_ptr<TerminalSession> session_;
+};
 
 // A JSON string literal, quotes included.
 std::string Json(std::string_view text);

@@ -52,12 +52,10 @@ std::string Since(const TerminalSession& session, size_t mark) {
   return text;
 }
 
-bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
-  std::optional<int> row = FindLine(session, line);
-  return session.AltScreen() && row.has_value() &&
-         TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
-         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
-         HighlightedRows(session) == std::vector<int>{0, *row};
+// The root menu with the cursor on `line`, on the alternate screen: the tool has taken the
+// terminal back from a command.
+bool RootMenuOnAltScreenWithCursorOn(const TerminalSession& session, std::string_view line) {
+  return session.AltScreen() && RootMenuWithCursorOn(session, line);
 }
 
 std::string ReadProcFile(const std::string& path) {
@@ -92,7 +90,7 @@ std::vector<pid_t> SessionProcesses(pid_t leader) {
   return found;
 }
 
-class InteractiveTest : public ::testing::Test {
+class InteractiveTest : public ToolTest {
  protected:
   // Starts the tool with the given root entries; the first entry's title is `first`.
   void Start(std::string_view entries_json, std::string_view first,
@@ -104,17 +102,15 @@ class InteractiveTest : public ::testing::Test {
 
   void StartWith(const SessionOptions& options, std::string_view entries_json,
                  std::string_view first) {
-    fixture_.WriteProperties();
-    fixture_.WriteConfig("[" + std::string(entries_json) + "]");
     first_ = first;
-    session_ = std::make_unique<TerminalSession>(options);
+    StartTool("[" + std::string(entries_json) + "]", options);
     ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
   }
 
   // A fresh root menu, with the cursor on its first entry.
   void WaitForRootMenu() {
     TerminalSession& s = *session_;
-    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, first_); }))
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, first_); }))
         << s.Screen() << "\nAlternate screen: " << s.AltScreen();
   }
 
@@ -157,8 +153,6 @@ class InteractiveTest : public ::testing::Test {
     EXPECT_TRUE(s.CursorVisible());
   }
 
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
   std::string first_;
 };
 
@@ -189,7 +183,7 @@ TEST_F(InteractiveTest, RestartsInPlaceAtTheRootMenu) {
   }
   // The instance is a whole tool: its menu still moves.
   s.Press(Key::kDown);
-  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Tools"); })) << s.Screen();
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Tools"); })) << s.Screen();
   s.Press(Key::kUp);
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
 
@@ -298,12 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AnnouncedCase>& info) { return info.param.name; });
 
 TEST_F(InteractiveTest, CommandReadsTheTerminal) {
-  fixture_.WriteFile("ask.sh",
-                     "#!/bin/sh\n"
-                     "read -r line\n"
-                     "echo \"got:$line\"\n");
-  std::filesystem::permissions(fixture_.Path("ask.sh"), std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
+  fixture_.WriteExecutable("ask.sh",
+                           "#!/bin/sh\n"
+                           "read -r line\n"
+                           "echo \"got:$line\"\n");
   ASSERT_NO_FATAL_FAILURE(
       Start(R"({"Title": "Stay"}, {"Title": "Ask", "External": true, "Cli": "./ask.sh"})", "Stay"));
   TerminalSession& s = *session_;
@@ -343,7 +335,7 @@ TEST_F(InteractiveTest, TextTypedBeforeEnterWaitsForTheEnter) {
   const std::string root = StyledScreen(s);
   ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s)) << s.Screen();
   ASSERT_EQ(WaitForStyledScreen(s, root), root);
-  EXPECT_TRUE(RootMenuWithCursorOn(s, "Tools")) << s.Screen();
+  EXPECT_TRUE(RootMenuOnAltScreenWithCursorOn(s, "Tools")) << s.Screen();
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
@@ -370,7 +362,8 @@ TEST_F(InteractiveTest, AnswersReachTheCommandAndItsVariableTheNewInstance) {
                                 "Show", {{"PROBE_ENV", "CONSOLE_MODE"}}));
   TerminalSession& s = *session_;
   s.Press(Key::kDown);
-  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Console"); })) << s.Screen();
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Console"); }))
+      << s.Screen();
   s.Press(Key::kEnter);
   ASSERT_NO_FATAL_FAILURE(TypeAnswer("a b"));
   s.Press(Key::kEnter);
@@ -429,9 +422,7 @@ class InteractiveInterruptTest : public InteractiveTest,
 TEST_P(InteractiveInterruptTest, EndsOnlyTheCommand) {
   // No core image for the quit key, which would only slow the test down. The key is sent once the
   // command says it runs: a key that comes before has nobody to end.
-  fixture_.WriteFile("ask.sh", "#!/bin/sh\nulimit -c 0\necho ready\nread -r line\n");
-  std::filesystem::permissions(fixture_.Path("ask.sh"), std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
+  fixture_.WriteExecutable("ask.sh", "#!/bin/sh\nulimit -c 0\necho ready\nread -r line\n");
   ASSERT_NO_FATAL_FAILURE(
       Start(R"({"Title": "Stay"}, {"Title": "Ask", "External": true, "Cli": "./ask.sh"})", "Stay"));
   TerminalSession& s = *session_;
@@ -463,20 +454,19 @@ class InteractiveFatalSignalTest : public InteractiveTest,
 // A signal that ends the tool reaches the command too; the tool waits for the command and then
 // ends with that signal, without the prompt or the restart.
 TEST_P(InteractiveFatalSignalTest, ReachesTheCommandAndTheToolEndsAfterIt) {
-  fixture_.WriteFile("stubborn.sh",
-                     "#!/bin/sh\n"
-                     "leave() {\n"
-                     "  echo caught\n"
-                     "  i=0\n"
-                     "  while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
-                     "  exit 3\n"
-                     "}\n"
-                     "trap leave TERM HUP\n"
-                     "echo ready\n"
-                     "i=0\n"
-                     "while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n");
-  std::filesystem::permissions(fixture_.Path("stubborn.sh"), std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
+  fixture_.WriteExecutable(
+      "stubborn.sh",
+      "#!/bin/sh\n"
+      "leave() {\n"
+      "  echo caught\n"
+      "  i=0\n"
+      "  while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+      "  exit 3\n"
+      "}\n"
+      "trap leave TERM HUP\n"
+      "echo ready\n"
+      "i=0\n"
+      "while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n");
   ASSERT_NO_FATAL_FAILURE(Start(
       R"({"Title": "Stay"}, {"Title": "Run", "External": true, "Cli": "./stubborn.sh"})", "Stay"));
   TerminalSession& s = *session_;

@@ -67,11 +67,6 @@ std::vector<std::string> HeaderRows(std::string_view title) {
   };
 }
 
-struct Tool {
-  Fixture fixture;
-  std::unique_ptr<TerminalSession> session;
-};
-
 // The bottom bar is the last thing of a page to arrive; its last cell takes the bar's style only
 // when the whole row has come in.
 bool BarComplete(const TerminalSession& session) {
@@ -82,19 +77,26 @@ bool BarComplete(const TerminalSession& session) {
          first.bg_rgb == last.bg_rgb && first.reverse == last.reverse;
 }
 
-// Starts the tool on a menu and waits until its first page is complete.
-void Start(Tool& tool, std::string_view menu = kMenu,
-           const std::map<std::string, std::string>& env = {}, int cols = 80, int rows = 24) {
-  tool.fixture.WriteProperties();
-  tool.fixture.WriteConfig(menu);
-  SessionOptions options = ToolOptions(tool.fixture);
-  for (const auto& [key, value] : env) options.env[key] = value;
-  options.cols = cols;
-  options.rows = rows;
-  tool.session = std::make_unique<TerminalSession>(options);
-  TerminalSession& session = *tool.session;
-  ASSERT_TRUE(session.WaitFor([&] { return BarComplete(session); })) << session.Output();
-}
+// Runs the tool on the menu page.
+class MenuTest : public ToolTest {
+ protected:
+  // Starts the tool on a menu and waits until its first page is complete.
+  void Start(std::string_view menu = kMenu, const std::map<std::string, std::string>& env = {},
+             int cols = 80, int rows = 24) {
+    SessionOptions options = ToolOptions(fixture_);
+    for (const auto& [key, value] : env) options.env[key] = value;
+    options.cols = cols;
+    options.rows = rows;
+    StartTool(menu, options);
+    TerminalSession& session = *session_;
+    ASSERT_TRUE(session.WaitFor([&] { return BarComplete(session); })) << session.Output();
+  }
+};
+
+class MenuPageTest : public MenuTest {};
+class MenuNavigationTest : public MenuTest {};
+class MenuEndTest : public MenuTest {};
+class MenuTerminalTest : public MenuTest {};
 
 // Index of the entry whose line is drawn highlighted, -1 when none or several are. Both ends of
 // the line are looked at, so that a line still arriving does not count yet.
@@ -128,11 +130,6 @@ bool WaitForRow(TerminalSession& session, int y, std::string_view text) {
   return session.WaitFor([&] { return session.Row(y) == PageRow(text, session.Cols()); });
 }
 
-void ExpectTerminalGivenBack(const TerminalSession& session) {
-  EXPECT_FALSE(session.AltScreen());
-  EXPECT_TRUE(session.CursorVisible());
-}
-
 void ExpectCells(const TerminalSession& session, int y, int from, int to, int fg, int bg,
                  bool bold) {
   for (int x = from; x < to; ++x) {
@@ -146,26 +143,26 @@ void ExpectCells(const TerminalSession& session, int y, int from, int to, int fg
 // ---------------------------------------------------------------------------------------------
 // The page.
 
-TEST(MenuPageTest, ShowsTitleBannerEntriesAndBottomBar) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuPageTest, ShowsTitleBannerEntriesAndBottomBar) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
 
-  std::vector<std::string> expected = HeaderRows(kTitle);
-  for (const std::string& line : kLines) expected.push_back(PageRow(line));
-  while (expected.size() < 23) expected.push_back(Blank(80));
-  expected.push_back(PageRow(kRootBar));
-  for (int y = 0; y < 24; ++y) EXPECT_EQ(s.Row(y), expected[static_cast<size_t>(y)]) << "row " << y;
+  std::vector<std::string> top;
+  for (const std::string& row : HeaderRows(kTitle)) {
+    top.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+  }
+  for (const std::string& line : kLines) top.push_back("  " + line);
+  const std::string expected = PageText(top, "  " + std::string(kRootBar));
+  EXPECT_EQ(WaitForScreen(s, expected), expected);
 
   EXPECT_TRUE(s.AltScreen());
   EXPECT_FALSE(s.CursorVisible());
   EXPECT_EQ(HighlightedEntry(s, 6), 0);
 }
 
-TEST(MenuPageTest, DrawsEachKindOfLineInItsColours) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuPageTest, DrawsEachKindOfLineInItsColours) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
 
   // Title: highlighted from the indent to the right edge; the indent itself is page background.
   ExpectCells(s, 0, 2, 80, kDarkBlue, kWhite, true);
@@ -193,13 +190,12 @@ TEST(MenuPageTest, DrawsEachKindOfLineInItsColours) {
   }
 }
 
-TEST(MenuPageTest, EmptyStackNameLeavesALeadingBlankInTheTitle) {
-  Tool tool;
-  tool.fixture.WriteProperties("[General]\nbase_stack_name =\nbase_stack_key = k\n");
-  tool.fixture.WriteConfig(kMenu);
-  tool.session = std::make_unique<TerminalSession>(ToolOptions(tool.fixture));
-  ASSERT_TRUE(tool.session->WaitForText(kRootBar)) << tool.session->Output();
-  TerminalSession& s = *tool.session;
+TEST_F(MenuPageTest, EmptyStackNameLeavesALeadingBlankInTheTitle) {
+  fixture_.WriteProperties("[General]\nbase_stack_name =\nbase_stack_key = k\n");
+  fixture_.WriteConfig(kMenu);
+  session_ = std::make_unique<TerminalSession>(ToolOptions(fixture_));
+  ASSERT_TRUE(session_->WaitForText(kRootBar)) << session_->Output();
+  TerminalSession& s = *session_;
 
   EXPECT_EQ(s.Row(0), PageRow(" Frequently Run Commands"));
   // The blank belongs to the title and so is highlighted.
@@ -207,11 +203,10 @@ TEST(MenuPageTest, EmptyStackNameLeavesALeadingBlankInTheTitle) {
   EXPECT_EQ(s.At(3, 0).text, "F");
 }
 
-TEST(MenuPageTest, LongEntryWrapsAtTheRightMargin) {
+TEST_F(MenuPageTest, LongEntryWrapsAtTheRightMargin) {
   const std::string title(78, 'a');
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool, R"([{"Title": ")" + title + R"("}, {"Title": "Next"}])"));
-  TerminalSession& s = *tool.session;
+  ASSERT_NO_FATAL_FAILURE(Start(R"([{"Title": ")" + title + R"("}, {"Title": "Next"}])"));
+  TerminalSession& s = *session_;
 
   // 76 columns on the first row (the last two are the margin), the rest on the next one.
   EXPECT_EQ(s.Row(kFirstEntryRow), "  " + std::string(76, 'a') + "  ");
@@ -219,12 +214,11 @@ TEST(MenuPageTest, LongEntryWrapsAtTheRightMargin) {
   EXPECT_EQ(s.Row(kFirstEntryRow + 2), PageRow("Next"));
 }
 
-TEST(MenuPageTest, WideAndCombiningCharactersTakeTheirColumns) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool,
-                                "[{\"Title\": \"\xE4\xB8\xAD\xE6\x96\x87 tools\"},"
-                                " {\"Title\": \"Cafe\\u0301 menu\"}]"));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuPageTest, WideAndCombiningCharactersTakeTheirColumns) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start("[{\"Title\": \"\xE4\xB8\xAD\xE6\x96\x87 tools\"},"
+            " {\"Title\": \"Cafe\\u0301 menu\"}]"));
+  TerminalSession& s = *session_;
 
   const int wide = kFirstEntryRow;
   EXPECT_EQ(s.At(2, wide).text, "中");
@@ -245,10 +239,9 @@ TEST(MenuPageTest, WideAndCombiningCharactersTakeTheirColumns) {
 // ---------------------------------------------------------------------------------------------
 // Moving.
 
-TEST(MenuNavigationTest, DownWalksThroughEveryEntryAndWrapsToTheFirst) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, DownWalksThroughEveryEntryAndWrapsToTheFirst) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
 
   for (int step = 1; step <= 7; ++step) {
     s.Press(Key::kDown);
@@ -256,10 +249,9 @@ TEST(MenuNavigationTest, DownWalksThroughEveryEntryAndWrapsToTheFirst) {
   }
 }
 
-TEST(MenuNavigationTest, UpWrapsToTheLastEntryAndWalksBack) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, UpWrapsToTheLastEntryAndWalksBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
 
   for (int step = 1; step <= 7; ++step) {
     s.Press(Key::kUp);
@@ -268,10 +260,9 @@ TEST(MenuNavigationTest, UpWrapsToTheLastEntryAndWalksBack) {
   }
 }
 
-TEST(MenuNavigationTest, HighlightLeavesTheLineAndRestoresItsOwnStyle) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, HighlightLeavesTheLineAndRestoresItsOwnStyle) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
 
   // Onto the disabled entry: drawn highlighted like any other while the cursor is on it.
   for (int i = 0; i < kDisabled; ++i) s.Press(Key::kDown);
@@ -285,10 +276,9 @@ TEST(MenuNavigationTest, HighlightLeavesTheLineAndRestoresItsOwnStyle) {
   EXPECT_EQ(s.Row(kFirstEntryRow + kDisabled), PageRow(kLines[kDisabled]));
 }
 
-TEST(MenuNavigationTest, SingleEntryKeepsTheCursor) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool, R"([{"Title": "Only"}])"));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, SingleEntryKeepsTheCursor) {
+  ASSERT_NO_FATAL_FAILURE(Start(R"([{"Title": "Only"}])"));
+  TerminalSession& s = *session_;
 
   for (Key key : {Key::kDown, Key::kUp, Key::kUp}) {
     s.Press(key);
@@ -299,10 +289,9 @@ TEST(MenuNavigationTest, SingleEntryKeepsTheCursor) {
   EXPECT_FALSE(s.ExitStatus().has_value());
 }
 
-TEST(MenuNavigationTest, EmptyMenuIgnoresArrowsAndEnterButEndsOnEscape) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool, "[]"));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, EmptyMenuIgnoresArrowsAndEnterButEndsOnEscape) {
+  ASSERT_NO_FATAL_FAILURE(Start("[]"));
+  TerminalSession& s = *session_;
   const std::string before = s.Screen();
 
   for (Key key : {Key::kDown, Key::kUp, Key::kEnter}) s.Press(key);
@@ -315,10 +304,9 @@ TEST(MenuNavigationTest, EmptyMenuIgnoresArrowsAndEnterButEndsOnEscape) {
   ExpectTerminalGivenBack(s);
 }
 
-TEST(MenuNavigationTest, EnterOnAToggleShowsTheNewMarkAtOnce) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, EnterOnAToggleShowsTheNewMarkAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
   const int verbose = kFirstEntryRow + 2;
   const int keep = kFirstEntryRow + 3;
 
@@ -346,11 +334,10 @@ TEST(MenuNavigationTest, EnterOnAToggleShowsTheNewMarkAtOnce) {
   EXPECT_EQ(s.Row(verbose), PageRow("[ ] Verbose output"));
 }
 
-TEST(MenuNavigationTest, EnterOnADisabledEntryDoesNothing) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(
-      tool, R"([{"Title": "First"}, {"Title": "Locked", "Disable": true, "Optional": true}])"));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, EnterOnADisabledEntryDoesNothing) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start(R"([{"Title": "First"}, {"Title": "Locked", "Disable": true, "Optional": true}])"));
+  TerminalSession& s = *session_;
 
   s.Press(Key::kDown);
   ASSERT_TRUE(WaitForHighlight(s, 1, 2)) << s.Screen();
@@ -366,10 +353,9 @@ TEST(MenuNavigationTest, EnterOnADisabledEntryDoesNothing) {
   EXPECT_EQ(s.Row(kFirstEntryRow + 1), PageRow("[ ] Locked"));
 }
 
-TEST(MenuNavigationTest, OtherKeysDoNothing) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, OtherKeysDoNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
   s.Press(Key::kDown);
   ASSERT_TRUE(WaitForHighlight(s, 1)) << s.Screen();
   const std::string before = s.Screen();
@@ -392,10 +378,9 @@ TEST(MenuNavigationTest, OtherKeysDoNothing) {
   ASSERT_TRUE(WaitForHighlight(s, 2)) << s.Screen();
 }
 
-TEST(MenuNavigationTest, CtrlLRepaintsTheSamePage) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, CtrlLRepaintsTheSamePage) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
   s.Press(Key::kUp);
   ASSERT_TRUE(WaitForHighlight(s, kExit)) << s.Screen();
   const std::string before = s.Screen();
@@ -422,10 +407,9 @@ bool ResizeAndWait(TerminalSession& session, int cols, int rows) {
   });
 }
 
-TEST(MenuNavigationTest, ResizeKeepsThePageAndTheToolWorking) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuNavigationTest, ResizeKeepsThePageAndTheToolWorking) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
 
   ASSERT_TRUE(ResizeAndWait(s, 100, 30)) << s.Screen();
   EXPECT_EQ(s.Row(0), PageRow(kTitle, 100));
@@ -465,20 +449,18 @@ TEST(MenuNavigationTest, ResizeKeepsThePageAndTheToolWorking) {
 // ---------------------------------------------------------------------------------------------
 // Ending.
 
-TEST(MenuEndTest, EscapeEndsWithTheTerminalGivenBack) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuEndTest, EscapeEndsWithTheTerminalGivenBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
   s.Press(Key::kEscape);
   ASSERT_EQ(s.WaitForExit(), 0);
   ExpectTerminalGivenBack(s);
   EXPECT_FALSE(s.Contains(kRootBar)) << s.Screen();
 }
 
-TEST(MenuEndTest, EnterOnAnExitEntryEnds) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuEndTest, EnterOnAnExitEntryEnds) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
   s.Press(Key::kUp);
   ASSERT_TRUE(WaitForHighlight(s, kExit)) << s.Screen();
   s.Press(Key::kEnter);
@@ -486,12 +468,10 @@ TEST(MenuEndTest, EnterOnAnExitEntryEnds) {
   ExpectTerminalGivenBack(s);
 }
 
-TEST(MenuEndTest, EnterOnADisabledExitEntryStillEnds) {
-  Tool tool;
+TEST_F(MenuEndTest, EnterOnADisabledExitEntryStillEnds) {
   ASSERT_NO_FATAL_FAILURE(Start(
-      tool,
       R"([{"Title": "First"}, {"Title": "Leave", "Exit": true, "Disable": true, "SubOptions": [{"Title": "x"}]}])"));
-  TerminalSession& s = *tool.session;
+  TerminalSession& s = *session_;
   EXPECT_EQ(s.At(2, kFirstEntryRow + 1).fg, kSilver);
   s.Press(Key::kDown);
   ASSERT_TRUE(WaitForHighlight(s, 1, 2)) << s.Screen();
@@ -500,10 +480,9 @@ TEST(MenuEndTest, EnterOnADisabledExitEntryStillEnds) {
   ExpectTerminalGivenBack(s);
 }
 
-TEST(MenuEndTest, HangUpEndsTheTool) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuEndTest, HangUpEndsTheTool) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
   ASSERT_EQ(kill(s.Pid(), SIGHUP), 0);
   EXPECT_TRUE(s.WaitForExit().has_value()) << s.Screen();
 }
@@ -511,7 +490,7 @@ TEST(MenuEndTest, HangUpEndsTheTool) {
 // Standard input that is not a terminal is refused before the screen is taken, so an input that has
 // ended cannot make the tool spin; a terminal that goes away while the tool runs is what
 // robustness_test's closed-terminal cases cover.
-TEST(MenuEndTest, KeyboardReplacedByAnEndedInputIsRefusedBeforeTheScreen) {
+TEST_F(MenuEndTest, KeyboardReplacedByAnEndedInputIsRefusedBeforeTheScreen) {
   Fixture fixture;
   fixture.WriteProperties();
   fixture.WriteConfig(kMenu);
@@ -525,10 +504,9 @@ TEST(MenuEndTest, KeyboardReplacedByAnEndedInputIsRefusedBeforeTheScreen) {
   EXPECT_FALSE(s.AltScreen());
 }
 
-TEST(MenuEndTest, TerminateSignalEndsWithTheTerminalGivenBack) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuEndTest, TerminateSignalEndsWithTheTerminalGivenBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TerminalSession& s = *session_;
   const size_t from = s.Output().size();
   ASSERT_EQ(kill(s.Pid(), SIGTERM), 0);
   ASSERT_TRUE(s.WaitForExit().has_value()) << s.Screen();
@@ -539,10 +517,9 @@ TEST(MenuEndTest, TerminateSignalEndsWithTheTerminalGivenBack) {
 // ---------------------------------------------------------------------------------------------
 // Other kinds of terminal.
 
-TEST(MenuTerminalTest, EightColourTerminalGetsTheNearestColours) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool, kMenu, {{"TERM", "xterm"}}));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuTerminalTest, EightColourTerminalGetsTheNearestColours) {
+  ASSERT_NO_FATAL_FAILURE(Start(kMenu, {{"TERM", "xterm"}}));
+  TerminalSession& s = *session_;
   EXPECT_EQ(s.Row(0), PageRow(kTitle));
 
   // White becomes 7, dark blue 4, silver stays 7.
@@ -585,12 +562,11 @@ std::string CompileTerminfo(const Fixture& fixture, std::string_view source) {
   return "";
 }
 
-TEST(MenuTerminalTest, DirectColourTerminalGetsRgbColours) {
-  Tool tool;
-  ASSERT_EQ(CompileTerminfo(tool.fixture, kDirectColourTerminfo), "");
+TEST_F(MenuTerminalTest, DirectColourTerminalGetsRgbColours) {
+  ASSERT_EQ(CompileTerminfo(fixture_, kDirectColourTerminfo), "");
   ASSERT_NO_FATAL_FAILURE(
-      Start(tool, kMenu, {{"TERM", "xterm-direct2"}, {"TERMINFO", tool.fixture.Path("terminfo")}}));
-  TerminalSession& s = *tool.session;
+      Start(kMenu, {{"TERM", "xterm-direct2"}, {"TERMINFO", fixture_.Path("terminfo")}}));
+  TerminalSession& s = *session_;
   EXPECT_EQ(s.Row(0), PageRow(kTitle));
 
   constexpr int kRgbWhite = 0xFFFFFF;
@@ -617,10 +593,9 @@ TEST(MenuTerminalTest, DirectColourTerminalGetsRgbColours) {
   for (int x = 0; x < 80; ++x) EXPECT_EQ(s.At(x, 20).bg_rgb, kRgbDarkBlue) << "at " << x;
 }
 
-TEST(MenuTerminalTest, TerminalWithoutColoursShowsTheHighlightInReverse) {
-  Tool tool;
-  ASSERT_NO_FATAL_FAILURE(Start(tool, kMenu, {{"TERM", "vt100"}}));
-  TerminalSession& s = *tool.session;
+TEST_F(MenuTerminalTest, TerminalWithoutColoursShowsTheHighlightInReverse) {
+  ASSERT_NO_FATAL_FAILURE(Start(kMenu, {{"TERM", "vt100"}}));
+  TerminalSession& s = *session_;
 
   EXPECT_EQ(s.Row(0), PageRow(kTitle));
   EXPECT_EQ(s.Row(kFirstEntryRow + 1), PageRow(kLines[1]));

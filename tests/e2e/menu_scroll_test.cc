@@ -61,20 +61,16 @@ std::vector<std::string> EntryLines(int first, int last) {
   return lines;
 }
 
-class MenuScrollTest : public ::testing::Test {
+class MenuScrollTest : public ToolTest {
  protected:
   void Start(const std::string& json, int cols = 80, int rows = 24) {
-    fixture_.WriteProperties();
-    fixture_.WriteConfig(json);
     SessionOptions options = ToolOptions(fixture_);
     options.cols = cols;
     options.rows = rows;
-    session_ = std::make_unique<TerminalSession>(options);
+    StartTool(json, options);
     ASSERT_TRUE(session_->WaitFor([&] { return TrimmedRow(s(), rows - 1) == kExitBar; }))
         << session_->Output();
   }
-
-  TerminalSession& s() { return *session_; }
 
   // Waits until the page reads `expected` and the cursor's highlight (besides the title's) is on
   // the rows given. A wrapped entry counts by its last row: the rows above it leave the margin.
@@ -86,9 +82,6 @@ class MenuScrollTest : public ::testing::Test {
     EXPECT_EQ(TrimmedScreen(s()), expected);
     EXPECT_EQ(HighlightedRows(s()), highlighted);
   }
-
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
 };
 
 // 40 entries at 80x24: the list area holds rows 10 to 22, thirteen rows.

@@ -25,19 +25,15 @@ std::optional<std::string> CursorLine(const TerminalSession& session) {
 
 // Run under each terminal type: the sequences come from the terminal, whatever its description
 // says, so each one must work whatever TERM names.
-class ModifierKeysTest : public ::testing::TestWithParam<std::string_view> {
+class ModifierKeysTest : public ToolTest, public ::testing::WithParamInterface<std::string_view> {
  protected:
   void Start(const std::string& json) {
-    fixture_.WriteProperties();
-    fixture_.WriteConfig(json);
     SessionOptions options = ToolOptions(fixture_);
     options.env["TERM"] = std::string(GetParam());
-    session_ = std::make_unique<TerminalSession>(options);
+    StartTool(json, options);
     ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), s().Rows() - 1) == kExitBar; }))
         << s().Output();
   }
-
-  TerminalSession& s() { return *session_; }
 
   // Ctrl-L repaints the whole page, bottom bar included, and keys are handled in order: once the
   // bar's text arrives again, every key sent before has been handled. The text is looked for
@@ -48,9 +44,6 @@ class ModifierKeysTest : public ::testing::TestWithParam<std::string_view> {
     const std::string text(bar.substr(bar.find_first_not_of(' ')));
     return s().WaitFor([&] { return s().Output().find(text, mark) != std::string::npos; });
   }
-
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
 };
 
 // The cursor is found by the colours of its highlight, which only the 256-colour terminals show

@@ -27,12 +27,6 @@ constexpr std::string_view kSeveralValuesBarStart =
 constexpr int kQuestionRow = 4;
 constexpr int kInputRow = 6;
 
-std::string Title(std::string_view option, std::string_view argument = "") {
-  std::string title = "  " + std::string(kRootTitle) + " > " + std::string(option);
-  if (!argument.empty()) title += " > " + std::string(argument);
-  return title;
-}
-
 std::string YesNoPage(std::string_view option, std::string_view option_description,
                       std::string_view name, std::string_view question,
                       std::string_view description) {
@@ -52,32 +46,20 @@ std::string ValuePage(std::string_view option, std::string_view option_descripti
 }
 
 // These options have no command line, so their run fails at once and its result page follows.
-std::string ResultPage(std::string_view option) {
-  return PageText(
-      {Title(option), "", R"(   Error ocurred:exec: "": executable file not found in $PATH)"},
-      kBackBar);
+std::string FailedRunPage(std::string_view option) {
+  return ResultPage(option, R"( Error ocurred:exec: "": executable file not found in $PATH)", {});
 }
 
 bool IsInputStyle(const Cell& cell) { return cell.fg == 10 && cell.bg == 17 && !cell.bold; }
 
-// The root menu fully drawn with the cursor on the entry `line`.
-bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
-  std::optional<int> row = FindLine(session, line);
-  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
-         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
-         HighlightedRows(session) == std::vector<int>{0, *row};
-}
-
 // The tool with a root menu of two entries; the option under test is the second, so that the
 // cursor that comes back to it is not the cursor of a fresh page.
-class PromptTest : public ::testing::Test {
+class PromptTest : public ToolTest {
  protected:
   // Starts the tool and moves the cursor onto the option titled `title`; menu_ keeps that page.
   void Start(std::string_view option_json, std::string_view title) {
-    fixture_.WriteProperties();
-    fixture_.WriteConfig(R"([{"Title": "Stay", "Description": "Never opened"}, )" +
-                         std::string(option_json) + "]");
-    session_ = std::make_unique<TerminalSession>(ToolOptions(fixture_));
+    StartTool(R"([{"Title": "Stay", "Description": "Never opened"}, )" + std::string(option_json) +
+              "]");
     TerminalSession& s = *session_;
     ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
     s.Press(Key::kDown);
@@ -124,8 +106,6 @@ class PromptTest : public ::testing::Test {
     ASSERT_EQ(WaitForStyledScreen(s, before), before);
   }
 
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
   std::string menu_;
 };
 
@@ -169,7 +149,7 @@ TEST_P(YesNoKeyTest, AnswersAndMovesOn) {
   ASSERT_EQ(WaitForScreen(s, second), second);
 
   s.Type(key);
-  const std::string option = ResultPage("Deploy");
+  const std::string option = FailedRunPage("Deploy");
   ASSERT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -284,7 +264,7 @@ TEST_F(PromptTest, EmptyEnterOnAOneValuePromptAsksAgain) {
   TerminalSession& s = *session_;
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("v", "v"));
   s.Press(Key::kEnter);
-  const std::string option = ResultPage("Rename");
+  const std::string option = FailedRunPage("Rename");
   EXPECT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -346,7 +326,7 @@ TEST_F(PromptTest, SeveralValuesPromptRefusesAnEmptyFirstAnswer) {
     EXPECT_EQ(WithoutBar(TrimmedScreen(s)), AllowPage());
   }
   s.Press(Key::kEnter);
-  const std::string option = ResultPage("Allow");
+  const std::string option = FailedRunPage("Allow");
   EXPECT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -371,7 +351,7 @@ TEST_F(PromptTest, TwoArgumentsAreAskedInOrder) {
 
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("5432", "5432"));
   s.Press(Key::kEnter);
-  const std::string option = ResultPage("Connect");
+  const std::string option = FailedRunPage("Connect");
   EXPECT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -392,7 +372,7 @@ TEST_F(PromptTest, ValuesGivenInAnEarlierActivationAreDropped) {
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("b", "b"));
   ASSERT_NO_FATAL_FAILURE(EnterAndWaitForEmptyInput());
   s.Press(Key::kEnter);
-  const std::string option = ResultPage("Allow");
+  const std::string option = FailedRunPage("Allow");
   EXPECT_EQ(WaitForScreen(s, option), option);
 }
 
@@ -412,7 +392,7 @@ TEST_F(PromptTest, ValuesFromTheMenuDefinitionCountInEveryActivation) {
        "Multiple": true, "Value": ["22"]}]})",
         "Allow");
   TerminalSession& s = *session_;
-  const std::string option = ResultPage("Allow");
+  const std::string option = FailedRunPage("Allow");
   auto activate = [&] {
     s.Press(Key::kEnter);
     ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s); })) << s.Screen();

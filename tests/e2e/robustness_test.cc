@@ -35,8 +35,6 @@ namespace {
 constexpr std::string_view kYesNoBar = "  Press Y for yes or N for No, ESC to cancel";
 constexpr std::string_view kValueBar =
     "  Type your answer and press ENTER to continue, or ESC to cancel";
-// What xterm-256color's rmcup sends: the way back from the alternate screen.
-constexpr std::string_view kLeaveAltScreen = "\x1b[?1049l";
 // The terminal's "clear" capability, which every full repaint starts with.
 constexpr std::string_view kClearScreen = "\x1b[2J";
 
@@ -127,12 +125,6 @@ bool WaitForUnannounced(TerminalSession& session, const std::function<bool()>& c
 // ---------------------------------------------------------------------------------------------
 // Pages.
 
-std::string Title(std::string_view option, std::string_view argument = "") {
-  std::string title = "  " + std::string(kRootTitle) + " > " + std::string(option);
-  if (!argument.empty()) title += " > " + std::string(argument);
-  return title;
-}
-
 const std::string& AskPage() {
   static const std::string page =
       PageText({Title("Ask", "host"), "", "  Asks for a host", "",
@@ -146,28 +138,6 @@ const std::string& ConfirmPage() {
       {Title("Confirm", "force"), "", "  Asks to be sure", "", "  Force it:", "  Say yes or no"},
       kYesNoBar);
   return page;
-}
-
-// The page a captured run leaves: title, success line, and the command's output rows.
-std::string ResultPage(std::string_view option, std::string_view success,
-                       const std::vector<std::string>& output) {
-  std::vector<std::string> top = {Title(option), "", "  " + std::string(success), ""};
-  for (const std::string& row : output) top.push_back(row.empty() ? "" : "  " + row);
-  return PageText(top, kBackBar);
-}
-
-bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
-  std::optional<int> row = FindLine(session, line);
-  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
-         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
-         HighlightedRows(session) == std::vector<int>{0, *row};
-}
-
-void ExpectTerminalGivenBack(const TerminalSession& session, size_t output_mark) {
-  EXPECT_FALSE(session.AltScreen());
-  EXPECT_TRUE(session.CursorVisible());
-  EXPECT_NE(session.Output().find(kLeaveAltScreen, output_mark), std::string::npos)
-      << "the alternate screen was never left";
 }
 
 // Resizes the window and waits until the tool has begun to repaint for the new size: the clearing
@@ -212,7 +182,7 @@ std::optional<pid_t> ChildOf(pid_t parent) {
 
 // The tool on a root menu of an entry that is never opened, then one entry of every kind of page:
 // a prompt for a value, a yes/no prompt, a quick captured run and a slow one.
-class RobustTest : public ::testing::Test {
+class RobustTest : public ToolTest {
  protected:
   void TearDown() override {
     // A command the tool left behind must not outlive the test; the pid file names it, and its
@@ -232,17 +202,16 @@ class RobustTest : public ::testing::Test {
     fixture_.WriteProperties();
     // Records its pid and waits for a file that only some tests create; bounded, so that a test
     // that fails before releasing it leaves nothing running for long.
-    fixture_.WriteFile("slow.sh",
-                       "#!/bin/sh\n"
-                       "echo $$ > child.pid\n"
-                       "i=0\n"
-                       "while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
-                       "echo slow-done\n");
-    std::filesystem::permissions(fixture_.Path("slow.sh"), std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
+    fixture_.WriteExecutable(
+        "slow.sh",
+        "#!/bin/sh\n"
+        "echo $$ > child.pid\n"
+        "i=0\n"
+        "while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+        "echo slow-done\n");
     // Leaves a process of its own in the background, as service scripts do, and waits like
     // slow.sh.
-    fixture_.WriteFile(
+    fixture_.WriteExecutable(
         "group.sh",
         "#!/bin/sh\n"
         "( i=0; while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done ) &\n"
@@ -250,8 +219,6 @@ class RobustTest : public ::testing::Test {
         "echo $$ > child.pid\n"
         "i=0\n"
         "while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n");
-    std::filesystem::permissions(fixture_.Path("group.sh"), std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
     fixture_.WriteConfig(
         R"([{"Title": "Stay", "Description": "Never opened"},
             {"Title": "Ask", "Description": "Asks for a host", "Cli": )" +
@@ -394,8 +361,6 @@ class RobustTest : public ::testing::Test {
   }
 
   Launch launch_ = Launch::kDirect;
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
   // The tool's process: the session's, or the shell's child under Launch::kUnderShell.
   pid_t tool_pid_ = -1;
   // The slow command's process, once it has started.

@@ -45,7 +45,7 @@ bool WaitForUnannounced(TerminalSession& session, const std::function<bool()>& c
 
 // One entry that runs `script`, a shell script written to the working directory. Each script
 // writes the pids the test must watch to files named *.pid.
-class RunStopTest : public ::testing::Test {
+class RunStopTest : public ToolTest {
  protected:
   void TearDown() override {
     // Nothing a failed test started may outlive it.
@@ -55,14 +55,9 @@ class RunStopTest : public ::testing::Test {
   }
 
   void Start(std::string_view script) {
-    fixture_.WriteProperties();
-    fixture_.WriteFile("job.sh", "#!/bin/sh\n" + std::string(script));
-    std::filesystem::permissions(fixture_.Path("job.sh"), std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-    fixture_.WriteConfig(
-        R"([{"Title": "Job", "Cli": "./job.sh", "PrintOut": true, "Success": "Done",
-             "Fail": "Stopped"}])");
-    session_ = std::make_unique<TerminalSession>(ToolOptions(fixture_));
+    fixture_.WriteExecutable("job.sh", "#!/bin/sh\n" + std::string(script));
+    StartTool(R"([{"Title": "Job", "Cli": "./job.sh", "PrintOut": true, "Success": "Done",
+                   "Fail": "Stopped"}])");
     TerminalSession& s = *session_;
     ASSERT_TRUE(s.WaitFor([&] { return OnTheMenu(); })) << s.Screen();
     s.Press(Key::kEnter);
@@ -95,8 +90,6 @@ class RunStopTest : public ::testing::Test {
     return PageText(top, kBackBar);
   }
 
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
   std::vector<pid_t> watched_;
 };
 

@@ -21,19 +21,6 @@ namespace {
 // Some runs push megabytes through the tool; a slow machine must not fail them.
 constexpr std::chrono::milliseconds kRunTimeout = 30s;
 
-// The page that a captured run leaves: the title path, the success or failure line and the
-// output rows as the page shows them (each already cut at the right margin).
-std::string ResultPage(std::string_view option, std::string_view description,
-                       const std::vector<std::string>& rows, std::string_view bar = kBackBar) {
-  std::vector<std::string> top = {"  " + std::string(kRootTitle) + " > " + std::string(option), ""};
-  if (!description.empty()) {
-    top.push_back("  " + std::string(description));
-    top.push_back("");
-  }
-  for (const std::string& row : rows) top.push_back(row.empty() ? "" : "  " + row);
-  return PageText(top, bar);
-}
-
 // The bar of a page too tall for the screen, 80 columns wide: the position ends two columns
 // before the right edge.
 std::string ScrolledBar(std::string_view position) {
@@ -42,30 +29,21 @@ std::string ScrolledBar(std::string_view position) {
   return bar + std::string(position);
 }
 
-bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
-  std::optional<int> row = FindLine(session, line);
-  return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&
-         TrimmedRow(session, session.Rows() - 1) == kExitBar &&
-         HighlightedRows(session) == std::vector<int>{0, *row};
-}
-
 bool SameStyle(const Cell& a, const Cell& b) {
   return a.fg == b.fg && a.bg == b.bg && a.bold == b.bold;
 }
 
 // The root menu holds an entry "Stay" first and then the entries under test, so that the cursor
 // that comes back to an entry is never the cursor of a fresh page.
-class RunTest : public ::testing::Test {
+class RunTest : public ToolTest {
  protected:
   void Start(const std::vector<std::string>& entries,
              const std::map<std::string, std::string>& env = {}) {
-    fixture_.WriteProperties();
     std::string menu = R"([{"Title": "Stay", "Description": "Never opened"})";
     for (const std::string& entry : entries) menu += ",\n" + entry;
-    fixture_.WriteConfig(menu + "]");
     SessionOptions options = ToolOptions(fixture_);
     for (const auto& [name, value] : env) options.env[name] = value;
-    session_ = std::make_unique<TerminalSession>(options);
+    StartTool(menu + "]", options);
     TerminalSession& s = *session_;
     ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
   }
@@ -106,8 +84,6 @@ class RunTest : public ::testing::Test {
     ASSERT_EQ(WaitForStyledScreen(*session_, menu_), menu_);
   }
 
-  Fixture fixture_;
-  std::unique_ptr<TerminalSession> session_;
   int cursor_ = 0;
   std::string menu_;
 };
@@ -263,11 +239,8 @@ TEST_P(RunFailureTest, ShowsTheFailureAndTheOutput) {
   // A file that exists but cannot be run.
   fixture_.WriteFile("notes.txt", "not a program\n");
   // A program in the working directory, which a search of PATH must never find.
-  fixture_.WriteFile("bin/vhtool-here", "#!/bin/sh\necho ran-from-the-working-directory\n");
   for (std::string_view here : {"bin/vhtool-here", "vhtool-here"}) {
-    if (here == "vhtool-here") fixture_.WriteFile(here, fixture_.ReadFile("bin/vhtool-here"));
-    std::filesystem::permissions(fixture_.Path(here), std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
+    fixture_.WriteExecutable(here, "#!/bin/sh\necho ran-from-the-working-directory\n");
   }
   std::string cli = c.cli;
   if (cli.starts_with("PROBE")) cli.replace(0, 5, Probe());
@@ -363,13 +336,12 @@ class RunSlowTest : public RunTest {
  protected:
   void SetUp() override {
     // Bounded, so that a test that fails before releasing it leaves nothing running for long.
-    fixture_.WriteFile("slow.sh",
-                       "#!/bin/sh\n"
-                       "i=0\n"
-                       "while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
-                       "echo slow-done\n");
-    std::filesystem::permissions(fixture_.Path("slow.sh"), std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
+    fixture_.WriteExecutable(
+        "slow.sh",
+        "#!/bin/sh\n"
+        "i=0\n"
+        "while [ ! -e release ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+        "echo slow-done\n");
     ASSERT_NO_FATAL_FAILURE(
         Start({R"({"Title": "Slow", "Description": "Takes its time", "Cli": "./slow.sh",
                    "Success": "Slow done", "PrintOut": true})"}));

@@ -21,7 +21,6 @@ namespace {
 constexpr std::string_view kRootBar = "Press ESC to exit";
 // How an xterm-like terminal is told to enter and to leave its alternate screen.
 constexpr std::string_view kEnterAltScreen = "\x1b[?1049h";
-constexpr std::string_view kLeaveAltScreen = "\x1b[?1049l";
 
 constexpr std::string_view kSmallMenu = R"([{"Title": "Disk usage"}, {"Title": "Network"}])";
 

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "hidden_directory.h"
+
 namespace vhtool::e2e {
 namespace {
 
@@ -172,6 +174,7 @@ TerminalSession::TerminalSession(const SessionOptions& options)
   argv.push_back(nullptr);
   const std::string chdir_failed = "cannot change directory to " + options.cwd + "\r\n";
   const std::string exec_failed = "cannot execute " + options.program + "\r\n";
+  const std::string hide_failed = "cannot hide " + options.hidden_dir + "\r\n";
 
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -187,6 +190,10 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!options.hidden_dir.empty() && !HideDirectoryInChild(options.hidden_dir.c_str())) {
+      (void)!write(STDERR_FILENO, hide_failed.data(), hide_failed.size());
+      _exit(126);
+    }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
       (void)!write(STDERR_FILENO, chdir_failed.data(), chdir_failed.size());
       _exit(127);

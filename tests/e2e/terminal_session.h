@@ -53,6 +53,9 @@ struct SessionOptions {
   std::string cwd;
   // The complete environment of the program; nothing is inherited.
   std::map<std::string, std::string> env;
+  // A directory the program must not see: covered by an empty one in a mount namespace of the
+  // program's own (see hidden_directory.h). Empty: the program sees the machine as it is.
+  std::string hidden_dir;
   int cols = 80;
   int rows = 24;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace vhtool::e2e {
+
+// The directory the tool reads its properties and menu from before it looks in its working
+// directory. A machine that has it would feed every test the same files instead of the test's own.
+inline constexpr const char* kToolDefaultDir = "/opt/vorlund";
+
+// Whether `dir` is a directory on this machine, so that a started program has to be kept from it.
+bool DirectoryExists(const std::string& dir);
+
+// For the child between fork and exec (async-signal-safe only): moves it into a mount namespace of
+// its own and covers `dir` there with an empty read-only file system, so the program sees an empty
+// directory while the machine keeps its files. Without privilege to do that (not root, or a
+// container without CAP_SYS_ADMIN) it takes a user namespace that maps the caller's ids onto
+// themselves, so files keep their owners. False, with errno set, when neither works.
+bool HideDirectoryInChild(const char* dir);
+
+// Whether HideDirectoryInChild(kToolDefaultDir) works here, found out once in a throw-away child.
+bool CanHideToolDefaultDir();
+
+}  // namespace vhtool::e2e
