@@ -6,6 +6,7 @@ if(PEER_BENCH_SOURCES)
   add_executable(vhtool_peer_bench
     ${PEER_BENCH_SOURCES}
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/terminal_session.cc
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/hidden_directory.cc
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/fixture.cc)
   target_include_directories(vhtool_peer_bench PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e
