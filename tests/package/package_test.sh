@@ -127,10 +127,12 @@ run() { # run WORKDIR TERM: runs the unpacked binary, output in $scratch/stdout 
 }
 
 # run_on_terminal WORKDIR TERM: the same on a terminal of its own (script(1) gives it one), with
-# Escape typed ahead, which ends the tool on its root menu; all output in $scratch/stdout.
+# Escape typed until the tool has ended: it ends the tool on its root menu, and one typed before
+# the tool has taken the terminal over may be dropped. All output in $scratch/stdout.
 run_on_terminal() {
   local status=0
-  (cd "$1" && printf '\033' | env -i PATH=/usr/bin:/bin TERM="$2" LANG=C.UTF-8 \
+  (cd "$1" && { trap '' PIPE; while printf '\033' 2>/dev/null; do sleep 0.2; done; } |
+     env -i PATH=/usr/bin:/bin TERM="$2" LANG=C.UTF-8 \
      timeout 10 script -qfec "$vhtool" /dev/null >"$scratch/stdout" 2>&1) || status=$?
   echo "$status"
 }
