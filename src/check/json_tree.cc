@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "config/json_chars.h"
 #include "config/json_lenience.h"
 #include "tui/utf8.h"
 
@@ -9,15 +10,6 @@ namespace vhtool::check {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 class Reader {
  public:
@@ -116,7 +108,7 @@ class Reader {
       case 'n':
         return Literal("null");
       default:
-        if (Peek() == '-' || IsDigit(Peek())) {
+        if (Peek() == '-' || IsJsonDigit(Peek())) {
           node.kind = JsonNode::Kind::kNumber;
           return Number();
         }
@@ -134,8 +126,8 @@ class Reader {
   }
 
   bool Digits() {
-    if (!IsDigit(Peek())) return Fail("expected a digit in a number, found " + Found());
-    while (IsDigit(Peek())) Advance();
+    if (!IsJsonDigit(Peek())) return Fail("expected a digit in a number, found " + Found());
+    while (IsJsonDigit(Peek())) Advance();
     return true;
   }
 
@@ -153,7 +145,7 @@ class Reader {
     if (Peek() == '-') Advance();
     if (Peek() == '0') {
       Advance();
-      if (IsDigit(Peek())) return Fail("a number may not begin with 0");
+      if (IsJsonDigit(Peek())) return Fail("a number may not begin with 0");
     } else if (!Digits()) {
       return false;
     }
@@ -231,7 +223,7 @@ class Reader {
   bool HexQuad(char32_t& value, TextPosition escapeAt) {
     value = 0;
     for (int i = 0; i < 4; ++i) {
-      const int digit = HexValue(Peek());
+      const int digit = HexDigitValue(Peek());
       if (digit < 0) return FailAt(escapeAt, "\\u must be followed by four hexadecimal digits");
       value = value * 16 + static_cast<char32_t>(digit);
       Advance();
@@ -294,7 +286,7 @@ class Reader {
     if (pos_ + 6 > text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') return 0;
     char32_t unit = 0;
     for (std::size_t i = pos_ + 2; i < pos_ + 6; ++i) {
-      const int digit = HexValue(text_[i]);
+      const int digit = HexDigitValue(text_[i]);
       if (digit < 0) return 0;
       unit = unit * 16 + static_cast<char32_t>(digit);
     }

@@ -4,24 +4,17 @@
 #include <charconv>
 #include <system_error>
 
+#include "config/json_chars.h"
+
 namespace vhtool {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The code unit of a "\uXXXX" escape at `at`, or -1 when there is none.
 int EscapedUnit(std::string_view text, std::size_t at) {
   if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
   int unit = 0;
   for (std::size_t i = at + 2; i < at + 6; ++i) {
-    const int digit = HexValue(text[i]);
+    const int digit = HexDigitValue(text[i]);
     if (digit < 0) return -1;
     unit = unit * 16 + digit;
   }
@@ -36,7 +29,7 @@ std::size_t NumberLength(std::string_view text, std::size_t at) {
   std::size_t i = at;
   const auto digits = [&] {
     const std::size_t from = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
+    while (i < text.size() && IsJsonDigit(text[i])) ++i;
     return i > from;
   };
   if (i < text.size() && text[i] == '-') ++i;
@@ -65,7 +58,7 @@ long DecimalMagnitude(std::string_view number) {
   long magnitude = 0;
   bool significant = false;
   long integerDigits = 0;
-  for (; i < number.size() && IsDigit(number[i]); ++i) {
+  for (; i < number.size() && IsJsonDigit(number[i]); ++i) {
     if (number[i] != '0') significant = true;
     if (significant) integerDigits = std::min(integerDigits + 1, kBeyond);
   }
@@ -74,7 +67,7 @@ long DecimalMagnitude(std::string_view number) {
   } else if (i < number.size() && number[i] == '.') {
     long zeros = 0;
     for (++i; i < number.size() && number[i] == '0'; ++i) zeros = std::min(zeros + 1, kBeyond);
-    if (i >= number.size() || !IsDigit(number[i])) return 0;
+    if (i >= number.size() || !IsJsonDigit(number[i])) return 0;
     magnitude = -zeros - 1;
   } else {
     return 0;
@@ -133,7 +126,7 @@ LenientText MakeLenient(std::string_view text, std::string& storage) {
     } else if (c == '"') {
       inString = true;
       ++i;
-    } else if (c == '-' || IsDigit(c)) {
+    } else if (c == '-' || IsJsonDigit(c)) {
       const std::size_t length = NumberLength(text, i);
       if (length == 0) {
         ++i;  // not a number; the parser stops here
