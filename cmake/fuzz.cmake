@@ -1,12 +1,11 @@
 # SPDX-License-Identifier: Apache-2.0
-# libFuzzer targets for the parsers and the cell writer, built only with VHTOOL_FUZZ=ON and clang.
+# libFuzzer targets for the parsers and the cell writer, built only with VHTOOL_FUZZ=ON (an option
+# of CMakeLists.txt) and clang. They need none of the test libraries.
 #
 # The core library gets the coverage instrumentation as well, so that the fuzzer sees which
 # branches of the code under test an input reaches, and the same sanitizers as the targets, so that
 # a fault inside it is caught where it happens. That changes every object of the build: use a
 # build directory of its own (scripts/fuzz uses build-fuzz).
-
-option(VHTOOL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 if(NOT VHTOOL_FUZZ)
   return()
@@ -28,7 +27,12 @@ target_compile_options(vhtool_core PRIVATE -fsanitize=fuzzer-no-link ${VHTOOL_FU
 # coverage callbacks for the programs that are not fuzz targets (tests, the tool itself).
 target_link_options(vhtool_core INTERFACE -fsanitize=address,undefined)
 
-foreach(name ini menu_definition printing)
+set(VHTOOL_FUZZ_TARGETS
+  ini
+  menu_definition
+  printing
+)
+foreach(name IN LISTS VHTOOL_FUZZ_TARGETS)
   add_executable(fuzz_${name} fuzz/fuzz_${name}.cc)
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${VHTOOL_FUZZ_SANITIZERS}
                                               -fno-omit-frame-pointer)

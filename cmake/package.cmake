@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: Apache-2.0
-# The Debian package: install rules, CPack (DEB) and the tests of the package and of the JSON
-# Schema. Everything is installed under the packaging prefix /usr; nothing goes to /opt, where the
-# administrator keeps the stack's own configuration files.
+# The Debian package: install rules, CPack (DEB) and, with BUILD_TESTING, the tests of the package
+# and of the JSON Schema. Building the package needs dpkg-dev (dpkg-shlibdeps) and file, none of
+# the test libraries. Everything is installed under the packaging prefix /usr; nothing goes to
+# /opt, where the administrator keeps the stack's own configuration files.
 
 include(GNUInstallDirs)
 
@@ -130,7 +131,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
 
 # The package test builds the package into a temporary directory, looks inside and runs the
-# binary it holds; the schema test validates the example menu definition.
+# binary it holds; the schema test validates the example menu definition (with python3-jsonschema).
+if(NOT BUILD_TESTING)
+  return()
+endif()
 add_test(NAME package
          COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/package/package_test.sh"
                  "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CPACK_COMMAND}")

@@ -1,0 +1,11 @@
+# SPDX-License-Identifier: Apache-2.0
+# The micro-benchmarks of the core library (make bench); included only with BUILD_TESTING.
+find_package(benchmark REQUIRED)
+
+set(VHTOOL_BENCH_SOURCES
+  bench/menu_definition_bench.cc
+  bench/printing_bench.cc
+  bench/width_bench.cc
+)
+add_executable(vhtool_bench ${VHTOOL_BENCH_SOURCES})
+target_link_libraries(vhtool_bench PRIVATE vhtool_core benchmark::benchmark_main)

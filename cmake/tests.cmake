@@ -1,0 +1,96 @@
+# SPDX-License-Identifier: Apache-2.0
+# The unit tests, the end-to-end tests and the test of vhtool-check; included only with
+# BUILD_TESTING, so that a build of the tool alone needs none of these libraries.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
+
+# A program that reports what it was started with, for tests of how commands are run.
+add_executable(vhtool_probe tests/helpers/probe.cc)
+
+set(VHTOOL_UNIT_TEST_SOURCES
+  tests/unit/activation_test.cc
+  tests/unit/bounded_tail_test.cc
+  tests/unit/cell_glyph_test.cc
+  tests/unit/cell_layout_test.cc
+  tests/unit/check_run_test.cc
+  tests/unit/command_line_test.cc
+  tests/unit/error_text_test.cc
+  tests/unit/ini_fault_test.cc
+  tests/unit/ini_test.cc
+  tests/unit/input_echo_test.cc
+  tests/unit/json_lenience_test.cc
+  tests/unit/json_tree_test.cc
+  tests/unit/locale_setting_test.cc
+  tests/unit/memory_screen_test.cc
+  tests/unit/menu_check_test.cc
+  tests/unit/menu_definition_test.cc
+  tests/unit/menu_page_test.cc
+  tests/unit/menu_scroll_test.cc
+  tests/unit/menu_test.cc
+  tests/unit/os_cmd_handler_test.cc
+  tests/unit/output_channel_test.cc
+  tests/unit/output_filter_test.cc
+  tests/unit/page_scroll_test.cc
+  tests/unit/printing_test.cc
+  tests/unit/program_probe_test.cc
+  tests/unit/progress_bar_test.cc
+  tests/unit/properties_check_test.cc
+  tests/unit/read_file_test.cc
+  tests/unit/result_page_test.cc
+  tests/unit/row_index_test.cc
+  tests/unit/running_command_test.cc
+  tests/unit/stack_test.cc
+  tests/unit/suggestion_test.cc
+  tests/unit/width_test.cc
+)
+add_executable(unit_tests ${VHTOOL_UNIT_TEST_SOURCES})
+target_link_libraries(unit_tests PRIVATE
+  vhtool_check_core vhtool_core nlohmann_json::nlohmann_json GTest::gtest_main GTest::gmock)
+target_compile_definitions(unit_tests PRIVATE VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>")
+add_dependencies(unit_tests vhtool_probe)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 30)
+
+# The harness that runs the real binary in a pseudo-terminal and reads its screen through libvterm;
+# the screenshot and the peer benchmark use it too.
+set(VHTOOL_E2E_HARNESS_SOURCES
+  tests/e2e/fixture.cc
+  tests/e2e/hidden_directory.cc
+  tests/e2e/terminal_session.cc
+)
+set(VHTOOL_E2E_TEST_SOURCES
+  tests/e2e/activation_test.cc
+  tests/e2e/cells_test.cc
+  tests/e2e/confirm_test.cc
+  tests/e2e/detached_run.cc
+  tests/e2e/harness_test.cc
+  tests/e2e/interactive_test.cc
+  tests/e2e/menu_page_test.cc
+  tests/e2e/menu_scroll_test.cc
+  tests/e2e/modifier_keys_test.cc
+  tests/e2e/prompt_test.cc
+  tests/e2e/robustness_test.cc
+  tests/e2e/run_stop_test.cc
+  tests/e2e/run_test.cc
+  tests/e2e/startup_test.cc
+  tests/e2e/tool_defaults_hidden.cc
+)
+# With the character-set rule of the tool, so that tests expect what the tool decides for a locale.
+add_executable(e2e_tests
+  ${VHTOOL_E2E_HARNESS_SOURCES}
+  ${VHTOOL_E2E_TEST_SOURCES}
+  src/tui/locale_setting.cc
+)
+target_include_directories(e2e_tests PRIVATE tests/e2e src)
+target_link_libraries(e2e_tests PRIVATE PkgConfig::VTERM GTest::gtest_main util)
+target_compile_definitions(e2e_tests PRIVATE VHTOOL_BINARY="$<TARGET_FILE:vhtool>"
+                                              VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>")
+add_dependencies(e2e_tests vhtool vhtool_probe)
+gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 30 PROPERTIES LABELS e2e)
+
+# vhtool-check as a menu author runs it: on the examples and on a broken menu definition.
+add_test(NAME check_examples
+         COMMAND bash "${PROJECT_SOURCE_DIR}/tests/check/check_test.sh"
+                 "$<TARGET_FILE:vhtool-check>" "${PROJECT_SOURCE_DIR}")
+set_tests_properties(check_examples PROPERTIES LABELS check TIMEOUT 30 SKIP_RETURN_CODE 77)
