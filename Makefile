@@ -1,5 +1,12 @@
 # SPDX-License-Identifier: Apache-2.0
+# make run     builds vhtool alone (no test libraries needed) in $(TOOL_BUILD) and starts it on the
+#              example stack, installing the few missing packages it needs first
+# make test    installs what the tests need, builds everything in $(BUILD), runs every test
+# make deps    installs what building and testing need (scripts/install-deps test)
+# make build   configures and builds everything in $(BUILD); installs nothing
+# make bench, make fuzz, make package, make format, make clean
 BUILD ?= build
+TOOL_BUILD ?= build-tool
 BUILD_TYPE ?= RelWithDebInfo
 
 .PHONY: all deps configure build run test bench fuzz package format clean
@@ -7,33 +14,44 @@ BUILD_TYPE ?= RelWithDebInfo
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
-configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+# BUILD_TESTING is given every time: the directory may have been configured without the tests
+# (by scripts/package).
+configure:
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)
 
-run: build
-	@cd examples && ../$(BUILD)/vhtool
+# A directory of its own without the tests: the first run compiles only what the tool is made of.
+run:
+	@scripts/install-deps tool
+	@cmake -S . -B $(TOOL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(TOOL_BUILD) --target vhtool
+	@cd examples && ../$(TOOL_BUILD)/vhtool
 
-test: build
+# The steps in order, also under make -j: nothing is built before the packages are there.
+test: deps
+	@$(MAKE) --no-print-directory build
 	@cd $(BUILD) && ctest --output-on-failure --timeout 120
 	@scripts/sanitizer-tests
 
-bench: build
+bench: deps
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) --target vhtool_bench
 	@$(BUILD)/vhtool_bench
 	@scripts/peer-bench $(BUILD)
 
-fuzz: deps
+fuzz:
 	@scripts/fuzz
 
-package: build
+package:
+	@scripts/install-deps package
 	@scripts/package $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(TOOL_BUILD)
