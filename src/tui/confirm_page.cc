@@ -27,9 +27,10 @@ std::optional<NextLoop> Menu::answerConfirm(const Event& event) {
         return backToMenu();
       }
       if (event.rune == U'y' || event.rune == U'Y') {
-        // Still confirming: ShowOption takes that as the answer and runs the command.
+        // Still confirming: ShowOption takes that as the answer and runs the command. A captured
+        // one leaves its result page for the input loop; an interactive one does not return.
         ShowOption();
-        return Wait->IsClosed() ? NextLoop::kNone : NextLoop::kInput;
+        return NextLoop::kInput;
       }
       return std::nullopt;
     default:

@@ -52,7 +52,7 @@ void Menu::takeValue(Argument& argument) {
 
 NextLoop Menu::backToMenu() {
   PrintMenu();
-  if (context != nullptr) context->resultPage.reset();
+  context->resultPage.reset();
   return NextLoop::kNavigation;
 }
 
@@ -82,7 +82,6 @@ NextLoop Menu::EventCommandManager() {
       case KeyCode::kEnter:
         if (!asksValue) return backToMenu();
         takeValue(*argument);
-        if (Wait->IsClosed()) return NextLoop::kNone;
         break;
       case KeyCode::kEscape:
         return backToMenu();
@@ -95,7 +94,6 @@ NextLoop Menu::EventCommandManager() {
           if (answer == U'y' || answer == U'Y' || answer == U'n' || answer == U'N') {
             argument->Valuebool = answer == U'y' || answer == U'Y';
             NextArgument();
-            if (Wait->IsClosed()) return NextLoop::kNone;
           }
         }
         break;

@@ -10,7 +10,6 @@ std::optional<Event> Menu::nextKey() {
         continue;
       case EventKind::kClosed:
         // Nobody is left to press a key: end as if Escape had been pressed on the top menu.
-        Wait->Close();
         return std::nullopt;
       case EventKind::kResize:
         p->Relayout();
@@ -49,15 +48,11 @@ NextLoop Menu::EventManager() {
         break;
       case KeyCode::kEscape:
         if (enableScape) return leaveSubMenu();
-        Wait->Close();
         return NextLoop::kNone;
       case KeyCode::kEnter: {
         Option* option = CurrentOption();
         if (option == nullptr) break;
-        if (option->Exit) {
-          Wait->Close();
-          return NextLoop::kNone;
-        }
+        if (option->Exit) return NextLoop::kNone;
         if (option->Disable) break;
         if (IsToggle()) {
           SelectToggle();
@@ -73,9 +68,9 @@ NextLoop Menu::EventManager() {
   }
 }
 
-void RunLoops(Menu& menu) {
-  NextLoop next = NextLoop::kNavigation;
-  while (next != NextLoop::kNone && !menu.Wait->IsClosed()) {
+void RunLoops(Menu& menu, NextLoop first) {
+  NextLoop next = first;
+  while (next != NextLoop::kNone) {
     next = next == NextLoop::kNavigation ? menu.EventManager() : menu.EventCommandManager();
   }
 }

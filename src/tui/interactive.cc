@@ -53,8 +53,7 @@ void Menu::runInteractive(Option& option) {
   WaitForEnter(STDIN_FILENO);
 
   // A fresh instance in this same process, so that runs never pile up instances.
-  const std::string failure =
-      ReplaceProcess(context != nullptr ? context->programPath : std::string());
+  const std::string failure = ReplaceProcess(context->programPath);
   std::fprintf(stderr, "error: restart: %s\n", failure.c_str());
   std::fflush(nullptr);
   ::_exit(1);

@@ -26,7 +26,6 @@ NewMenuResult NewMenu(const Style& style, Widths widths, const ScreenFactory& ma
       "Type your answer and press ENTER to continue, or ESC to cancel. Set an empty string to "
       "stop adding values";
   menu.ConfirmText = "Press Y to run or N to cancel";
-  menu.Wait = &context->wait;
   menu.p = context->printing.get();
   menu.context = context.get();
   return {std::move(context), {}};
@@ -63,7 +62,6 @@ void Menu::SelectToggle() {
 
 void Menu::Quit() {
   p->screen().Fini();
-  if (context == nullptr) return;
   for (const std::string& line : context->deferredReports) std::printf("%s\n", line.c_str());
   context->deferredReports.clear();
   std::fflush(stdout);

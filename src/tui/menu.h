@@ -1,5 +1,22 @@
 #pragma once
 
+// The menu record and the loops that read the keyboard for its pages. Menu's operations (and the
+// free functions beside them) are spread over one file per page or loop; Menu::BreadCrum() alone
+// is defined in this header:
+//   menu.cc                   NewMenu, BreadCrum(option, menu), printPageHeader, CurrentOption,
+//                             IsToggle, SelectToggle, Quit
+//   menu_page.cc              PrintMenu, drawMenu, layoutPage, entryRows, drawEntry,
+//                             redrawEntries, moveCursor, Next, Prev, NextPage, PrevPage, First,
+//                             Last
+//   event_manager.cc          nextKey, EventManager, RunLoops
+//   option_activation.cc      activate, ShowOption, NextArgument, leaveSubMenu
+//   event_command_manager.cc  EventCommandManager, drawPrompt, drawEcho, echo, currentArgument,
+//                             takeValue, backToMenu
+//   confirm_page.cc           drawConfirm, answerConfirm
+//   run_command.cc            RunCommand, watchTerminal
+//   interactive.cc            runInteractive
+//   show_result.cc            ShowResult, drawResult, scrollResult
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,16 +39,6 @@ struct MenuContext;
 class OutputChannel;
 class ProgressBar;
 
-// Closed by the loop that ends the tool; start-up waits for it.
-class WaitChannel {
- public:
-  void Close() { closed_ = true; }
-  bool IsClosed() const { return closed_; }
-
- private:
-  bool closed_ = false;
-};
-
 // Where the parts of a menu page go on a screen of one size, for one cursor.
 struct MenuPageLayout {
   Size screen;
@@ -53,7 +60,8 @@ inline constexpr std::string_view kMoreAbove = "\u2191 more";
 inline constexpr std::string_view kMoreBelow = "\u2193 more";
 
 // Which loop reads the keyboard next. A loop hands control on by returning the next one, so only
-// one loop ever reads events and the menu state needs no lock.
+// one loop ever reads events and the menu state needs no lock. kNone ends the tool: Escape on the
+// root menu, an exit entry, or a terminal that is gone.
 enum class NextLoop { kNavigation, kInput, kNone };
 
 // The state of the menu being shown. One record for the whole run, changed in place; the stack of
@@ -79,7 +87,6 @@ struct Menu {
   std::string ValueText;
   std::string ValueTextMultiple;
   std::string ConfirmText;
-  WaitChannel* Wait = nullptr;
   Printing* p = nullptr;
   int argIndex = 0;
   bool enableScape = false;
@@ -107,7 +114,8 @@ struct Menu {
   void ShowOption();
   void NextArgument();
   // Runs the option copy once its page is up: a captured command to its result page, or an
-  // interactive one on the terminal, after which the tool restarts and this instance ends.
+  // interactive one on the terminal, after which the tool restarts in place of this process (so
+  // that case never returns).
   void RunCommand(Option& option);
   // The result page of a run: takes the output over from the option copy. `droppedBytes` is the
   // output that came after the kept text was full.
@@ -116,7 +124,9 @@ struct Menu {
   // A scrolling key on the result page moves it; false for every other key, and off a result
   // page.
   bool scrollResult(const Event& event);
-  void runInteractive(Option& option);
+  // Gives the terminal to the command, waits for Enter, then replaces the process with a fresh
+  // instance of the tool; ends the process when that fails.
+  [[noreturn]] void runInteractive(Option& option);
   // Serves the terminal while a captured command runs: a resize or Ctrl-L lays the option page and
   // the spinner out again, Escape or Ctrl-C asks `channel` to stop the command, and every other
   // key is dropped. False once the terminal is gone.
@@ -128,7 +138,7 @@ struct Menu {
   NextLoop EventCommandManager();
 
   // The next key press; resizes lay the page out again on the way. None once the terminal is
-  // gone, which closes Wait.
+  // gone.
   std::optional<Event> nextKey();
   // Enter on an option that is neither an exit, disabled nor a toggle.
   NextLoop activate();
@@ -160,7 +170,9 @@ struct Menu {
   void redrawEntries(int a, int b);
   void drawEntry(const MenuPageLayout& layout, int index);
 
-  MenuContext* context = nullptr;  // the screen and the stack of parent menus; not owned
+  // The screen and the stack of parent menus; not owned. Always set: NewMenu makes every menu
+  // record, and the parent copies on the stack share the same context.
+  MenuContext* context = nullptr;
   // The layout of the menu page last painted whole; single entries are drawn only against it.
   std::optional<MenuPageLayout> shownLayout;
 };
@@ -168,13 +180,12 @@ struct Menu {
 // The page title of an option opened from `menu`: the menu's title, " > ", the option's title.
 std::string BreadCrum(const Option& option, const Menu& menu);
 
-// Everything the root menu brings to life and shares with every page: the screen, its writer, the
-// end signal, and the stack of parent menus.
+// Everything the root menu brings to life and shares with every page: the screen, its writer and
+// the stack of parent menus.
 struct MenuContext {
   std::unique_ptr<Screen> screen;
   Style style;
   std::unique_ptr<Printing> printing;
-  WaitChannel wait;
   std::vector<Menu> arrayMenu;
   // Lines for standard output that must wait until the screen has been given back.
   std::vector<std::string> deferredReports;
@@ -204,8 +215,8 @@ struct NewMenuResult {
 [[nodiscard]] NewMenuResult NewMenu(const Style& style, Widths widths,
                                     const ScreenFactory& makeScreen = NewTerminalScreen);
 
-// Runs the loops, starting with the navigation loop of the page already drawn, until one of them
-// closes Wait or none follows.
-void RunLoops(Menu& menu);
+// Runs the loops, starting with `first` on the page already drawn (the navigation loop of a menu
+// page unless told otherwise), until one of them returns kNone.
+void RunLoops(Menu& menu, NextLoop first = NextLoop::kNavigation);
 
 }  // namespace vhtool

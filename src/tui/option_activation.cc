@@ -13,9 +13,8 @@ NextLoop Menu::activate() {
   for (Argument& argument : chosen.Args) ResetAnswers(argument);
   // Read before ShowOption: a descent replaces the options under the cursor.
   const bool opensSubMenu = !chosen.SubOptions.empty();
+  // An interactive command does not come back from here: the process is replaced.
   ShowOption();
-  // An interactive command has ended this instance.
-  if (Wait->IsClosed()) return NextLoop::kNone;
   // The sub-menu's own navigation loop takes over; everything else (prompts, then the result
   // page) is served by the input loop. An interactive option with arguments gets its prompts
   // answered too: otherwise no loop would read the keyboard any more.
@@ -25,7 +24,7 @@ NextLoop Menu::activate() {
 void Menu::ShowOption() {
   if (CurrentOption() == nullptr) {
     // Never on the full-screen page: it would garble the display and vanish with it.
-    if (context != nullptr) context->Defer("Cursor exceed array");
+    context->Defer("Cursor exceed array");
     return;
   }
   Option option = *CurrentOption();

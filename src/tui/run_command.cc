@@ -46,10 +46,8 @@ bool Menu::watchTerminal(ProgressBar& spinner, OutputChannel& channel) {
 }
 
 void Menu::RunCommand(Option& option) {
-  if (option.External) {
-    runInteractive(option);
-    return;
-  }
+  // An interactive command never comes back here: a fresh instance replaces the process.
+  if (option.External) runInteractive(option);
   if (!option.Execute) option.Execute = OSCmdHandler;
   if (option.PrintOut) option.bufferOut.clear();
   option.bufferErr.clear();

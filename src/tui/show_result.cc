@@ -47,7 +47,7 @@ void Menu::drawResult() {
 }
 
 bool Menu::scrollResult(const Event& event) {
-  if (context == nullptr || !context->resultPage) return false;
+  if (!context->resultPage) return false;
   if (!context->resultPage->Scroll(event, *p, BottomBar)) return false;
   drawResult();
   p->Show();

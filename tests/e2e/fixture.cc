@@ -213,6 +213,23 @@ std::string ResultPage(std::string_view option, std::string_view description,
   return PageText(top, bar);
 }
 
+std::string RootMenuPage(const std::vector<std::string>& rows, std::string_view title) {
+  std::vector<std::string> top = {
+      "  " + std::string(title),
+      "",
+      "  __  __       _              _",
+      "  \\ \\/ /__ _ _| |_  _ _ _  __| |",
+      "   \\  / _ \\ '_| | || | ' \\/ _` |",
+      "    \\/\\___/_| |_|\\_,_|_||_\\__,_|",
+      "",
+      "  Welcome to Vorlund Helper Tool (0.1.0), please select from the list below wh",
+      "  at activities you would like to perform",
+      "",
+  };
+  top.insert(top.end(), rows.begin(), rows.end());
+  return PageText(top, kExitBar);
+}
+
 bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
   std::optional<int> row = FindLine(session, line);
   return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&

@@ -98,6 +98,10 @@ std::string Title(std::string_view option, std::string_view argument = "");
 // rows as the page shows them (each already cut at the right margin).
 std::string ResultPage(std::string_view option, std::string_view description,
                        const std::vector<std::string>& rows, std::string_view bar = kBackBar);
+// What TrimmedScreen gives for the root page on 80x24: the title row for the stack named in
+// `title`, the banner with its welcome sentence, then `rows` as drawn (margin included, trailing
+// blanks left out) and the exit bar.
+std::string RootMenuPage(const std::vector<std::string>& rows, std::string_view title = kRootTitle);
 // The root menu fully drawn with the cursor on the entry `line`.
 bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line);
 

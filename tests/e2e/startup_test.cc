@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +19,6 @@
 namespace vhtool::e2e {
 namespace {
 
-constexpr std::string_view kRootBar = "Press ESC to exit";
 // How an xterm-like terminal is told to enter and to leave its alternate screen.
 constexpr std::string_view kEnterAltScreen = "\x1b[?1049h";
 
@@ -28,12 +28,9 @@ constexpr std::string_view kSmallMenu = R"([{"Title": "Disk usage"}, {"Title": "
 // welcome sentence wrapped over two rows, blank.
 constexpr int kFirstEntryRow = 10;
 
-std::string Blank(int columns) { return std::string(static_cast<size_t>(columns), ' '); }
-
-// A row as the tool draws a page line: indent, text, the rest padded with blanks.
-std::string PageRow(std::string_view text, int cols = 80) {
-  return "  " + std::string(text) + Blank(cols - 2 - static_cast<int>(text.size()));
-}
+// Start-up tests that end on a page of the tool: one run in a ToolTest, each page compared whole as
+// the user sees it.
+class StartupPageTest : public ToolTest {};
 
 size_t Count(std::string_view haystack, std::string_view needle) {
   size_t count = 0;
@@ -319,18 +316,16 @@ TEST(StartupTest, PropertiesFailureComesBeforeTheMissingTerminal) {
 
 // With no locale variable at all nothing names a character set, which means UTF-8: accented,
 // symbol and wide characters are drawn as themselves in their columns, and the input block shows.
-TEST(StartupTest, NoLocaleVariablesMeanUtf8) {
-  Fixture fixture;
-  fixture.WriteProperties();
-  fixture.WriteConfig(R"([{"Title": "Café – naïve § ▶ 日本", "Args": [{"Name": "--to"}]}])");
-  SessionOptions options = ToolOptions(fixture);
+TEST_F(StartupPageTest, NoLocaleVariablesMeanUtf8) {
+  SessionOptions options = ToolOptions(fixture_);
   options.env.erase("LANG");
   ASSERT_EQ(options.env.count("LC_ALL") + options.env.count("LC_CTYPE"), 0u);
+  StartTool(R"([{"Title": "Café – naïve § ▶ 日本", "Args": [{"Name": "--to"}]}])", options);
+  TerminalSession& session = s();
 
-  TerminalSession session(options);
-  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Output();
-  // 21 columns: the two CJK characters take two each.
-  EXPECT_EQ(session.Row(kFirstEntryRow), "  Café – naïve § ▶ 日本" + Blank(80 - 2 - 21));
+  const std::string page = RootMenuPage({"  Café – naïve § ▶ 日本"});
+  ASSERT_EQ(WaitForScreen(session, page), page);
+  // 21 columns of the entry and the blank after it: the two CJK characters take two each.
   const std::vector<std::pair<std::string, int>> cells = {
       {"C", 1}, {"a", 1}, {"f", 1}, {"é", 1},  {" ", 1},  {"–", 1}, {" ", 1},
       {"n", 1}, {"a", 1}, {"ï", 1}, {"v", 1},  {"e", 1},  {" ", 1}, {"§", 1},
@@ -357,19 +352,16 @@ struct AcceptedLocale {
   std::vector<std::pair<std::string, std::string>> env;
 };
 
-class AcceptedLocaleTest : public testing::TestWithParam<AcceptedLocale> {};
+class AcceptedLocaleTest : public ToolTest, public testing::WithParamInterface<AcceptedLocale> {};
 
 TEST_P(AcceptedLocaleTest, StartsAndShowsTheMenu) {
-  Fixture fixture;
-  fixture.WriteProperties();
-  fixture.WriteConfig(kSmallMenu);
-  SessionOptions options = ToolOptions(fixture);
+  SessionOptions options = ToolOptions(fixture_);
   for (const auto& [key, value] : GetParam().env) options.env[key] = value;
+  StartTool(kSmallMenu, options);
+  TerminalSession& session = s();
 
-  TerminalSession session(options);
-  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Output();
-  EXPECT_EQ(session.Row(0), PageRow("Demo Frequently Run Commands"));
-  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Disk usage"));
+  const std::string page = RootMenuPage({"  Disk usage", "  Network"});
+  EXPECT_EQ(WaitForScreen(session, page), page);
   session.Press(Key::kEscape);
   EXPECT_EQ(session.WaitForExit(), 0);
 }
@@ -393,17 +385,16 @@ struct StackName {
   const char* title;
 };
 
-class StackNameTest : public testing::TestWithParam<StackName> {};
+class StackNameTest : public ToolTest, public testing::WithParamInterface<StackName> {};
 
 TEST_P(StackNameTest, TitleOfTheRootMenu) {
   const StackName& c = GetParam();
-  Fixture fixture;
-  fixture.WriteProperties(c.properties);
-  fixture.WriteConfig(kSmallMenu);
+  fixture_.WriteProperties(c.properties);
+  fixture_.WriteConfig(kSmallMenu);
+  session_ = std::make_unique<TerminalSession>(ToolOptions(fixture_));
 
-  TerminalSession session(ToolOptions(fixture));
-  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Output();
-  EXPECT_EQ(session.Row(0), PageRow(c.title));
+  const std::string page = RootMenuPage({"  Disk usage", "  Network"}, c.title);
+  EXPECT_EQ(WaitForScreen(s(), page), page);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -451,23 +442,25 @@ INSTANTIATE_TEST_SUITE_P(
 // entries (in their place when there are none), and the "error:" line is printed once more after
 // the screen is given back, where it stays readable.
 
-// The rows a page line takes on 80 columns: 76 columns of text each, between the margins.
-std::vector<std::string> PageRows(std::string_view text) {
+// The rows the problem's line takes on 80 columns, as TrimmedScreen gives them: 76 columns of text
+// each, between the margins.
+std::vector<std::string> ProblemRows(const std::string& problem) {
+  const std::string line = "error: " + problem;
   std::vector<std::string> rows;
-  for (size_t at = 0; at < text.size(); at += 76) rows.push_back(PageRow(text.substr(at, 76)));
+  for (size_t at = 0; at < line.size(); at += 76) {
+    const std::string row = "  " + line.substr(at, 76);
+    rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+  }
   return rows;
 }
 
-// Checks the problem's rows from the first entry row on; returns the row below them.
-int ExpectProblemRows(const TerminalSession& session, const std::string& problem) {
-  int y = kFirstEntryRow;
-  for (const std::string& row : PageRows("error: " + problem)) {
-    EXPECT_EQ(session.Row(y), row) << "row " << y << "\n" << session.Screen();
-    // In the style of the page's text, not highlighted.
+// The problem's rows, from the first entry row on, are in the style of the page's text, not
+// highlighted.
+void ExpectProblemStyle(const TerminalSession& session, const std::string& problem) {
+  const int rows = static_cast<int>(ProblemRows(problem).size());
+  for (int y = kFirstEntryRow; y < kFirstEntryRow + rows; ++y) {
     EXPECT_EQ(session.At(2, y).bg, session.At(2, 2).bg) << "row " << y;
-    ++y;
   }
-  return y;
 }
 
 // Asserts that the last thing written, after the screen was left, is the one line of the problem.
@@ -483,40 +476,30 @@ void ExpectErrorLineAfterTheScreen(const TerminalSession& session, const std::st
   EXPECT_TRUE(session.Contains(line.substr(0, 40))) << session.Screen();
 }
 
-// The page must not have been drawn before the problem was known: no frame without it.
-bool RootPageWithProblem(const TerminalSession& session) {
-  return session.Row(23) == PageRow(kRootBar) &&
-         session.Row(kFirstEntryRow).starts_with("  error: ");
-}
-
 struct MalformedMenu {
   const char* name;
   const char* json;
   const char* problem;
 };
 
-class MalformedMenuTest : public testing::TestWithParam<MalformedMenu> {};
+class MalformedMenuTest : public ToolTest, public testing::WithParamInterface<MalformedMenu> {};
 
 TEST_P(MalformedMenuTest, ShowsTheProblemInPlaceOfTheEntriesAndReportsAtTheEnd) {
-  Fixture fixture;
-  fixture.WriteProperties();
-  fixture.WriteConfig(GetParam().json);
   const std::string problem = std::string("./vhtool/vhtool.json") + GetParam().problem;
+  StartTool(GetParam().json);
+  TerminalSession& session = s();
 
-  TerminalSession session(ToolOptions(fixture));
-  ASSERT_TRUE(session.WaitFor([&] { return RootPageWithProblem(session); })) << session.Screen();
-  EXPECT_EQ(session.Row(0), PageRow("Demo Frequently Run Commands"));
-  EXPECT_TRUE(session.Contains("Welcome to Vorlund Helper Tool")) << session.Screen();
-  // No entry at all, not even those before the fault: below the problem the page is empty.
-  for (int y = ExpectProblemRows(session, problem); y < 23; ++y) {
-    EXPECT_EQ(session.Row(y), Blank(80)) << "row " << y;
-  }
+  // No entry at all, not even those before the fault: below the problem the page is empty. The
+  // page is never drawn before the problem is known, so no frame is without it.
+  const std::string page = RootMenuPage(ProblemRows(problem));
+  ASSERT_EQ(WaitForScreen(session, page), page);
+  ExpectProblemStyle(session, problem);
   // Nothing to move to: the keys leave the page as it is.
   const std::string before = session.Screen();
   session.Press(Key::kDown);
   session.Press(Key::kEnter);
   ASSERT_TRUE(PressCtrlLAndWaitForRepaint(session));
-  ASSERT_TRUE(session.WaitFor([&] { return RootPageWithProblem(session); })) << session.Screen();
+  ASSERT_EQ(WaitForScreen(session, page), page);
   EXPECT_EQ(session.Screen(), before);
 
   session.Press(Key::kEscape);
@@ -541,42 +524,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ": top level: expected an array of entries, found an object"}),
     [](const testing::TestParamInfo<MalformedMenu>& info) { return info.param.name; });
 
-TEST(StartupTest, TopLevelNullGivesAnEmptyMenuWithoutReport) {
-  Fixture fixture;
-  fixture.WriteProperties();
-  fixture.WriteConfig("null");
+TEST_F(StartupPageTest, TopLevelNullGivesAnEmptyMenuWithoutReport) {
+  StartTool("null");
+  TerminalSession& session = s();
 
-  TerminalSession session(ToolOptions(fixture));
-  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
-  for (int y = kFirstEntryRow; y < 23; ++y) EXPECT_EQ(session.Row(y), Blank(80)) << "row " << y;
+  const std::string page = RootMenuPage({});
+  EXPECT_EQ(WaitForScreen(session, page), page);
   session.Press(Key::kEscape);
   ASSERT_EQ(session.WaitForExit(), 0);
   EXPECT_EQ(session.Output().find("error"), std::string::npos) << session.Output();
 }
 
-TEST(StartupTest, ValueOfTheWrongKindKeepsEveryEntryBelowTheProblemAndIsReportedAtTheEnd) {
-  Fixture fixture;
-  fixture.WriteProperties();
+TEST_F(StartupPageTest, ValueOfTheWrongKindKeepsEveryEntryBelowTheProblemAndIsReportedAtTheEnd) {
   // The two flags given as strings stay false: no toggle mark, not drawn disabled.
-  fixture.WriteConfig(R"([
+  StartTool(R"([
     {"Title": "Verbose output", "Optional": "yes"},
     {"Title": "Restart", "Disable": "true"},
     {"Title": 42},
     {"Title": "Network", "Status": "up"}
   ])");
+  TerminalSession& session = s();
   const std::string problem =
       "./vhtool/vhtool.json: [0].Optional: expected true or false, found a string";
 
-  TerminalSession session(ToolOptions(fixture));
-  ASSERT_TRUE(session.WaitFor([&] { return RootPageWithProblem(session); })) << session.Screen();
-  const int first = ExpectProblemRows(session, problem);
-  ASSERT_EQ(first, kFirstEntryRow + 2);
-  EXPECT_EQ(session.Row(first), PageRow("Verbose output"));
-  EXPECT_EQ(session.Row(first + 1), PageRow("Restart"));
+  std::vector<std::string> rows = ProblemRows(problem);
+  ASSERT_EQ(rows.size(), 2u);
+  const int first = kFirstEntryRow + 2;
   // A number is no title: the entry is there with an empty one.
-  EXPECT_EQ(session.Row(first + 2), PageRow(""));
-  EXPECT_EQ(session.Row(first + 3), PageRow("Network [up]"));
-  EXPECT_EQ(session.Row(first + 4), Blank(80));
+  for (const char* row : {"  Verbose output", "  Restart", "", "  Network [up]"}) {
+    rows.emplace_back(row);
+  }
+  const std::string page = RootMenuPage(rows);
+  ASSERT_EQ(WaitForScreen(session, page), page);
+  ExpectProblemStyle(session, problem);
   EXPECT_EQ(HighlightedRows(session), (std::vector<int>{0, first}));
   Cell restart = session.At(2, first + 1);
   EXPECT_EQ(restart.fg, 15);
@@ -587,22 +567,24 @@ TEST(StartupTest, ValueOfTheWrongKindKeepsEveryEntryBelowTheProblemAndIsReported
   for (int i = 0; i < 3; ++i) session.Press(Key::kDown);
   ASSERT_TRUE(session.WaitFor([&] { return session.At(2, first + 3).bg == 15; }))
       << session.Screen();
-  ExpectProblemRows(session, problem);
+  EXPECT_EQ(WaitForScreen(session, page), page);
+  ExpectProblemStyle(session, problem);
 
   session.Press(Key::kEscape);
   ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
   ExpectErrorLineAfterTheScreen(session, problem);
 }
 
-TEST(StartupTest, TheProblemStaysOnTheRootPageOnly) {
-  Fixture fixture;
-  fixture.WriteProperties();
-  fixture.WriteConfig(R"([{"Title": "Tools", "SubOptions": [{"Title": "Inner"}]}, {"Title": 1}])");
+TEST_F(StartupPageTest, TheProblemStaysOnTheRootPageOnly) {
+  StartTool(R"([{"Title": "Tools", "SubOptions": [{"Title": "Inner"}]}, {"Title": 1}])");
+  TerminalSession& session = s();
   const std::string problem = "./vhtool/vhtool.json: [1].Title: expected a string, found a number";
 
-  TerminalSession session(ToolOptions(fixture));
-  ASSERT_TRUE(session.WaitFor([&] { return RootPageWithProblem(session); })) << session.Screen();
-  const std::string root = session.Screen();
+  // The entry with a number for its title is the empty row under "Tools".
+  std::vector<std::string> rows = ProblemRows(problem);
+  rows.insert(rows.end(), {"  Tools", ""});
+  const std::string root = RootMenuPage(rows);
+  ASSERT_EQ(WaitForScreen(session, root), root);
 
   session.Press(Key::kEnter);
   const std::string sub =
@@ -610,49 +592,42 @@ TEST(StartupTest, TheProblemStaysOnTheRootPageOnly) {
   EXPECT_EQ(WaitForScreen(session, sub), sub);
 
   session.Press(Key::kEscape);
-  ASSERT_TRUE(session.WaitFor([&] { return session.Screen() == root; })) << session.Screen();
+  ASSERT_EQ(WaitForScreen(session, root), root);
   session.Press(Key::kEscape);
   ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
   ExpectErrorLineAfterTheScreen(session, problem);
 }
 
-TEST(StartupTest, UnknownKeysAreIgnoredWithoutReport) {
-  Fixture fixture;
-  fixture.WriteProperties();
-  fixture.WriteConfig(R"([{"Title": "Disk usage", "Colour": "red", "bufferOut": ["x"]}])");
+TEST_F(StartupPageTest, UnknownKeysAreIgnoredWithoutReport) {
+  StartTool(R"([{"Title": "Disk usage", "Colour": "red", "bufferOut": ["x"]}])");
+  TerminalSession& session = s();
 
-  TerminalSession session(ToolOptions(fixture));
-  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
-  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Disk usage"));
+  const std::string page = RootMenuPage({"  Disk usage"});
+  EXPECT_EQ(WaitForScreen(session, page), page);
   session.Press(Key::kEscape);
   ASSERT_EQ(session.WaitForExit(), 0);
   EXPECT_EQ(session.Output().find("error"), std::string::npos) << session.Output();
 }
 
-TEST(StartupTest, OnlyTheFirstJsonValueIsRead) {
-  Fixture fixture;
-  fixture.WriteProperties();
-  fixture.WriteConfig(R"([{"Title": "Disk usage"}] [{"Title": "Ignored"}] trailing words)");
+TEST_F(StartupPageTest, OnlyTheFirstJsonValueIsRead) {
+  StartTool(R"([{"Title": "Disk usage"}] [{"Title": "Ignored"}] trailing words)");
+  TerminalSession& session = s();
 
-  TerminalSession session(ToolOptions(fixture));
-  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Screen();
-  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Disk usage"));
-  EXPECT_EQ(session.Row(kFirstEntryRow + 1), Blank(80));
+  const std::string page = RootMenuPage({"  Disk usage"});
+  EXPECT_EQ(WaitForScreen(session, page), page);
   session.Press(Key::kEscape);
   ASSERT_EQ(session.WaitForExit(), 0);
   EXPECT_EQ(session.Output().find("error"), std::string::npos) << session.Output();
 }
 
-TEST(StartupTest, ArgumentsOnTheCommandLineAreIgnored) {
-  Fixture fixture;
-  fixture.WriteProperties();
-  fixture.WriteConfig(kSmallMenu);
-  SessionOptions options = ToolOptions(fixture);
+TEST_F(StartupPageTest, ArgumentsOnTheCommandLineAreIgnored) {
+  SessionOptions options = ToolOptions(fixture_);
   options.args = {"--help", "-v", "extra"};
+  StartTool(kSmallMenu, options);
+  TerminalSession& session = s();
 
-  TerminalSession session(options);
-  ASSERT_TRUE(session.WaitForText(kRootBar)) << session.Output();
-  EXPECT_EQ(session.Row(kFirstEntryRow), PageRow("Disk usage"));
+  const std::string page = RootMenuPage({"  Disk usage", "  Network"});
+  EXPECT_EQ(WaitForScreen(session, page), page);
   session.Press(Key::kEscape);
   EXPECT_EQ(session.WaitForExit(), 0);
 }

@@ -27,7 +27,6 @@ class MenuPageTest : public MenuOnMemoryScreen {
   void Press(KeyCode key) {
     screen->QueueKey(key);
     RunLoops(menu());
-    context->wait = WaitChannel{};
   }
 
   // A cell no page draws on: whether it survives tells whether the page was cleared.

@@ -111,7 +111,6 @@ TEST_F(MenuTest, ArrowsMoveTheHighlightAndWrapAround) {
   for (const Step& step : steps) {
     screen->QueueKey(step.key);
     Run();
-    context->wait = WaitChannel{};
     EXPECT_EQ(menu().Cursor, step.cursor);
     for (int i = 0; i < 3; ++i) {
       const CellStyle expected = i == step.cursor ? styleTextHighlight : styleText;
@@ -138,7 +137,6 @@ TEST_F(MenuTest, EnterFlipsAToggleAndTheMarkShowsAtOnce) {
   menu().PrintMenu();
   screen->QueueKey(KeyCode::kEnter);
   Run();
-  context->wait = WaitChannel{};
   EXPECT_TRUE(menu().Options[0].Selected);
   EXPECT_EQ(Text(4), "  [x] Verbose");
   EXPECT_EQ(screen->StyleAt(2, 4), styleTextHighlight);
@@ -156,17 +154,15 @@ TEST_F(MenuTest, EnterOnADisabledOptionDoesNothing) {
   EXPECT_FALSE(menu().Options[0].Selected);
 }
 
-TEST_F(MenuTest, EscapeAndExitEntriesCloseWait) {
+TEST_F(MenuTest, EscapeAndExitEntriesEndTheLoops) {
   Option quit = Entry("Quit");
   quit.Exit = true;
   quit.Disable = true;  // an exit entry ends the tool even when disabled
   menu().Options = SharedList<Option>{quit};
   for (KeyCode key : {KeyCode::kEscape, KeyCode::kEnter}) {
-    context->wait = WaitChannel{};
     screen->QueueKey(key);
     screen->QueueKey(KeyCode::kDown);  // must stay unread
     EXPECT_EQ(menu().EventManager(), NextLoop::kNone);
-    EXPECT_TRUE(menu().Wait->IsClosed());
     EXPECT_EQ(screen->PollEvent(std::nullopt).key, KeyCode::kDown);
   }
 }
@@ -180,7 +176,6 @@ TEST_F(MenuTest, OtherKeysAreIgnored) {
   menu().PrintMenu();
   EXPECT_EQ(menu().EventManager(), NextLoop::kNone);
   EXPECT_EQ(menu().Cursor, 0);
-  EXPECT_TRUE(menu().Wait->IsClosed());
 }
 
 TEST_F(MenuTest, CtrlLAndResizeRepaintEveryCell) {
@@ -195,7 +190,6 @@ TEST_F(MenuTest, CtrlLAndResizeRepaintEveryCell) {
 TEST_F(MenuTest, AVanishedTerminalEndsTheLoop) {
   screen->Queue(Event{EventKind::kClosed});
   EXPECT_EQ(menu().EventManager(), NextLoop::kNone);
-  EXPECT_TRUE(menu().Wait->IsClosed());
 }
 
 TEST_F(MenuTest, QuitGivesTheScreenBack) {
@@ -203,11 +197,10 @@ TEST_F(MenuTest, QuitGivesTheScreenBack) {
   EXPECT_TRUE(screen->finished());
 }
 
-TEST(BreadCrum, JoinsTheMenuTitleAndTheOptionTitle) {
-  Menu menu;
-  menu.Title = "Root > Tools";
-  EXPECT_EQ(BreadCrum(Entry("Ping"), menu), "Root > Tools > Ping");
-  EXPECT_EQ(menu.BreadCrum(), "Root > Tools");
+TEST_F(MenuTest, BreadCrumJoinsTheMenuTitleAndTheOptionTitle) {
+  menu().Title = "Root > Tools";
+  EXPECT_EQ(BreadCrum(Entry("Ping"), menu()), "Root > Tools > Ping");
+  EXPECT_EQ(menu().BreadCrum(), "Root > Tools");
 }
 
 }  // namespace

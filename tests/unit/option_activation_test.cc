@@ -24,10 +24,7 @@ class ActivationTest : public MenuOnMemoryScreen {
 
   // Runs the loops over the queued events, beginning with Enter on the option under the cursor;
   // they end when the events run out.
-  void Activate() {
-    RunLoops(menu());
-    context->wait = WaitChannel{};
-  }
+  void Activate() { RunLoops(menu()); }
 };
 
 TEST_F(ActivationTest, ShowOptionDecidesByContentAndArgumentIndex) {
@@ -198,12 +195,8 @@ TEST_F(ActivationTest, EscapeAndEnterOnTheOptionPageReturnToTheMenu) {
     screen->QueueKey(KeyCode::kBackspace2);
     screen->QueueKey(key);
     screen->QueueKey(KeyCode::kDown);  // read by the navigation loop that takes over
-    // The page's own loop reads on, then the loops follow as RunLoops has them follow.
-    NextLoop next = menu().EventCommandManager();
-    while (next != NextLoop::kNone && !menu().Wait->IsClosed()) {
-      next = next == NextLoop::kNavigation ? menu().EventManager() : menu().EventCommandManager();
-    }
-    context->wait = WaitChannel{};
+    // The page's own loop reads on, then the loops follow it.
+    RunLoops(menu(), NextLoop::kInput);
     EXPECT_EQ(Text(0), "  Root");
     EXPECT_EQ(menu().Cursor, 0);
     menu().Cursor = 1;
