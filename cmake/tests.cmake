@@ -10,7 +10,6 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 add_executable(vhtool_probe tests/helpers/probe.cc)
 
 set(VHTOOL_UNIT_TEST_SOURCES
-  tests/unit/activation_test.cc
   tests/unit/bounded_tail_test.cc
   tests/unit/cell_glyph_test.cc
   tests/unit/cell_layout_test.cc
@@ -29,6 +28,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/menu_page_test.cc
   tests/unit/menu_scroll_test.cc
   tests/unit/menu_test.cc
+  tests/unit/option_activation_test.cc
   tests/unit/os_cmd_handler_test.cc
   tests/unit/output_channel_test.cc
   tests/unit/output_filter_test.cc
