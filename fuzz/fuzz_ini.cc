@@ -69,7 +69,6 @@ std::vector<std::optional<std::string>> Lookups(const IniFile& file,
       seen.emplace_back(std::nullopt);
       continue;
     }
-    Check(section->Name() == sectionName);
     seen.emplace_back(sectionName);
     for (const std::string& key : names) {
       std::optional<std::string> value = section->Value(key, &error);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "config/menu_definition.h"
-#include "tui/utf8.h"
 
 namespace vhtool {
 namespace {

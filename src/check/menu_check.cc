@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii.h"
 #include "check/suggestion.h"
 #include "config/menu_definition.h"
 #include "config/menu_fields.h"
@@ -16,20 +17,13 @@ namespace {
 
 using Kind = JsonNode::Kind;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 // The field that `key` names, matched as the decoder matches it: exactly, else ignoring case.
 const MenuField* FindField(std::span<const MenuField> fields, std::string_view key) {
   for (const MenuField& field : fields) {
     if (field.name == key) return &field;
   }
   for (const MenuField& field : fields) {
-    if (EqualIgnoringCase(field.name, key)) return &field;
+    if (EqualIgnoringAsciiCase(field.name, key)) return &field;
   }
   return nullptr;
 }

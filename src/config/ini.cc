@@ -5,11 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "base/byte_order_mark.h"
+
 namespace vhtool {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 constexpr std::string_view kTripleQuote = "\"\"\"";
 constexpr std::string_view kBackquote = "`";

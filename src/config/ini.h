@@ -14,8 +14,6 @@ class IniSection {
  public:
   explicit IniSection(std::string name) : name_(std::move(name)) {}
 
-  const std::string& Name() const { return name_; }
-
   // The value of `key`, or nothing with `*error` (when given) set to
   // "error when getting key of section '<section>': key '<key>' not exists".
   std::optional<std::string> Value(std::string_view key, std::string* error) const;

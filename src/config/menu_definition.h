@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/option.h"
-#include "config/shared_list.h"
+#include "base/option.h"
+#include "base/shared_list.h"
 
 namespace vhtool {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/option.h"
+#include "base/option.h"
 #include "tui/input_echo.h"
 #include "tui/menu_scroll.h"
 #include "tui/printing.h"

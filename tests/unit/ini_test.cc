@@ -195,7 +195,9 @@ TEST(IniLookupTest, MissingSectionMessage) {
   EXPECT_EQ(error, "section 'General' does not exist");
   const IniSection* lower = ini->Section("general", &error);
   ASSERT_NE(lower, nullptr);
-  EXPECT_EQ(lower->Name(), "general");
+  // The section found is the one named exactly so, as its own messages tell.
+  EXPECT_FALSE(lower->Value("absent", &error).has_value());
+  EXPECT_EQ(error, "error when getting key of section 'general': key 'absent' not exists");
 }
 
 TEST(IniLookupTest, MissingKeyMessage) {
