@@ -40,12 +40,12 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
     menu.Quit();
     result.exitStatus = 1;
     result.stdoutLines = {"could not find vhtool.json file " + paths.vhtoolFile};
-    if (!file.missing) result.stdoutLines.push_back(paths.vhtoolFile + ": " + file.error);
+    if (!file.missing) result.stdoutLines.push_back(paths.vhtoolFile + ": " + *file.error);
     return result;
   }
   std::string problem;
-  if (!file.error.empty()) {
-    problem = "read " + paths.vhtoolFile + ": " + file.error;
+  if (file.error) {
+    problem = "read " + paths.vhtoolFile + ": " + *file.error;
   } else {
     DecodeResult decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
     problem = std::move(decoded.problem);
@@ -65,8 +65,7 @@ int RunTool(std::string programPath) {
   ConfigPaths paths;
   const LoadStackResult loaded = LoadStack(paths);
   if (!loaded.stack) {
-    std::printf("%s\n", loaded.message.c_str());
-    if (!loaded.reason.empty()) std::printf("%s\n", loaded.reason.c_str());
+    std::printf("%s\n", loaded.error->c_str());
     return 1;
   }
   MainMenuResult root = generateMainMenu(*loaded.stack, paths);
