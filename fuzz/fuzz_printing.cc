@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryScreen screen(width, height, widths);
   const Style style = DefaultStyle();
   Printing p(screen, style, widths);
-  Check(Printing::Init(screen).empty());
+  Check(!Printing::Init(screen));
 
   while (!input.empty()) {
     const std::uint8_t op = input.Byte();

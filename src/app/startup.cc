@@ -28,7 +28,7 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
       NewMenu(DefaultStyle(), Widths{EastAsianSettingFromEnvironment()}, makeScreen);
   if (!made.context) {
     result.exitStatus = 1;
-    result.stderrLine = made.error;
+    result.error = std::move(made.error);
     return result;
   }
   Menu& menu = made.context->menu;
@@ -43,19 +43,19 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
     if (!file.missing) result.stdoutLines.push_back(paths.vhtoolFile + ": " + *file.error);
     return result;
   }
-  std::string problem;
+  ErrorValue problem;
   if (file.error) {
     problem = "read " + paths.vhtoolFile + ": " + *file.error;
   } else {
     DecodeResult decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
-    problem = std::move(decoded.problem);
+    problem = std::move(decoded.error);
     menu.Options = decoded.options;
   }
-  if (!problem.empty()) {
+  if (problem) {
     // On the root page, so that the author sees why entries are missing; and once more when the
     // screen is given back, where it stays readable after the page is gone.
-    menu.Problem = problem;
-    made.context->Defer("error: " + problem);
+    menu.Problem = *problem;
+    made.context->Defer("error: " + *problem);
   }
   result.context = std::move(made.context);
   return result;
@@ -70,7 +70,7 @@ int RunTool(std::string programPath) {
   }
   MainMenuResult root = generateMainMenu(*loaded.stack, paths);
   if (!root.context) {
-    if (!root.stderrLine.empty()) std::fprintf(stderr, "%s\n", root.stderrLine.c_str());
+    if (root.error) std::fprintf(stderr, "%s\n", root.error->c_str());
     for (const std::string& line : root.stdoutLines) std::printf("%s\n", line.c_str());
     return root.exitStatus;
   }

@@ -94,7 +94,7 @@ class MenuChecker {
     JsonParseResult parsed = ParseJson(bytes);
     for (const JsonNote& note : parsed.notes) Warn(note.at, note.text);
     if (!parsed.value) {
-      Error(parsed.errorAt, "syntax error: " + parsed.error);
+      Error(parsed.errorAt, "syntax error: " + *parsed.error);
     } else if (parsed.value->kind == Kind::kArray) {
       CheckEntries(*parsed.value, "", 0);
     } else if (parsed.value->kind != Kind::kNull) {
@@ -257,7 +257,7 @@ class MenuChecker {
     }
     const std::string& program = words.front();
     if (program.empty()) return;
-    if (const std::optional<std::string> problem = probeProgram_(program)) {
+    if (const ErrorValue problem = probeProgram_(program)) {
       Warn(cli.at, path + ": program " + Quoted(program) + " " + *problem);
     }
   }

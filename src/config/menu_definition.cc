@@ -213,14 +213,14 @@ class MenuDecoder {
     // The parser counts the byte it stopped at as read.
     const std::size_t offset = position > 0 ? position - 1 : 0;
     malformed_ = true;
-    problem_ = std::string(fileName_) + ":" + Locate(text_, offset) + ": " +
-               ParserDetail(AsWritten(e.what(), lastRead, position));
+    error_ = std::string(fileName_) + ":" + Locate(text_, offset) + ": " +
+             ParserDetail(AsWritten(e.what(), lastRead, position));
     return false;
   }
 
   DecodeResult Result() && {
-    if (malformed_) return {{}, std::move(problem_)};
-    return {std::move(options_), std::move(problem_)};
+    if (malformed_) return {{}, std::move(error_)};
+    return {std::move(options_), std::move(error_)};
   }
 
  private:
@@ -345,7 +345,7 @@ class MenuDecoder {
   }
 
   void Report(const std::string& text) {
-    if (problem_.empty()) problem_ = std::string(fileName_) + ": " + text;
+    if (!error_) error_ = std::string(fileName_) + ": " + text;
   }
 
   // The parser quotes the bytes it read last, which may include a rewritten number: quote them as
@@ -372,7 +372,7 @@ class MenuDecoder {
   std::vector<Frame> frames_;
   std::size_t skipping_ = 0;  // depth inside a value that is not decoded
   bool malformed_ = false;
-  std::string problem_;
+  ErrorValue error_;
 };
 
 }  // namespace

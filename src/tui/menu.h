@@ -197,7 +197,7 @@ using ScreenFactory = std::function<NewScreenResult()>;
 
 struct NewMenuResult {
   std::unique_ptr<MenuContext> context;
-  std::string error;  // set when the screen could not be made or taken over
+  ErrorValue error;  // set when the screen could not be made or taken over
 };
 
 // Makes the screen and takes the terminal over, then the menu record with its default texts.

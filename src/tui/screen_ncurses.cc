@@ -72,7 +72,7 @@ class NcursesScreen : public Screen {
  public:
   ~NcursesScreen() override { Fini(); }
 
-  std::string Init() override;
+  ErrorValue Init() override;
   void SetStyle(CellStyle style) override;
   void Clear() override;
   Size GetSize() const override;
@@ -188,7 +188,7 @@ void NcursesScreen::defineNavigationKeys() {
   }
 }
 
-std::string NcursesScreen::Init() {
+ErrorValue NcursesScreen::Init() {
   std::lock_guard lock(mutex_);
   if (screen_ != nullptr) return {};
   const CharsetDecision charset = TerminalCharsetFromEnvironment();
@@ -519,7 +519,7 @@ NewScreenResult NewTerminalScreen() {
   const bool addressable = !Capability("cup").empty() && ::tigetflag(const_cast<char*>("hc")) <= 0;
   ::del_curterm(cur_term);
   if (!addressable) return {nullptr, notAddressable};
-  return {std::make_unique<NcursesScreen>(), {}};
+  return {std::make_unique<NcursesScreen>(), std::nullopt};
 }
 
 }  // namespace vhtool
