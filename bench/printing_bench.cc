@@ -28,7 +28,7 @@ BENCHMARK(BM_PutlnWrappedMixedLine);
 // A whole menu page, as drawn after every arrow key.
 void BM_PrintMenu(benchmark::State& state) {
   NewMenuResult made = NewMenu(DefaultStyle(), Widths{}, [] {
-    return NewScreenResult{std::make_unique<MemoryScreen>(120, 40), {}};
+    return NewScreenResult{std::make_unique<MemoryScreen>(120, 40), std::nullopt};
   });
   Menu& menu = made.context->menu;
   menu.Title = "Debian Server Frequently Run Commands";

@@ -10,6 +10,7 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 add_executable(vhtool_probe tests/helpers/probe.cc)
 
 set(VHTOOL_UNIT_TEST_SOURCES
+  tests/unit/ascii_test.cc
   tests/unit/bounded_tail_test.cc
   tests/unit/cell_glyph_test.cc
   tests/unit/cell_layout_test.cc
@@ -43,6 +44,8 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/running_command_test.cc
   tests/unit/stack_test.cc
   tests/unit/suggestion_test.cc
+  tests/unit/unique_fd_test.cc
+  tests/unit/utf8_test.cc
   tests/unit/width_test.cc
 )
 add_executable(unit_tests ${VHTOOL_UNIT_TEST_SOURCES})
@@ -76,10 +79,12 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/startup_test.cc
   tests/e2e/tool_defaults_hidden.cc
 )
-# With the character-set rule of the tool, so that tests expect what the tool decides for a locale.
+# With the character-set rule of the tool (and the environment access it reads through), so that
+# tests expect what the tool decides for a locale.
 add_executable(e2e_tests
   ${VHTOOL_E2E_HARNESS_SOURCES}
   ${VHTOOL_E2E_TEST_SOURCES}
+  src/exec/environment.cc
   src/tui/locale_setting.cc
 )
 target_include_directories(e2e_tests PRIVATE tests/e2e src)

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_order_mark.h"
 #include "config/ini.h"
 
 namespace vhtool {
@@ -19,7 +20,6 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 // Lookups per parse; enough for the names of a small file, and a large input stays fast.
 constexpr std::size_t kMaxNames = 64;
@@ -61,24 +61,24 @@ std::vector<std::optional<std::string>> Lookups(const IniFile& file,
                                                 const std::vector<std::string>& names) {
   std::vector<std::optional<std::string>> seen;
   for (const std::string& sectionName : names) {
-    std::string error;
-    const IniSection* section = file.Section(sectionName, &error);
-    if (section == nullptr) {
-      Check(error == "section '" + sectionName + "' does not exist");
-      Check(file.Section(sectionName, nullptr) == nullptr);
+    const IniSectionResult found = file.Section(sectionName);
+    Check((found.section == nullptr) == found.error.has_value());
+    if (found.section == nullptr) {
+      Check(*found.error == "section '" + sectionName + "' does not exist");
       seen.emplace_back(std::nullopt);
       continue;
     }
-    Check(section->Name() == sectionName);
     seen.emplace_back(sectionName);
     for (const std::string& key : names) {
-      std::optional<std::string> value = section->Value(key, &error);
-      if (!value) {
-        Check(error == "error when getting key of section '" + sectionName + "': key '" + key +
-                           "' not exists");
+      IniValueResult value = found.section->Value(key);
+      if (value.error) {
+        Check(*value.error == "error when getting key of section '" + sectionName + "': key '" +
+                                  key + "' not exists");
+        Check(value.value.empty());
+        seen.emplace_back(std::nullopt);
+      } else {
+        seen.emplace_back(std::move(value.value));
       }
-      Check(section->Value(key, nullptr) == value);
-      seen.push_back(std::move(value));
     }
   }
   return seen;
@@ -92,15 +92,15 @@ struct Outcome {
 };
 
 Outcome ParseAndLookUp(std::string_view bytes, const std::vector<std::string>& names) {
-  std::string error;
-  const std::optional<IniFile> file = IniFile::Parse(bytes, &error);
-  // Whether an error text is wanted must not change the outcome.
-  Check(IniFile::Parse(bytes, nullptr).has_value() == file.has_value());
-  if (!file) {
-    Check(error.starts_with("line "));
-    return {false, error, {}};
+  const IniParseResult parsed = IniFile::Parse(bytes);
+  Check(parsed.file.has_value() != parsed.error.has_value());
+  if (parsed.error) {
+    // The text form and the fault apart say the same.
+    Check(*parsed.error ==
+          "line " + std::to_string(parsed.fault.line) + ": " + parsed.fault.reason);
+    return {false, *parsed.error, {}};
   }
-  return {true, "", Lookups(*file, names)};
+  return {true, "", Lookups(*parsed.file, names)};
 }
 
 // What a plain `key = value` line gives for `value` when nothing in it starts a quoted,
@@ -140,12 +140,12 @@ void CheckRoundTrip(std::string_view bytes) {
     return;
   }
   const std::string file = "[" + section + "]\n" + parts[1] + "=" + std::string(value) + "\n";
-  std::string error;
-  const std::optional<IniFile> parsed = IniFile::Parse(file, &error);
-  Check(parsed.has_value());
-  const IniSection* found = parsed->Section(section, &error);
+  const IniParseResult parsed = IniFile::Parse(file);
+  Check(parsed.file.has_value());
+  const IniSection* found = parsed.file->Section(section).section;
   Check(found != nullptr);
-  Check(found->Value(key, &error) == PlainValue(value));
+  const IniValueResult read = found->Value(key);
+  Check(!read.error && read.value == PlainValue(value));
 }
 
 }  // namespace

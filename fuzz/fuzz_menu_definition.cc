@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "config/menu_definition.h"
-#include "tui/utf8.h"
 
 namespace vhtool {
 namespace {
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DecodeResult result = DecodeMenuDefinition(bytes, kFileName);
 
   // The problem is shown on one line and names the file.
-  const std::string& problem = result.problem;
+  const std::string problem = result.error.value_or("");
+  Check(!result.error || !result.error->empty());
   Check(problem.find_first_of("\r\n") == std::string::npos);
   Check(problem.empty() || problem.starts_with(std::string(kFileName) + ":"));
   if (bytes.starts_with("\xEF\xBB\xBF")) Check(result.options.empty() && !problem.empty());

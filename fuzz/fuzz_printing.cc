@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "tui/memory_screen.h"
 #include "tui/printing.h"
 #include "tui/style.h"
-#include "tui/utf8.h"
 #include "tui/width.h"
 
 namespace vhtool {
@@ -62,6 +62,16 @@ class Input {
 
 // Both settings give 0, 1 or 2 columns, and the East-Asian one only ever widens a character from
 // one column to two.
+// The whole text decoded, one U+FFFD for every byte that begins no valid sequence.
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+    out.push_back(DecodeUtf8At(text, pos, length));
+  }
+  return out;
+}
+
 void CheckWidth(char32_t c) {
   const int narrow = Widths{false}.Of(c);
   const int wide = Widths{true}.Of(c);
@@ -138,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryScreen screen(width, height, widths);
   const Style style = DefaultStyle();
   Printing p(screen, style, widths);
-  Check(Printing::Init(screen).empty());
+  Check(!Printing::Init(screen));
 
   while (!input.empty()) {
     const std::uint8_t op = input.Byte();

@@ -28,7 +28,7 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
       NewMenu(DefaultStyle(), Widths{EastAsianSettingFromEnvironment()}, makeScreen);
   if (!made.context) {
     result.exitStatus = 1;
-    result.stderrLine = made.error;
+    result.error = std::move(made.error);
     return result;
   }
   Menu& menu = made.context->menu;
@@ -40,22 +40,22 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
     menu.Quit();
     result.exitStatus = 1;
     result.stdoutLines = {"could not find vhtool.json file " + paths.vhtoolFile};
-    if (!file.missing) result.stdoutLines.push_back(paths.vhtoolFile + ": " + file.error);
+    if (!file.missing) result.stdoutLines.push_back(paths.vhtoolFile + ": " + *file.error);
     return result;
   }
-  std::string problem;
-  if (!file.error.empty()) {
-    problem = "read " + paths.vhtoolFile + ": " + file.error;
+  ErrorValue problem;
+  if (file.error) {
+    problem = "read " + paths.vhtoolFile + ": " + *file.error;
   } else {
     DecodeResult decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
-    problem = std::move(decoded.problem);
+    problem = std::move(decoded.error);
     menu.Options = decoded.options;
   }
-  if (!problem.empty()) {
+  if (problem) {
     // On the root page, so that the author sees why entries are missing; and once more when the
     // screen is given back, where it stays readable after the page is gone.
-    menu.Problem = problem;
-    made.context->Defer("error: " + problem);
+    menu.Problem = *problem;
+    made.context->Defer("error: " + *problem);
   }
   result.context = std::move(made.context);
   return result;
@@ -65,13 +65,12 @@ int RunTool(std::string programPath) {
   ConfigPaths paths;
   const LoadStackResult loaded = LoadStack(paths);
   if (!loaded.stack) {
-    std::printf("%s\n", loaded.message.c_str());
-    if (!loaded.reason.empty()) std::printf("%s\n", loaded.reason.c_str());
+    std::printf("%s\n", loaded.error->c_str());
     return 1;
   }
   MainMenuResult root = generateMainMenu(*loaded.stack, paths);
   if (!root.context) {
-    if (!root.stderrLine.empty()) std::fprintf(stderr, "%s\n", root.stderrLine.c_str());
+    if (root.error) std::fprintf(stderr, "%s\n", root.error->c_str());
     for (const std::string& line : root.stdoutLines) std::printf("%s\n", line.c_str());
     return root.exitStatus;
   }

@@ -15,7 +15,9 @@ struct MainMenuResult {
   int exitStatus = 0;
   // Lines for standard output, printed by the caller after the screen's shut-down.
   std::vector<std::string> stdoutLines;
-  std::string stderrLine;
+  // The line for standard error (printed by the caller after the screen's shut-down), when the
+  // screen could not be had.
+  ErrorValue error;
 };
 
 // The title and banner of the root page.

@@ -19,8 +19,8 @@ constexpr std::string_view kUsage = "usage: vhtool-check [PROPERTIES [MENU]]\n";
 template <typename Check>
 bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found) {
   const ReadFileResult file = ReadWholeFile(path);
-  if (!file.opened || !file.error.empty()) {
-    run.err += "vhtool-check: " + path + ": " + file.error + "\n";
+  if (file.error) {
+    run.err += "vhtool-check: " + path + ": " + *file.error + "\n";
     return false;
   }
   for (const Finding& finding : check(file.bytes)) {

@@ -2,14 +2,13 @@
 
 #include <utility>
 
+#include "base/byte_order_mark.h"
+#include "base/utf8.h"
 #include "config/json_chars.h"
 #include "config/json_lenience.h"
-#include "tui/utf8.h"
 
 namespace vhtool::check {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 class Reader {
  public:

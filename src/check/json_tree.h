@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error_value.h"
+
 namespace vhtool::check {
 
 // Where a token begins: 1-based line, and 1-based column counted in characters (an invalid UTF-8
@@ -52,7 +54,7 @@ struct JsonNote {
 struct JsonParseResult {
   std::optional<JsonNode> value;  // nothing after a syntax error
   TextPosition errorAt;
-  std::string error;  // the syntax error, empty when there was none
+  ErrorValue error;  // the syntax error, if there was one
   std::vector<JsonNote> notes;
 };
 

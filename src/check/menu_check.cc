@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii.h"
 #include "check/suggestion.h"
 #include "config/menu_definition.h"
 #include "config/menu_fields.h"
@@ -16,20 +17,13 @@ namespace {
 
 using Kind = JsonNode::Kind;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 // The field that `key` names, matched as the decoder matches it: exactly, else ignoring case.
 const MenuField* FindField(std::span<const MenuField> fields, std::string_view key) {
   for (const MenuField& field : fields) {
     if (field.name == key) return &field;
   }
   for (const MenuField& field : fields) {
-    if (EqualIgnoringCase(field.name, key)) return &field;
+    if (EqualIgnoringAsciiCase(field.name, key)) return &field;
   }
   return nullptr;
 }
@@ -100,7 +94,7 @@ class MenuChecker {
     JsonParseResult parsed = ParseJson(bytes);
     for (const JsonNote& note : parsed.notes) Warn(note.at, note.text);
     if (!parsed.value) {
-      Error(parsed.errorAt, "syntax error: " + parsed.error);
+      Error(parsed.errorAt, "syntax error: " + *parsed.error);
     } else if (parsed.value->kind == Kind::kArray) {
       CheckEntries(*parsed.value, "", 0);
     } else if (parsed.value->kind != Kind::kNull) {
@@ -263,7 +257,7 @@ class MenuChecker {
     }
     const std::string& program = words.front();
     if (program.empty()) return;
-    if (const std::optional<std::string> problem = probeProgram_(program)) {
+    if (const ErrorValue problem = probeProgram_(program)) {
       Warn(cli.at, path + ": program " + Quoted(program) + " " + *problem);
     }
   }

@@ -7,7 +7,7 @@
 
 namespace vhtool::check {
 
-std::optional<std::string> ProbeProgram(const std::string& word) {
+ErrorValue ProbeProgram(const std::string& word) {
   if (word.find('/') == std::string::npos) {
     if (FindProgram(word).error) return "not found in PATH";
     return std::nullopt;

@@ -32,18 +32,18 @@ int HeaderLine(std::string_view bytes, std::string_view section) {
 }  // namespace
 
 std::vector<Finding> CheckProperties(std::string_view bytes) {
-  IniFault fault;
-  const std::optional<IniFile> ini = IniFile::Parse(bytes, fault);
-  if (!ini) return {{{fault.line, 1}, Severity::kError, "syntax error: " + fault.reason}};
+  const IniParseResult ini = IniFile::Parse(bytes);
+  if (ini.error)
+    return {{{ini.fault.line, 1}, Severity::kError, "syntax error: " + ini.fault.reason}};
 
-  const IniSection* general = ini->Section(kSectionName, nullptr);
+  const IniSection* general = ini.file->Section(kSectionName).section;
   if (!general) {
     return {{{1, 1}, Severity::kError, "section \"" + std::string(kSectionName) + "\" is missing"}};
   }
   std::vector<Finding> findings;
   const TextPosition header{HeaderLine(bytes, kSectionName), 1};
   for (const std::string_view key : kRequiredKeys) {
-    if (!general->Value(key, nullptr)) {
+    if (general->Value(key).error) {
       findings.push_back({header, Severity::kError,
                           "key \"" + std::string(key) + "\" is missing from section \"" +
                               std::string(kSectionName) + "\""});

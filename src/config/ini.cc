@@ -5,11 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "base/byte_order_mark.h"
+
 namespace vhtool {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 constexpr std::string_view kTripleQuote = "\"\"\"";
 constexpr std::string_view kBackquote = "`";
@@ -59,24 +60,13 @@ struct KeyLine {
 };
 
 // "SOURCE:LINE: what" as compilers write it, or "line LINE: what" when the source has no name.
-void SetError(std::string* error, std::string_view source, int line, std::string_view what) {
-  if (!error) return;
+IniParseResult Fault(std::string_view source, int line, std::string what) {
   const std::string where = source.empty() ? "line " + std::to_string(line)
                                            : std::string(source) + ":" + std::to_string(line);
-  *error = where + ": " + std::string(what);
-}
-
-// Takes apart what SetError made: "line N: reason".
-IniFault SplitError(std::string_view error) {
-  IniFault fault;
-  if (error.starts_with("line ")) error.remove_prefix(5);
-  while (!error.empty() && error.front() >= '0' && error.front() <= '9') {
-    fault.line = fault.line * 10 + (error.front() - '0');
-    error.remove_prefix(1);
-  }
-  if (error.starts_with(": ")) error.remove_prefix(2);
-  fault.reason = std::string(error);
-  return fault;
+  IniParseResult result;
+  result.error = where + ": " + what;
+  result.fault = {line, std::move(what)};
+  return result;
 }
 
 // `line` starts with its first non-blank character.
@@ -181,14 +171,12 @@ std::optional<std::string> ReadValue(std::string_view rest, LineReader& lines) {
 
 }  // namespace
 
-std::optional<std::string> IniSection::Value(std::string_view key, std::string* error) const {
+IniValueResult IniSection::Value(std::string_view key) const {
   const auto found = keys_.find(key);
-  if (found != keys_.end()) return found->second;
-  if (error) {
-    *error = "error when getting key of section '" + name_ + "': key '" + std::string(key) +
-             "' not exists";
-  }
-  return std::nullopt;
+  if (found != keys_.end()) return {found->second, std::nullopt};
+  return {{},
+          "error when getting key of section '" + name_ + "': key '" + std::string(key) +
+              "' not exists"};
 }
 
 IniSection& IniFile::SectionForWriting(std::string_view name) {
@@ -199,15 +187,13 @@ IniSection& IniFile::SectionForWriting(std::string_view name) {
   return found->second;
 }
 
-const IniSection* IniFile::Section(std::string_view name, std::string* error) const {
+IniSectionResult IniFile::Section(std::string_view name) const {
   const auto found = sections_.find(name);
-  if (found != sections_.end()) return &found->second;
-  if (error) *error = "section '" + std::string(name) + "' does not exist";
-  return nullptr;
+  if (found != sections_.end()) return {&found->second, std::nullopt};
+  return {nullptr, "section '" + std::string(name) + "' does not exist"};
 }
 
-std::optional<IniFile> IniFile::Parse(std::string_view bytes, std::string* error,
-                                      std::string_view source) {
+IniParseResult IniFile::Parse(std::string_view bytes, std::string_view source) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
 
   IniFile file;
@@ -221,12 +207,10 @@ std::optional<IniFile> IniFile::Parse(std::string_view bytes, std::string* error
     if (line.front() == '[') {
       const std::size_t close = line.rfind(']');
       if (close == std::string_view::npos) {
-        SetError(error, source, lines.Number(), R"(section header without "]")");
-        return std::nullopt;
+        return Fault(source, lines.Number(), R"(section header without "]")");
       }
       if (close == 1) {
-        SetError(error, source, lines.Number(), "empty section name");
-        return std::nullopt;
+        return Fault(source, lines.Number(), "empty section name");
       }
       section = &file.SectionForWriting(line.substr(1, close - 1));
       continue;
@@ -236,25 +220,18 @@ std::optional<IniFile> IniFile::Parse(std::string_view bytes, std::string* error
     std::string fault;
     std::optional<KeyLine> key = ParseKeyLine(line, &fault);
     if (!key) {
-      SetError(error, source, key_line_number, fault);
-      return std::nullopt;
+      return Fault(source, key_line_number, std::move(fault));
     }
     std::optional<std::string> value = ReadValue(key->rest, lines);
     if (!value) {
-      SetError(error, source, key_line_number,
-               "quoted value of key \"" + key->name + "\" is not closed");
-      return std::nullopt;
+      return Fault(source, key_line_number,
+                   "quoted value of key \"" + key->name + "\" is not closed");
     }
     section->Set(std::move(key->name), std::move(*value));
   }
-  return file;
-}
-
-std::optional<IniFile> IniFile::Parse(std::string_view bytes, IniFault& fault) {
-  std::string error;
-  std::optional<IniFile> file = Parse(bytes, &error);
-  if (!file) fault = SplitError(error);
-  return file;
+  IniParseResult result;
+  result.file = std::move(file);
+  return result;
 }
 
 }  // namespace vhtool

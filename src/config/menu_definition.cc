@@ -11,16 +11,16 @@
 #include <variant>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/byte_order_mark.h"
+#include "base/utf8.h"
 #include "config/json_lenience.h"
 #include "config/menu_fields.h"
-#include "tui/utf8.h"
 
 namespace vhtool {
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The library quotes the offending token in its message; an unterminated string can make that
 // token as long as the file, and the message has to fit on one line of the screen.
@@ -125,13 +125,6 @@ std::span<const FieldDef<Argument>> FieldsOf<Argument>() {
   return kArgumentFields;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 // The index of the field that `key` names, or -1. An exact spelling wins over one that differs
 // only in letter case.
 template <typename Record>
@@ -141,7 +134,7 @@ int FindField(std::string_view key) {
     if (fields[i].name == key) return static_cast<int>(i);
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (EqualIgnoringCase(fields[i].name, key)) return static_cast<int>(i);
+    if (EqualIgnoringAsciiCase(fields[i].name, key)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -161,7 +154,7 @@ std::string Locate(std::string_view text, std::size_t offset) {
   const std::size_t lineStart = before.rfind('\n') + 1;
   std::size_t column = 1;
   for (char c : before.substr(lineStart)) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;
+    if (!IsUtf8ContinuationByte(c)) ++column;
   }
   return std::to_string(line) + ":" + std::to_string(column);
 }
@@ -178,7 +171,7 @@ std::string ParserDetail(std::string_view what) {
   }
   if (what.size() <= kMaxDetailBytes) return std::string(what);
   std::size_t cut = kMaxDetailBytes;
-  while (cut > 0 && (static_cast<unsigned char>(what[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && IsUtf8ContinuationByte(what[cut])) --cut;
   return std::string(what.substr(0, cut)) + "...";
 }
 
@@ -220,14 +213,14 @@ class MenuDecoder {
     // The parser counts the byte it stopped at as read.
     const std::size_t offset = position > 0 ? position - 1 : 0;
     malformed_ = true;
-    problem_ = std::string(fileName_) + ":" + Locate(text_, offset) + ": " +
-               ParserDetail(AsWritten(e.what(), lastRead, position));
+    error_ = std::string(fileName_) + ":" + Locate(text_, offset) + ": " +
+             ParserDetail(AsWritten(e.what(), lastRead, position));
     return false;
   }
 
   DecodeResult Result() && {
-    if (malformed_) return {{}, std::move(problem_)};
-    return {std::move(options_), std::move(problem_)};
+    if (malformed_) return {{}, std::move(error_)};
+    return {std::move(options_), std::move(error_)};
   }
 
  private:
@@ -352,7 +345,7 @@ class MenuDecoder {
   }
 
   void Report(const std::string& text) {
-    if (problem_.empty()) problem_ = std::string(fileName_) + ": " + text;
+    if (!error_) error_ = std::string(fileName_) + ": " + text;
   }
 
   // The parser quotes the bytes it read last, which may include a rewritten number: quote them as
@@ -379,7 +372,7 @@ class MenuDecoder {
   std::vector<Frame> frames_;
   std::size_t skipping_ = 0;  // depth inside a value that is not decoded
   bool malformed_ = false;
-  std::string problem_;
+  ErrorValue error_;
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/option.h"
-#include "config/shared_list.h"
+#include "base/option.h"
+#include "base/shared_list.h"
 
 namespace vhtool {
 
@@ -15,12 +15,14 @@ inline constexpr std::size_t kMaxSubOptionsNesting = 100;
 
 struct DecodeResult {
   SharedList<Option> options;  // every entry decoded (none after a malformed file)
-  std::string problem;  // empty when there was none; else the description of the FIRST problem
+  // The first problem found, if any. Unless the file is malformed, the entries decoded are usable
+  // anyway: a field of the wrong kind only keeps its default.
+  ErrorValue error;
 };
 
 // Decodes the first JSON value of `bytes` (whatever follows it is ignored) into menu entries.
 // Values of the wrong kind leave their field at its default and decoding goes on; a malformed
-// file yields no entries. `fileName` only names the file in the problem text, which is one line.
+// file yields no entries. `fileName` only names the file in the error's text, which is one line.
 DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileName);
 
 }  // namespace vhtool

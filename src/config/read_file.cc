@@ -9,22 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "base/unique_fd.h"
+
 namespace vhtool {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 constexpr char kTooLarge[] = "larger than 16 MiB";
 
@@ -39,14 +27,14 @@ ReadFileResult Refused(std::string error) {
 ReadFileResult ReadWholeFile(const std::string& path) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. O_NOCTTY: a terminal
   // device must not become the controlling terminal by being named here.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) {
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.Get() < 0) {
     ReadFileResult result = Refused(std::strerror(errno));
     result.missing = errno == ENOENT;
     return result;
   }
   struct stat status;
-  if (::fstat(file.get(), &status) != 0) return Refused(std::strerror(errno));
+  if (::fstat(file.Get(), &status) != 0) return Refused(std::strerror(errno));
   if (!S_ISREG(status.st_mode)) return Refused("not a regular file");
   if (status.st_size > static_cast<off_t>(kMaxConfigFileBytes)) return Refused(kTooLarge);
 
@@ -55,7 +43,7 @@ ReadFileResult ReadWholeFile(const std::string& path) {
   result.bytes.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
     if (n > 0) {
       // The file may have grown since fstat looked at it.
       if (result.bytes.size() + static_cast<std::size_t>(n) > kMaxConfigFileBytes) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/error_value.h"
+
 namespace vhtool {
 
 // The most of a configuration file that is read: a definition larger than this is no menu anyone
@@ -15,7 +17,8 @@ struct ReadFileResult {
   bool opened = false;
   bool missing = false;  // the path names nothing at all
   std::string bytes;
-  std::string error;  // empty when the whole file was read
+  // Set unless the whole file was read: also when it was opened but reading it failed.
+  ErrorValue error;
 };
 
 // Reads a whole configuration file; the file is closed again before this returns. Only a regular

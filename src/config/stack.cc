@@ -28,8 +28,8 @@ void UseFallbackIfMissing(std::string& path, const char* fallback) {
   if (stat(path.c_str(), &status) != 0 && errno == ENOENT) path = fallback;
 }
 
-LoadStackResult Failure(std::string message, std::string reason = {}) {
-  return {std::nullopt, std::move(message), std::move(reason)};
+LoadStackResult Failure(std::string line, const ErrorValue& reason = std::nullopt) {
+  return {std::nullopt, reason ? line + "\n" + *reason : std::move(line)};
 }
 
 }  // namespace
@@ -46,21 +46,20 @@ LoadStackResult LoadStack(ConfigPaths& paths) {
   const std::string notFound = "could not find properties file " + paths.propFile;
   // A path that names nothing needs no more words than the line itself; every other failure
   // says why.
-  if (!file.opened || !file.error.empty()) {
-    return Failure(notFound, file.missing ? "" : paths.propFile + ": " + file.error);
+  if (file.error) {
+    return Failure(notFound,
+                   file.missing ? std::nullopt : ErrorValue(paths.propFile + ": " + *file.error));
   }
-  std::string syntax;
-  const std::optional<IniFile> ini = IniFile::Parse(file.bytes, &syntax, paths.propFile);
-  if (!ini) return Failure(notFound, std::move(syntax));
+  IniParseResult ini = IniFile::Parse(file.bytes, paths.propFile);
+  if (ini.error) return Failure(notFound, ini.error);
 
-  std::string error;
-  const IniSection* general = ini->Section(kSectionName, &error);
-  if (!general) return Failure("error parsing ini file " + error);
-  std::optional<std::string> key = general->Value(kKeyName, &error);
-  if (!key) return Failure("error parsing base stack " + error);
-  std::optional<std::string> name = general->Value(kNameKey, &error);
-  if (!name) return Failure("error parsing base stack name " + error);
-  return {Stack{std::move(*name), std::move(*key)}, "", ""};
+  const IniSectionResult general = ini.file->Section(kSectionName);
+  if (general.error) return Failure("error parsing ini file " + *general.error);
+  IniValueResult key = general.section->Value(kKeyName);
+  if (key.error) return Failure("error parsing base stack " + *key.error);
+  IniValueResult name = general.section->Value(kNameKey);
+  if (name.error) return Failure("error parsing base stack name " + *name.error);
+  return {Stack{std::move(name.value), std::move(key.value)}, std::nullopt};
 }
 
 }  // namespace vhtool

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "base/error_value.h"
+
 namespace vhtool {
 
 // What the properties file tells about the server image.
@@ -21,12 +23,11 @@ struct ConfigPaths {
 // Switches each path of `paths` to its relative fallback when the path does not exist.
 void ResolveConfigPaths(ConfigPaths& paths);
 
-// On failure `stack` is empty and `message` holds the line (without line feed) to print; `reason`,
-// when not empty, is a second line that tells what is wrong with the file, and where.
 struct LoadStackResult {
   std::optional<Stack> stack;
-  std::string message;
-  std::string reason;
+  // Set when `stack` is empty: the line (without line feed) to print, and, when it is not enough,
+  // a second line after a line feed that tells what is wrong with the file, and where.
+  ErrorValue error;
 };
 
 // Resolves both paths in `paths`, then reads the properties file named by paths.propFile.

@@ -2,12 +2,9 @@
 
 #include <utility>
 
+#include "base/utf8.h"
+
 namespace vhtool {
-namespace {
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-}  // namespace
 
 void BoundedTail::Append(std::string_view bytes) {
   if (bytes.size() >= limit_) {
@@ -31,7 +28,7 @@ std::string BoundedTail::Take() {
   if (cut_) {
     // A UTF-8 character has at most three bytes after its first one.
     std::size_t start = 0;
-    while (start < 3 && start < kept_.size() && IsContinuationByte(kept_[start])) ++start;
+    while (start < 3 && start < kept_.size() && IsUtf8ContinuationByte(kept_[start])) ++start;
     kept_.erase(0, start);
   }
   cut_ = false;

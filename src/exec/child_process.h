@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/option.h"
+#include "base/error_value.h"
 
 namespace vhtool {
 
@@ -23,7 +23,6 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool Owns() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   // Whether the child has ended (or none is owned), without waiting and without releasing it.
   bool HasEnded() const;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/option.h"
+#include "base/option.h"
 
 namespace vhtool {
 

@@ -6,21 +6,16 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/ascii.h"
+
 namespace vhtool {
-namespace {
-
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-
-}  // namespace
-
 std::string LowerOrdinaryFirstWord(std::string text) {
   // Only a capital followed by small letters up to the first blank is plainly an ordinary word;
   // "CPU", "I/O" or "EMT" are names and keep their case.
   const std::size_t end = std::min(text.find(' '), text.size());
-  if (end < 2 || !IsUpper(text[0])) return text;
+  if (end < 2 || !IsUpperAscii(text[0])) return text;
   for (std::size_t i = 1; i < end; ++i) {
-    if (!IsLower(text[i])) return text;
+    if (!IsLowerAscii(text[i])) return text;
   }
   text[0] = static_cast<char>(text[0] - 'A' + 'a');
   return text;

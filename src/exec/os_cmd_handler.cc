@@ -7,9 +7,9 @@
 #include "exec/captured_streams.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
+#include "exec/pipe.h"
 #include "exec/program_lookup.h"
 #include "exec/running_command.h"
-#include "exec/unique_fd.h"
 
 namespace vhtool {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/option.h"
+#include "base/option.h"
 #include "exec/output_channel.h"
 
 namespace vhtool {

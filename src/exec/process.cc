@@ -4,10 +4,10 @@
 
 #include <cerrno>
 
-#include "app/signals.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
 #include "exec/error_text.h"
+#include "exec/interrupts_ignored.h"
 #include "exec/program_lookup.h"
 #include "exec/running_command.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/option.h"
+#include "base/error_value.h"
 
 namespace vhtool {
 

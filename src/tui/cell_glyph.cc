@@ -5,8 +5,8 @@
 #include <climits>
 #include <cwchar>
 
+#include "base/utf8.h"
 #include "tui/input_echo.h"
-#include "tui/utf8.h"
 
 namespace vhtool {
 

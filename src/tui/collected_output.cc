@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
+
 namespace vhtool {
 
 void CollectedOutput::Append(std::string_view chunk) {
@@ -19,8 +21,7 @@ void CollectedOutput::Finish() {
 std::size_t CollectedOutput::Accept(std::string_view text) {
   std::size_t keep = std::min(text.size(), kMaxBytes - buffer_.size());
   // Never half a character.
-  while (keep > 0 && keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
-    --keep;
+  while (keep > 0 && keep < text.size() && IsUtf8ContinuationByte(text[keep])) --keep;
   // The filter hands line breaks over one at a time; a carriage return starts a row of its own on
   // the page, as a line feed does.
   if (keep == 1 && (text[0] == '\n' || text[0] == '\r')) ++lineBreaks_;

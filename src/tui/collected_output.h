@@ -26,7 +26,6 @@ class CollectedOutput final : private FilteredTextSink {
   void Append(std::string_view chunk);
   // The output has ended: completes the text of what was still being received.
   void Finish();
-  bool full() const { return full_; }
   // Bytes of output that came after the buffer was full.
   std::size_t dropped() const { return dropped_; }
 

@@ -1,5 +1,5 @@
+#include "base/utf8.h"
 #include "tui/menu.h"
-#include "tui/utf8.h"
 
 namespace vhtool {
 

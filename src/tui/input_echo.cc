@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "tui/cell_layout.h"
 #include "tui/style.h"
-#include "tui/utf8.h"
 
 namespace vhtool {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // The byte offset of the last code point of valid UTF-8 text.
 std::size_t LastCodePoint(std::string_view text) {
   std::size_t pos = text.size() - 1;
-  while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
+  while (pos > 0 && IsUtf8ContinuationByte(text[pos])) --pos;
   return pos;
 }
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/signals.h"
+#include "exec/interrupts_ignored.h"
 #include "exec/process.h"
 #include "tui/menu.h"
 

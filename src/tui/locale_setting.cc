@@ -1,9 +1,12 @@
 #include "tui/locale_setting.h"
 
 #include <array>
-#include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+
+#include "base/ascii.h"
+#include "exec/environment.h"
 
 namespace vhtool {
 
@@ -11,24 +14,14 @@ namespace {
 
 std::string_view OrEmpty(const char* value) { return value == nullptr ? "" : value; }
 
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-
-char ToLower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ToLower(c);
-  return out;
-}
-
 // The part after the first "." when `value` looks like "ll.cs", "lll.cs", "ll_CC.cs" or
 // "lll_CC.cs" (language, optional territory, character set); the whole value otherwise.
 std::string_view CharsetPart(std::string_view value) {
   std::size_t i = 0;
-  while (i < value.size() && i < 3 && IsLower(value[i])) ++i;
+  while (i < value.size() && i < 3 && IsLowerAscii(value[i])) ++i;
   if (i < 2) return value;
-  if (i + 3 <= value.size() && value[i] == '_' && IsUpper(value[i + 1]) && IsUpper(value[i + 2])) {
+  if (i + 3 <= value.size() && value[i] == '_' && IsUpperAscii(value[i + 1]) &&
+      IsUpperAscii(value[i + 2])) {
     i += 3;
   }
   if (i + 1 < value.size() && value[i] == '.') return value.substr(i + 1);
@@ -91,7 +84,7 @@ std::string EncodingKey(std::string_view name) {
   std::string key;
   key.reserve(name.size());
   for (char c : name) {
-    if (c != '-' && c != '_') key.push_back(ToLower(c));
+    if (c != '-' && c != '_') key.push_back(LowerAscii(c));
   }
   return key;
 }
@@ -112,7 +105,7 @@ bool EastAsianSetting(const char* override_value, const char* lc_ctype, const ch
   const std::string_view value = FirstNonEmpty({lc_ctype, lang});
   if (value == "C" || value == "POSIX" || StartsWithAny(value, {"C.", "C-"})) return false;
 
-  std::string charset = Lowered(CharsetPart(value));
+  std::string charset = LowerAscii(CharsetPart(value));
   if (charset.ends_with("@cjk_narrow")) return false;
   if (const std::size_t at = charset.find('@'); at != std::string::npos) charset.resize(at);
 
@@ -123,8 +116,11 @@ bool EastAsianSetting(const char* override_value, const char* lc_ctype, const ch
 }
 
 bool EastAsianSettingFromEnvironment() {
-  return EastAsianSetting(std::getenv("RUNEWIDTH_EASTASIAN"), std::getenv("LC_CTYPE"),
-                          std::getenv("LANG"));
+  // An unset variable reads as an empty one, which the rule treats alike.
+  const std::string forced = GetVariable("RUNEWIDTH_EASTASIAN");
+  const std::string ctype = GetVariable("LC_CTYPE");
+  const std::string lang = GetVariable("LANG");
+  return EastAsianSetting(forced.c_str(), ctype.c_str(), lang.c_str());
 }
 
 CharsetDecision TerminalCharset(const char* lc_all, const char* lc_ctype, const char* lang) {
@@ -145,7 +141,10 @@ CharsetDecision TerminalCharset(const char* lc_all, const char* lc_ctype, const 
 }
 
 CharsetDecision TerminalCharsetFromEnvironment() {
-  return TerminalCharset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  const std::string all = GetVariable("LC_ALL");
+  const std::string ctype = GetVariable("LC_CTYPE");
+  const std::string lang = GetVariable("LANG");
+  return TerminalCharset(all.c_str(), ctype.c_str(), lang.c_str());
 }
 
 }  // namespace vhtool

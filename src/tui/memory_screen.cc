@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tui/utf8.h"
+#include "base/utf8.h"
 
 namespace vhtool {
 
@@ -11,7 +11,7 @@ MemoryScreen::MemoryScreen(int width, int height, Widths widths)
   cells_.resize(static_cast<std::size_t>(width_ * height_));
 }
 
-std::string MemoryScreen::Init() {
+ErrorValue MemoryScreen::Init() {
   std::lock_guard lock(mutex_);
   initialised_ = true;
   return {};

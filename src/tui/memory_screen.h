@@ -17,7 +17,7 @@ class MemoryScreen : public Screen {
  public:
   MemoryScreen(int width, int height, Widths widths = {});
 
-  std::string Init() override;
+  ErrorValue Init() override;
   void SetStyle(CellStyle style) override;
   void Clear() override;
   Size GetSize() const override;

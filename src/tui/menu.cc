@@ -10,7 +10,7 @@ NewMenuResult NewMenu(const Style& style, Widths widths, const ScreenFactory& ma
   if (!made.screen) return {nullptr, made.error};
   context->screen = std::move(made.screen);
   context->style = style;
-  if (std::string error = Printing::Init(*context->screen); !error.empty()) {
+  if (ErrorValue error = Printing::Init(*context->screen)) {
     context->screen->Fini();
     return {nullptr, error};
   }

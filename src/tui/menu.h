@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/option.h"
+#include "base/option.h"
 #include "tui/input_echo.h"
 #include "tui/menu_scroll.h"
 #include "tui/printing.h"
@@ -208,7 +208,7 @@ using ScreenFactory = std::function<NewScreenResult()>;
 
 struct NewMenuResult {
   std::unique_ptr<MenuContext> context;
-  std::string error;  // set when the screen could not be made or taken over
+  ErrorValue error;  // set when the screen could not be made or taken over
 };
 
 // Makes the screen and takes the terminal over, then the menu record with its default texts.

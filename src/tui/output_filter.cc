@@ -1,7 +1,7 @@
 #include "tui/output_filter.h"
 
+#include "base/utf8.h"
 #include "tui/cell_layout.h"
-#include "tui/utf8.h"
 
 namespace vhtool {
 

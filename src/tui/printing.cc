@@ -15,11 +15,11 @@ constexpr int kNoRowLimit = std::numeric_limits<int>::max();
 
 }  // namespace
 
-std::string Printing::Init(Screen& screen) {
-  if (std::string error = screen.Init(); !error.empty()) return error;
+ErrorValue Printing::Init(Screen& screen) {
+  if (ErrorValue error = screen.Init()) return error;
   screen.SetStyle(kScreenDefaultStyle);
   screen.Clear();
-  return {};
+  return std::nullopt;
 }
 
 Printing::Printing(Screen& screen, const Style& style, Widths widths)

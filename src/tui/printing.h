@@ -15,8 +15,7 @@ namespace vhtool {
 class Printing {
  public:
   // Sets the screen up: takes the terminal over, sets the page background and clears it.
-  // Returns the error's text, or an empty string.
-  [[nodiscard]] static std::string Init(Screen& screen);
+  [[nodiscard]] static ErrorValue Init(Screen& screen);
 
   // `style` is shared, not copied: it must outlive the writer.
   Printing(Screen& screen, const Style& style, Widths widths);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_value.h"
+
 namespace vhtool {
 
 // A foreground and a background colour as indexes of the 256-colour terminal palette, and bold.
@@ -59,8 +61,8 @@ class Screen {
  public:
   virtual ~Screen() = default;
 
-  // Takes the terminal over. Returns the error's text, or an empty string on success.
-  virtual std::string Init() = 0;
+  // Takes the terminal over.
+  virtual ErrorValue Init() = 0;
   virtual void SetStyle(CellStyle style) = 0;  // the style of cleared and untouched cells
   virtual void Clear() = 0;
   virtual Size GetSize() const = 0;
@@ -85,7 +87,7 @@ class Screen {
 
 struct NewScreenResult {
   std::unique_ptr<Screen> screen;
-  std::string error;
+  ErrorValue error;  // set when there is no screen
 };
 
 // The screen for the terminal named by TERM; fails when no description of that terminal exists.

@@ -20,11 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/signals.h"
+#include "exec/environment.h"
 #include "tui/cell_glyph.h"
 #include "tui/locale_setting.h"
 #include "tui/palette.h"
 #include "tui/screen.h"
+#include "tui/terminal_restore.h"
 #include "tui/width.h"
 
 #define NCURSES_WIDECHAR 1
@@ -71,7 +72,7 @@ class NcursesScreen : public Screen {
  public:
   ~NcursesScreen() override { Fini(); }
 
-  std::string Init() override;
+  ErrorValue Init() override;
   void SetStyle(CellStyle style) override;
   void Clear() override;
   Size GetSize() const override;
@@ -187,7 +188,7 @@ void NcursesScreen::defineNavigationKeys() {
   }
 }
 
-std::string NcursesScreen::Init() {
+ErrorValue NcursesScreen::Init() {
   std::lock_guard lock(mutex_);
   if (screen_ != nullptr) return {};
   const CharsetDecision charset = TerminalCharsetFromEnvironment();
@@ -505,21 +506,20 @@ NewScreenResult NewTerminalScreen() {
   if (::isatty(STDOUT_FILENO) == 0) return {nullptr, "standard output is not a terminal"};
   if (!HasControllingTerminal()) return {nullptr, "no controlling terminal"};
 
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') return {nullptr, "terminal entry not found"};
+  const std::string term = GetVariable("TERM");
+  if (term.empty()) return {nullptr, "terminal entry not found"};
   // Pages are drawn cell by cell at given positions; a terminal that cannot move its cursor there
   // (a dumb or hard-copy one) would get every row run together.
-  const std::string notAddressable =
-      "terminal type " + std::string(term) + " cannot address the cursor";
+  const std::string notAddressable = "terminal type " + term + " cannot address the cursor";
   int status = 0;
-  if (::setupterm(term, STDOUT_FILENO, &status) != OK) {
+  if (::setupterm(term.c_str(), STDOUT_FILENO, &status) != OK) {
     // ncurses refuses a hard-copy terminal itself, and says so.
     return {nullptr, status == 1 ? notAddressable : "terminal entry not found"};
   }
   const bool addressable = !Capability("cup").empty() && ::tigetflag(const_cast<char*>("hc")) <= 0;
   ::del_curterm(cur_term);
   if (!addressable) return {nullptr, notAddressable};
-  return {std::make_unique<NcursesScreen>(), {}};
+  return {std::make_unique<NcursesScreen>(), std::nullopt};
 }
 
 }  // namespace vhtool

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/option.h"
+#include "base/option.h"
 
 namespace vhtool {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tui/utf8.h"
+#include "base/utf8.h"
 
 namespace vhtool {
 namespace {

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 constexpr char kGoodProperties[] = "[General]\nbase_stack_name = N\nbase_stack_key = k\n";
 constexpr char kGoodMenu[] = R"([{"Title": "Exit", "Exit": true}])";
 
-std::optional<std::string> NothingMissing(const std::string&) { return std::nullopt; }
+ErrorValue NothingMissing(const std::string&) { return std::nullopt; }
 
 // Each test gets its own directory and the working directory back afterwards.
 class RunCheckTest : public testing::Test {

@@ -18,14 +18,14 @@ class IniFaultTest : public testing::TestWithParam<FaultCase> {};
 
 // The fault names the line apart from the reason, and the reason is the one the text form gives.
 TEST_P(IniFaultTest, SplitsLineFromReason) {
-  IniFault fault;
-  EXPECT_FALSE(IniFile::Parse(GetParam().text, fault).has_value());
+  const IniParseResult ini = IniFile::Parse(GetParam().text);
+  EXPECT_FALSE(ini.file.has_value());
+  const IniFault& fault = ini.fault;
   EXPECT_EQ(fault.line, GetParam().line);
-  std::string error;
-  EXPECT_FALSE(IniFile::Parse(GetParam().text, &error).has_value());
+  ASSERT_TRUE(ini.error.has_value());
   EXPECT_FALSE(fault.reason.empty());
   EXPECT_FALSE(fault.reason.starts_with("line"));
-  EXPECT_TRUE(error.ends_with(": " + fault.reason)) << error << " / " << fault.reason;
+  EXPECT_EQ(*ini.error, "line " + std::to_string(GetParam().line) + ": " + fault.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Syntax, IniFaultTest,
@@ -36,11 +36,11 @@ INSTANTIATE_TEST_SUITE_P(Syntax, IniFaultTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniFaultTest, WellFormedFileLeavesFaultAlone) {
-  IniFault fault;
-  const std::optional<IniFile> ini = IniFile::Parse("[s]\nk=v\n", fault);
-  ASSERT_TRUE(ini.has_value());
-  EXPECT_EQ(fault.line, 0);
-  EXPECT_TRUE(fault.reason.empty());
+  const IniParseResult ini = IniFile::Parse("[s]\nk=v\n");
+  ASSERT_TRUE(ini.file.has_value());
+  EXPECT_EQ(ini.error, std::nullopt);
+  EXPECT_EQ(ini.fault.line, 0);
+  EXPECT_TRUE(ini.fault.reason.empty());
 }
 
 }  // namespace

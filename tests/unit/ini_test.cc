@@ -12,16 +12,16 @@ namespace {
 // the key is not there.
 std::optional<std::string> ValueOf(const std::string& text, const std::string& section,
                                    const std::string& key) {
-  std::string error;
-  const std::optional<IniFile> ini = IniFile::Parse(text, &error);
-  EXPECT_TRUE(ini.has_value()) << error;
-  if (!ini) return std::nullopt;
-  const IniSection* found = ini->Section(section, &error);
-  EXPECT_NE(found, nullptr) << error;
-  if (!found) return std::nullopt;
-  std::optional<std::string> value = found->Value(key, &error);
-  EXPECT_TRUE(value.has_value()) << error;
-  return value;
+  const IniParseResult ini = IniFile::Parse(text);
+  EXPECT_TRUE(ini.file.has_value()) << ini.error.value_or("");
+  if (!ini.file) return std::nullopt;
+  const IniSectionResult found = ini.file->Section(section);
+  EXPECT_NE(found.section, nullptr) << found.error.value_or("");
+  if (!found.section) return std::nullopt;
+  IniValueResult value = found.section->Value(key);
+  EXPECT_EQ(value.error, std::nullopt);
+  if (value.error) return std::nullopt;
+  return std::move(value.value);
 }
 
 struct ValueCase {
@@ -129,16 +129,16 @@ class IniErrorTest : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(IniErrorTest, RejectsWholeFileNamingLineAndReason) {
   const ErrorCase& c = GetParam();
-  std::string error;
-  EXPECT_FALSE(IniFile::Parse(c.text, &error, "./properties.ini").has_value());
-  EXPECT_EQ(error, "./properties.ini:" + std::to_string(c.line) + ": " + c.reason);
+  const IniParseResult ini = IniFile::Parse(c.text, "./properties.ini");
+  EXPECT_FALSE(ini.file.has_value());
+  EXPECT_EQ(ini.error, "./properties.ini:" + std::to_string(c.line) + ": " + c.reason);
 }
 
 TEST_P(IniErrorTest, WithoutSourceTheLineAloneIsNamed) {
   const ErrorCase& c = GetParam();
-  std::string error;
-  EXPECT_FALSE(IniFile::Parse(c.text, &error).has_value());
-  EXPECT_EQ(error, "line " + std::to_string(c.line) + ": " + c.reason);
+  const IniParseResult ini = IniFile::Parse(c.text);
+  EXPECT_FALSE(ini.file.has_value());
+  EXPECT_EQ(ini.error, "line " + std::to_string(c.line) + ": " + c.reason);
 }
 
 constexpr char kNoBracket[] = R"(section header without "]")";
@@ -176,61 +176,70 @@ INSTANTIATE_TEST_SUITE_P(Syntax, IniErrorTest, testing::ValuesIn(kErrorCases),
                            return std::string(info.param.name);
                          });
 
-TEST(IniParseTest, ErrorPointerMayBeNull) {
-  EXPECT_FALSE(IniFile::Parse("[s\n", nullptr).has_value());
-  EXPECT_TRUE(IniFile::Parse("[s]\nk=v\n", nullptr).has_value());
+TEST(IniParseTest, EitherTheFileOrTheError) {
+  const IniParseResult broken = IniFile::Parse("[s\n");
+  EXPECT_FALSE(broken.file.has_value());
+  EXPECT_TRUE(broken.error.has_value());
+  const IniParseResult good = IniFile::Parse("[s]\nk=v\n");
+  EXPECT_TRUE(good.file.has_value());
+  EXPECT_EQ(good.error, std::nullopt);
 }
 
 TEST(IniParseTest, EmptyFileHasNoSections) {
-  const std::optional<IniFile> ini = IniFile::Parse("", nullptr);
-  ASSERT_TRUE(ini.has_value());
-  EXPECT_EQ(ini->Section("General", nullptr), nullptr);
+  const IniParseResult ini = IniFile::Parse("");
+  ASSERT_TRUE(ini.file.has_value());
+  EXPECT_EQ(ini.file->Section("General").section, nullptr);
 }
 
 TEST(IniLookupTest, MissingSectionMessage) {
-  const std::optional<IniFile> ini = IniFile::Parse("[general]\nk=v\n[ General ]\nk=v\n", nullptr);
-  ASSERT_TRUE(ini.has_value());
-  std::string error;
-  EXPECT_EQ(ini->Section("General", &error), nullptr);
-  EXPECT_EQ(error, "section 'General' does not exist");
-  const IniSection* lower = ini->Section("general", &error);
-  ASSERT_NE(lower, nullptr);
-  EXPECT_EQ(lower->Name(), "general");
+  const IniParseResult ini = IniFile::Parse("[general]\nk=v\n[ General ]\nk=v\n");
+  ASSERT_TRUE(ini.file.has_value());
+  const IniSectionResult upper = ini.file->Section("General");
+  EXPECT_EQ(upper.section, nullptr);
+  EXPECT_EQ(upper.error, "section 'General' does not exist");
+  const IniSectionResult lower = ini.file->Section("general");
+  ASSERT_NE(lower.section, nullptr);
+  EXPECT_EQ(lower.error, std::nullopt);
+  // The section found is the one named exactly so, as its own messages tell.
+  EXPECT_EQ(lower.section->Value("absent").error,
+            "error when getting key of section 'general': key 'absent' not exists");
 }
 
 TEST(IniLookupTest, MissingKeyMessage) {
-  const std::optional<IniFile> ini =
-      IniFile::Parse("base_stack_key = k\n[General]\nBase_Stack_Key = K\n", nullptr);
-  ASSERT_TRUE(ini.has_value());
-  const IniSection* general = ini->Section("General", nullptr);
+  const IniParseResult ini = IniFile::Parse("base_stack_key = k\n[General]\nBase_Stack_Key = K\n");
+  ASSERT_TRUE(ini.file.has_value());
+  const IniSection* general = ini.file->Section("General").section;
   ASSERT_NE(general, nullptr);
-  std::string error;
-  EXPECT_EQ(general->Value("base_stack_key", &error), std::nullopt);
-  EXPECT_EQ(error, "error when getting key of section 'General': key 'base_stack_key' not exists");
-  EXPECT_EQ(general->Value("Base_Stack_Key", &error), "K");
+  const IniValueResult missing = general->Value("base_stack_key");
+  EXPECT_EQ(missing.value, "");
+  EXPECT_EQ(missing.error,
+            "error when getting key of section 'General': key 'base_stack_key' not exists");
+  const IniValueResult found = general->Value("Base_Stack_Key");
+  EXPECT_EQ(found.value, "K");
+  EXPECT_EQ(found.error, std::nullopt);
 }
 
 TEST(IniLookupTest, KeysStayInTheirSection) {
-  const std::optional<IniFile> ini = IniFile::Parse("a=0\n[s]\nb=1\n[t]\nc=2\n", nullptr);
-  ASSERT_TRUE(ini.has_value());
-  const IniSection* s = ini->Section("s", nullptr);
-  const IniSection* t = ini->Section("t", nullptr);
+  const IniParseResult ini = IniFile::Parse("a=0\n[s]\nb=1\n[t]\nc=2\n");
+  ASSERT_TRUE(ini.file.has_value());
+  const IniSection* s = ini.file->Section("s").section;
+  const IniSection* t = ini.file->Section("t").section;
   ASSERT_NE(s, nullptr);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(s->Value("a", nullptr), std::nullopt);
-  EXPECT_EQ(s->Value("c", nullptr), std::nullopt);
-  EXPECT_EQ(t->Value("b", nullptr), std::nullopt);
-  EXPECT_EQ(t->Value("c", nullptr), "2");
+  EXPECT_TRUE(s->Value("a").error.has_value());
+  EXPECT_TRUE(s->Value("c").error.has_value());
+  EXPECT_TRUE(t->Value("b").error.has_value());
+  EXPECT_EQ(t->Value("c").value, "2");
 }
 
 TEST(IniLookupTest, ContinuedLinesAreNotParsedAgain) {
   // The header line is swallowed by the continuation, so no section "t" comes into being.
-  const std::optional<IniFile> ini = IniFile::Parse("[s]\nk = a\\\n[t]\nj = 1\n", nullptr);
-  ASSERT_TRUE(ini.has_value());
-  EXPECT_EQ(ini->Section("t", nullptr), nullptr);
-  const IniSection* s = ini->Section("s", nullptr);
+  const IniParseResult ini = IniFile::Parse("[s]\nk = a\\\n[t]\nj = 1\n");
+  ASSERT_TRUE(ini.file.has_value());
+  EXPECT_EQ(ini.file->Section("t").section, nullptr);
+  const IniSection* s = ini.file->Section("s").section;
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->Value("j", nullptr), "1");
+  EXPECT_EQ(s->Value("j").value, "1");
 }
 
 }  // namespace

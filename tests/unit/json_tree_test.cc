@@ -17,7 +17,7 @@ std::string Where(TextPosition at) {
 TEST(JsonTreeTest, ReadsValuesWithTheirPositions) {
   const JsonParseResult parsed =
       ParseJson("[\n  {\"a\": true, \"b\": -1.5e+3},\n\tnull, \"x\", false, [], {}\n]");
-  ASSERT_TRUE(parsed.value) << parsed.error;
+  ASSERT_TRUE(parsed.value) << parsed.error.value_or("");
   const JsonNode& root = *parsed.value;
   EXPECT_EQ(root.kind, Kind::kArray);
   ASSERT_EQ(root.items.size(), 6u);
@@ -44,7 +44,7 @@ TEST(JsonTreeTest, ReadsValuesWithTheirPositions) {
 
 TEST(JsonTreeTest, KeepsRepeatedKeysInFileOrder) {
   const JsonParseResult parsed = ParseJson(R"({"k": 1, "k": "two"})");
-  ASSERT_TRUE(parsed.value) << parsed.error;
+  ASSERT_TRUE(parsed.value) << parsed.error.value_or("");
   ASSERT_EQ(parsed.value->members.size(), 2u);
   EXPECT_EQ(parsed.value->members[0].value.kind, Kind::kNumber);
   EXPECT_EQ(parsed.value->members[1].value.text, "two");
@@ -60,7 +60,7 @@ class JsonStringTest : public testing::TestWithParam<StringCase> {};
 
 TEST_P(JsonStringTest, Decodes) {
   const JsonParseResult parsed = ParseJson(GetParam().json);
-  ASSERT_TRUE(parsed.value) << parsed.error;
+  ASSERT_TRUE(parsed.value) << parsed.error.value_or("");
   EXPECT_EQ(parsed.value->kind, Kind::kString);
   EXPECT_EQ(parsed.value->text, GetParam().want);
 }
@@ -93,7 +93,7 @@ TEST_P(JsonErrorTest, ReportsFirstError) {
   const ErrorCase& c = GetParam();
   const JsonParseResult parsed = ParseJson(c.json);
   EXPECT_FALSE(parsed.value);
-  EXPECT_EQ(Where(parsed.errorAt) + " " + parsed.error, c.where + " " + c.error);
+  EXPECT_EQ(Where(parsed.errorAt) + " " + parsed.error.value_or(""), c.where + " " + c.error);
 }
 
 const ErrorCase kErrorCases[] = {
@@ -132,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(Syntax, JsonErrorTest, testing::ValuesIn(kErrorCases),
 TEST(JsonTreeTest, NestingUpToTheBoundIsRead) {
   const std::string json = std::string(kMaxJsonNesting, '[') + std::string(kMaxJsonNesting, ']');
   const JsonParseResult parsed = ParseJson(json);
-  EXPECT_TRUE(parsed.value) << parsed.error;
+  EXPECT_TRUE(parsed.value) << parsed.error.value_or("");
 }
 
 TEST(JsonTreeTest, NotesTextAfterTheValueAndInvalidBytes) {
   const JsonParseResult parsed = ParseJson("[\"a\xFF\"]\n  x");
-  ASSERT_TRUE(parsed.value) << parsed.error;
+  ASSERT_TRUE(parsed.value) << parsed.error.value_or("");
   EXPECT_EQ(parsed.value->items[0].text, "a\xEF\xBF\xBD");
   ASSERT_EQ(parsed.notes.size(), 2u);
   EXPECT_EQ(Where(parsed.notes[0].at) + " " + parsed.notes[0].text,
@@ -162,7 +162,7 @@ class JsonLenientTest : public testing::TestWithParam<LenientCase> {};
 TEST_P(JsonLenientTest, NotesAndReadsOn) {
   const LenientCase& c = GetParam();
   const JsonParseResult parsed = ParseJson(c.json);
-  ASSERT_TRUE(parsed.value) << parsed.error;
+  ASSERT_TRUE(parsed.value) << parsed.error.value_or("");
   if (parsed.value->kind == Kind::kString) {
     EXPECT_EQ(parsed.value->text, c.text);
   }

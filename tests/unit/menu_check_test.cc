@@ -10,7 +10,7 @@ namespace vhtool::check {
 namespace {
 
 // Stands in for the PATH search, so that the lines do not depend on this machine.
-std::optional<std::string> FakeProbe(const std::string& word) {
+ErrorValue FakeProbe(const std::string& word) {
   if (word == "missing-program") return "not found in PATH";
   if (word == "/no/such") return "does not exist";
   return std::nullopt;

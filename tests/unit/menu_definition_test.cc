@@ -47,7 +47,7 @@ TEST(MenuDefinitionTest, DecodesEveryFieldOfNestedEntries) {
     {"Title": "Shell", "External": true, "Disable": true, "Exit": false}
   ])");
 
-  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.error, std::nullopt);
   ASSERT_EQ(result.options.size(), 2u);
 
   const Option& services = result.options[0];
@@ -119,7 +119,7 @@ class WrongKindTest : public testing::TestWithParam<WrongKindCase> {};
 TEST_P(WrongKindTest, LeavesFieldAtDefaultKeepsEntriesAndReportsFirstProblem) {
   const WrongKindCase& c = GetParam();
   const DecodeResult result = Decode(c.json);
-  EXPECT_EQ(result.problem, Problem(c.problem));
+  EXPECT_EQ(result.error.value_or(""), Problem(c.problem));
   c.check(result.options);
 }
 
@@ -303,7 +303,7 @@ class KeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyTest, MatchesFieldNames) {
   const DecodeResult result = Decode("[" + GetParam().entry + "]");
-  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.error, std::nullopt);
   ASSERT_EQ(result.options.size(), 1u);
   GetParam().check(result.options[0]);
 }
@@ -376,7 +376,7 @@ TEST(MenuDefinitionTest, NullsGiveDefaults) {
   const DecodeResult result = Decode(
       R"([null, {"Title": null, "SubOptions": [null], "Args": [null, {"Value": [null, "v"]}],
                  "Optional": null, "Execute": null, "Error": null}])");
-  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.error, std::nullopt);
   ASSERT_EQ(result.options.size(), 2u);
   EXPECT_EQ(result.options[0].Title, "");
   const Option& second = result.options[1];
@@ -400,7 +400,7 @@ class TopLevelTest : public testing::TestWithParam<TopLevelCase> {};
 
 TEST_P(TopLevelTest, DecodesOnlyAnArray) {
   const DecodeResult result = Decode(GetParam().json);
-  EXPECT_EQ(result.problem, GetParam().problem);
+  EXPECT_EQ(result.error.value_or(""), GetParam().problem);
   EXPECT_EQ(result.options.size(), GetParam().entries);
 }
 
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MenuDefinitionTest, TrailingDataIsNotRead) {
   const DecodeResult result = Decode("[{\"Title\": \"a\"}]\n{\"Title\": \"b\"}\n\xFF garbage");
-  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.error, std::nullopt);
   ASSERT_EQ(result.options.size(), 1u);
   EXPECT_EQ(result.options[0].Title, "a");
 }
@@ -439,11 +439,12 @@ class MalformedTest : public testing::TestWithParam<MalformedCase> {};
 TEST_P(MalformedTest, YieldsNoEntriesAndLocatesTheFault) {
   const DecodeResult result = Decode(GetParam().json);
   EXPECT_TRUE(result.options.empty());
-  EXPECT_TRUE(result.problem.starts_with(GetParam().prefix))
-      << result.problem << "\nshould start with\n"
+  EXPECT_TRUE(result.error.value_or("").starts_with(GetParam().prefix))
+      << result.error.value_or("") << "\nshould start with\n"
       << GetParam().prefix;
-  EXPECT_GT(result.problem.size(), GetParam().prefix.size()) << "the fault is not described";
-  EXPECT_EQ(result.problem.find('\n'), std::string::npos) << result.problem;
+  EXPECT_GT(result.error.value_or("").size(), GetParam().prefix.size())
+      << "the fault is not described";
+  EXPECT_EQ(result.error.value_or("").find('\n'), std::string::npos) << result.error.value_or("");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -479,20 +480,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MenuDefinitionTest, SyntaxErrorTextCarriesTheParserDescription) {
   const DecodeResult result = Decode("[{\"Title\": tru}]");
-  EXPECT_EQ(result.problem.rfind("vhtool/vhtool.json:1:", 0), 0u) << result.problem;
-  EXPECT_NE(result.problem.find("syntax error"), std::string::npos) << result.problem;
-  EXPECT_NE(result.problem.find("tru"), std::string::npos) << result.problem;
-  EXPECT_EQ(result.problem.find("json.exception"), std::string::npos) << result.problem;
+  EXPECT_EQ(result.error.value_or("").rfind("vhtool/vhtool.json:1:", 0), 0u)
+      << result.error.value_or("");
+  EXPECT_NE(result.error.value_or("").find("syntax error"), std::string::npos)
+      << result.error.value_or("");
+  EXPECT_NE(result.error.value_or("").find("tru"), std::string::npos) << result.error.value_or("");
+  EXPECT_EQ(result.error.value_or("").find("json.exception"), std::string::npos)
+      << result.error.value_or("");
 }
 
 TEST(MenuDefinitionTest, SyntaxErrorQuotesTheFileNotTheRewrittenNumber) {
   const DecodeResult result = Decode("[{\"Other\": -1e999}, x]");
-  EXPECT_NE(result.problem.find("last read: '-1e999}, x'"), std::string::npos) << result.problem;
+  EXPECT_NE(result.error.value_or("").find("last read: '-1e999}, x'"), std::string::npos)
+      << result.error.value_or("");
 }
 
 TEST(MenuDefinitionTest, ByteOrderMarkIsNamedInTheProblem) {
   const DecodeResult result = Decode("\xEF\xBB\xBF[]");
-  EXPECT_NE(result.problem.find("byte-order mark"), std::string::npos) << result.problem;
+  EXPECT_NE(result.error.value_or("").find("byte-order mark"), std::string::npos)
+      << result.error.value_or("");
 }
 
 TEST(MenuDefinitionTest, InvalidUtf8InStringsBecomesReplacementCharacter) {
@@ -501,7 +507,7 @@ TEST(MenuDefinitionTest, InvalidUtf8InStringsBecomesReplacementCharacter) {
       "b\", \"Args\": [{\"Value\": [\"\xC3\", \"ok\"]}]},\n"
       " {\"Ti\x80tle\": \"ignored\", \"Cli\": \"\xED\xA0\x80\"},\n"
       " {\"Title\": \"after\"}]");
-  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.error, std::nullopt);
   ASSERT_EQ(result.options.size(), 3u);
   EXPECT_EQ(result.options[0].Title, "a" + kReplacement + "b");
   ASSERT_EQ(result.options[0].Args.size(), 1u);
@@ -523,7 +529,7 @@ TEST_P(LoneSurrogateTest, DecodesAsReplacementCharacterAndKeepsTheFile) {
   const SurrogateCase& c = GetParam();
   const DecodeResult result =
       Decode(R"([{"Title": ")" + c.escaped + R"(", "Cli": "ls"}, {"Title": "next"}])");
-  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.error, std::nullopt);
   ASSERT_EQ(result.options.size(), 2u);
   EXPECT_EQ(result.options[0].Title, c.title);
   EXPECT_EQ(result.options[0].Cli, "ls");
@@ -548,7 +554,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MenuDefinitionTest, LoneSurrogateInAKeyNamesNoField) {
   const DecodeResult result = Decode(R"([{"\ud83d": 1, "Title\udc00": "x", "Cli": "ls"}])");
-  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.error, std::nullopt);
   ASSERT_EQ(result.options.size(), 1u);
   EXPECT_EQ(result.options[0].Title, "");
   EXPECT_EQ(result.options[0].Cli, "ls");
@@ -556,7 +562,7 @@ TEST(MenuDefinitionTest, LoneSurrogateInAKeyNamesNoField) {
 
 TEST(MenuDefinitionTest, SubOptionsUpToTheNestingLimitAreDecoded) {
   const DecodeResult result = Decode(NestedEntries(kMaxSubOptionsNesting));
-  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.error, std::nullopt);
   const Option* option = &result.options[0];
   for (std::size_t level = 0; level < kMaxSubOptionsNesting; ++level) {
     ASSERT_EQ(option->SubOptions.size(), 1u) << "at level " << level;
@@ -581,7 +587,7 @@ TEST(MenuDefinitionTest, SubOptionsBeyondTheNestingLimitAreLeftEmptyAndReported)
   }
   EXPECT_EQ(option->Title, "level 100");
   EXPECT_TRUE(option->SubOptions.empty());
-  EXPECT_EQ(result.problem,
+  EXPECT_EQ(result.error.value_or(""),
             Problem(path + ".SubOptions: SubOptions nested more than 100 levels deep; left empty"));
 }
 
@@ -590,21 +596,21 @@ TEST(MenuDefinitionTest, HostileNestingDoesNotExhaustTheStack) {
   const std::string deepArray = std::string(kDepth, '[') + std::string(kDepth, ']');
 
   DecodeResult ignored = Decode(R"([{"Other": )" + deepArray + R"(, "Title": "t"}])");
-  EXPECT_EQ(ignored.problem, "");
+  EXPECT_EQ(ignored.error, std::nullopt);
   ASSERT_EQ(ignored.options.size(), 1u);
   EXPECT_EQ(ignored.options[0].Title, "t");
 
   DecodeResult element = Decode(deepArray);
-  EXPECT_EQ(element.problem, Problem("[0]: expected an object, found an array"));
+  EXPECT_EQ(element.error.value_or(""), Problem("[0]: expected an object, found an array"));
   EXPECT_EQ(element.options.size(), 1u);
 
   DecodeResult subOptions = Decode(NestedEntries(20000));
-  EXPECT_NE(subOptions.problem.find("nested more than 100 levels"), std::string::npos);
+  EXPECT_NE(subOptions.error.value_or("").find("nested more than 100 levels"), std::string::npos);
   EXPECT_EQ(subOptions.options.size(), 1u);
 
   DecodeResult truncated = Decode(std::string(kDepth, '['));
   EXPECT_TRUE(truncated.options.empty());
-  EXPECT_FALSE(truncated.problem.empty());
+  EXPECT_TRUE(truncated.error.has_value());
 }
 
 TEST(MenuDefinitionTest, LargeValuesAreHandled) {
@@ -613,13 +619,13 @@ TEST(MenuDefinitionTest, LargeValuesAreHandled) {
       R"([{"Other": [123456789012345678901234567890, -9223372036854775809, 1e300, 18446744073709551615],
            "Title": ")" +
       longText + R"("}])");
-  EXPECT_EQ(result.problem, "");
+  EXPECT_EQ(result.error, std::nullopt);
   ASSERT_EQ(result.options.size(), 1u);
   EXPECT_EQ(result.options[0].Title, longText);
 
   const DecodeResult unterminated = Decode(R"([{"Title": ")" + longText);
   EXPECT_TRUE(unterminated.options.empty());
-  EXPECT_LT(unterminated.problem.size(), 400u) << "the problem must fit on a line";
+  EXPECT_LT(unterminated.error.value_or("").size(), 400u) << "the problem must fit on a line";
 }
 
 }  // namespace

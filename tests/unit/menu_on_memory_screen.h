@@ -18,7 +18,7 @@ class MenuOnMemoryScreen : public ::testing::Test {
     NewMenuResult made = NewMenu(DefaultStyle(), Widths{}, [this] {
       auto owned = std::make_unique<MemoryScreen>(80, 24);
       screen = owned.get();
-      return NewScreenResult{std::move(owned), {}};
+      return NewScreenResult{std::move(owned), std::nullopt};
     });
     context = std::move(made.context);
   }

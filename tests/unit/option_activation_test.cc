@@ -78,7 +78,8 @@ TEST_F(ActivationTest, DescentSharesTheSubOptionsAndTheStackKeepsTheParent) {
   EXPECT_EQ(menu().Description, "Handy tools");
   EXPECT_EQ(menu().Cursor, 0);
   EXPECT_TRUE(menu().enableScape);
-  EXPECT_TRUE(menu().Options.SharesWith(context->arrayMenu.back().Options[1].SubOptions));
+  // The page lists the tree's own entries, not copies of them.
+  EXPECT_EQ(&menu().Options[0], &context->arrayMenu.back().Options[1].SubOptions[0]);
   EXPECT_EQ(Text(23), "  Press ESC to go back");
 
   menu().SelectToggle();

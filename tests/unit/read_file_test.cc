@@ -50,7 +50,7 @@ TEST_F(ReadWholeFileTest, ReadsARegularFileWhole) {
   const ReadFileResult result = ReadWholeFile(path);
   EXPECT_TRUE(result.opened);
   EXPECT_FALSE(result.missing);
-  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.error, std::nullopt);
   EXPECT_EQ(result.bytes, std::string("[\0]\n", 4));
 }
 
@@ -58,7 +58,7 @@ TEST_F(ReadWholeFileTest, AFileOfExactlyTheLimitIsRead) {
   const ReadFileResult result =
       ReadWholeFile(SparseFile("limit", static_cast<off_t>(kMaxConfigFileBytes)));
   EXPECT_TRUE(result.opened);
-  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.error, std::nullopt);
   EXPECT_EQ(result.bytes.size(), kMaxConfigFileBytes);
 }
 

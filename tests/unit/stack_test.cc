@@ -71,10 +71,10 @@ TEST_F(LoadStackTest, ReadsNameAndKeyAtDefaultPaths) {
   const std::string prop = Write("properties.ini", kGoodProperties);
   const std::string vhtool = Write("vhtool.json", "[]");
   const LoadStackResult result = LoadStack(paths);
-  ASSERT_TRUE(result.stack.has_value()) << result.message;
+  ASSERT_TRUE(result.stack.has_value()) << result.error.value_or("");
   EXPECT_EQ(result.stack->Name, "Atlas");
   EXPECT_EQ(result.stack->Key, "atlas-7");
-  EXPECT_EQ(result.message, "");
+  EXPECT_EQ(result.error, std::nullopt);
   EXPECT_EQ(paths.propFile, prop);
   EXPECT_EQ(paths.vhtoolFile, vhtool);
 }
@@ -99,7 +99,7 @@ TEST_F(LoadStackTest, ValuesAsTheReaderReturnsThem) {
     ConfigPaths paths = DefaultsIn("properties.ini", "vhtool.json");
     Write("properties.ini", c.content);
     const LoadStackResult result = LoadStack(paths);
-    ASSERT_TRUE(result.stack.has_value()) << c.content << "\n" << result.message;
+    ASSERT_TRUE(result.stack.has_value()) << c.content << "\n" << result.error.value_or("");
     EXPECT_EQ(result.stack->Name, c.name) << c.content;
     EXPECT_EQ(result.stack->Key, c.key) << c.content;
   }
@@ -142,8 +142,9 @@ TEST_F(LoadStackTest, ReportsFirstFailingStep) {
       return text;
     };
     EXPECT_FALSE(result.stack.has_value()) << c.content;
-    EXPECT_EQ(result.message, withPath(c.message)) << c.content;
-    EXPECT_EQ(result.reason, withPath(c.reason)) << c.content;
+    const std::string reason = withPath(c.reason);
+    EXPECT_EQ(result.error, withPath(c.message) + (reason.empty() ? "" : "\n" + reason))
+        << c.content;
     EXPECT_EQ(paths.propFile, prop);
   }
 }
@@ -153,9 +154,8 @@ TEST_F(LoadStackTest, MissingDefaultsSwitchToFallbacks) {
   ConfigPaths paths = DefaultsIn("missing/properties.ini", "missing/vhtool.json");
   const LoadStackResult result = LoadStack(paths);
   EXPECT_FALSE(result.stack.has_value());
-  EXPECT_EQ(result.message, "could not find properties file ./properties.ini");
   // A file that is not there needs no reason beside the line.
-  EXPECT_EQ(result.reason, "");
+  EXPECT_EQ(result.error, "could not find properties file ./properties.ini");
   EXPECT_EQ(paths.propFile, kFallbackProp);
   EXPECT_EQ(paths.vhtoolFile, kFallbackVhtool);
 }
@@ -166,7 +166,7 @@ TEST_F(LoadStackTest, UsesFallbackPropertiesFile) {
   Write("vhtool/vhtool.json", "[]");
   ConfigPaths paths = DefaultsIn("missing/properties.ini", "missing/vhtool.json");
   const LoadStackResult result = LoadStack(paths);
-  ASSERT_TRUE(result.stack.has_value()) << result.message;
+  ASSERT_TRUE(result.stack.has_value()) << result.error.value_or("");
   EXPECT_EQ(result.stack->Name, "Atlas");
   EXPECT_EQ(paths.propFile, kFallbackProp);
   EXPECT_EQ(paths.vhtoolFile, kFallbackVhtool);
@@ -179,8 +179,8 @@ TEST_F(LoadStackTest, MenuFileSwitchesEvenWhenPropertiesFail) {
   ConfigPaths paths = DefaultsIn("default/properties.ini", "default/vhtool.json");
   const LoadStackResult result = LoadStack(paths);
   EXPECT_FALSE(result.stack.has_value());
-  EXPECT_EQ(result.message, "could not find properties file " + prop);
-  EXPECT_EQ(result.reason, prop + R"(:1: key line without "=" or ":")");
+  EXPECT_EQ(result.error, "could not find properties file " + prop + "\n" + prop +
+                              R"(:1: key line without "=" or ":")");
   EXPECT_EQ(paths.propFile, prop);
   EXPECT_EQ(paths.vhtoolFile, kFallbackVhtool);
 }
@@ -199,8 +199,8 @@ TEST_F(LoadStackTest, DefaultThatExistsButCannotBeReadIsKept) {
     ConfigPaths paths = DefaultsIn(name, "plain/vhtool.json");
     const LoadStackResult result = LoadStack(paths);
     EXPECT_FALSE(result.stack.has_value()) << name;
-    EXPECT_EQ(result.message, "could not find properties file " + PathIn(name));
-    EXPECT_EQ(result.reason, PathIn(name) + ": " + reason);
+    EXPECT_EQ(result.error, "could not find properties file " + PathIn(name) + "\n" + PathIn(name) +
+                                ": " + reason);
     EXPECT_EQ(paths.propFile, PathIn(name));
     EXPECT_EQ(paths.vhtoolFile, PathIn("plain/vhtool.json"));
   }
@@ -216,8 +216,8 @@ TEST_F(LoadStackTest, UnreadableDefaultIsKept) {
   ConfigPaths paths = DefaultsIn("properties.ini", "vhtool.json");
   const LoadStackResult result = LoadStack(paths);
   EXPECT_FALSE(result.stack.has_value());
-  EXPECT_EQ(result.message, "could not find properties file " + prop);
-  EXPECT_EQ(result.reason, prop + ": Permission denied");
+  EXPECT_EQ(result.error,
+            "could not find properties file " + prop + "\n" + prop + ": Permission denied");
   EXPECT_EQ(paths.propFile, prop);
 }
 

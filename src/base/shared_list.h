@@ -35,9 +35,6 @@ class SharedList {
   T* begin() const { return items_ ? items_->data() : nullptr; }
   T* end() const { return items_ ? items_->data() + items_->size() : nullptr; }
 
-  // True when both refer to the same elements (not merely equal ones).
-  bool SharesWith(const SharedList& other) const { return items_ == other.items_; }
-
  private:
   std::shared_ptr<std::vector<T>> items_;
 };

@@ -7,11 +7,14 @@ namespace vhtool {
 
 inline constexpr char32_t kReplacementChar = U'\uFFFD';
 
-// Decodes UTF-8; every byte that does not begin a valid sequence (stray continuation bytes,
-// overlong forms, surrogates, values past U+10FFFF, cut-off sequences) becomes one U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
+// Whether `byte` continues a character rather than beginning one (10xxxxxx).
+constexpr bool IsUtf8ContinuationByte(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
-// Decodes the character at text[pos], sets `length` to the bytes it took (at least 1).
+// Decodes the character at text[pos], sets `length` to the bytes it took (at least 1); every byte
+// that does not begin a valid sequence (stray continuation bytes, overlong forms, surrogates,
+// values past U+10FFFF, cut-off sequences) becomes one U+FFFD.
 char32_t DecodeUtf8At(std::string_view text, std::size_t pos, std::size_t& length);
 
 // Encodes code points; values that UTF-8 cannot carry become U+FFFD.

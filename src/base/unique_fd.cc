@@ -1,12 +1,8 @@
-#include "exec/unique_fd.h"
+#include "base/unique_fd.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
-
-#include "exec/error_text.h"
 
 namespace vhtool {
 
@@ -22,13 +18,5 @@ void UniqueFd::Reset(int fd) {
 }
 
 int UniqueFd::Release() { return std::exchange(fd_, -1); }
-
-ErrorValue OpenPipe(PipeEnds& ends) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return "pipe: " + DescribeErrno(errno);
-  ends.read.Reset(fds[0]);
-  ends.write.Reset(fds[1]);
-  return std::nullopt;
-}
 
 }  // namespace vhtool

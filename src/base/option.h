@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/shared_list.h"
+#include "base/error_value.h"
+#include "base/shared_list.h"
 
 namespace vhtool {
 
@@ -15,9 +16,6 @@ struct Option;
 // Runs one captured command: sends its output on the channel, leaves the outcome in the option's
 // Error, and closes the channel on every way out.
 using HandlerCommand = std::function<void(Option&, OutputChannel&)>;
-
-// The outcome of a run: no value means success, otherwise the text of what went wrong.
-using ErrorValue = std::optional<std::string>;
 
 // One argument of a menu entry, as the menu definition gives it; the prompts append to Value.
 struct Argument {

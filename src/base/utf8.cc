@@ -1,4 +1,4 @@
-#include "tui/utf8.h"
+#include "base/utf8.h"
 
 namespace vhtool {
 
@@ -29,15 +29,6 @@ char32_t DecodeUtf8At(std::string_view text, std::size_t pos, std::size_t& lengt
   if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacementChar;
   length = extra + 1;
   return c;
-}
-
-std::u32string DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
-    out.push_back(DecodeUtf8At(text, pos, length));
-  }
-  return out;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

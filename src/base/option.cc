@@ -1,4 +1,4 @@
-#include "config/option.h"
+#include "base/option.h"
 
 namespace vhtool {
 
