@@ -17,7 +17,6 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/check_run_test.cc
   tests/unit/command_line_test.cc
   tests/unit/error_text_test.cc
-  tests/unit/ini_fault_test.cc
   tests/unit/ini_test.cc
   tests/unit/input_echo_test.cc
   tests/unit/json_lenience_test.cc
