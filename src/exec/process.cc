@@ -46,14 +46,14 @@ ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args) {
   return RunAttached(command.words);
 }
 
-std::string ReplaceProcess(const std::string& programWord) {
+ErrorValue ReplaceProcess(const std::string& programWord) {
   std::string failure;
   if (!programWord.empty()) {
     const ProgramLookup program = FindProgram(programWord);
     failure = program.error ? *program.error : Execute(program.path, programWord);
   }
   std::string fallback = Execute(kSelf, programWord.empty() ? kSelf : programWord);
-  return failure.empty() ? fallback : failure;
+  return failure.empty() ? std::move(fallback) : std::move(failure);
 }
 
 }  // namespace vhtool

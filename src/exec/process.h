@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error_value.h"
 #include "base/option.h"
 
 namespace vhtool {
@@ -22,7 +23,7 @@ ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args);
 // Replaces the tool with a fresh instance of itself in the same process, with the present
 // environment: started through `programWord` (looked up like a command's program word), or
 // through /proc/self/exe when that is empty or cannot be started. Returns only when neither
-// could, with the reason.
-std::string ReplaceProcess(const std::string& programWord);
+// could; the error then says why.
+[[nodiscard]] ErrorValue ReplaceProcess(const std::string& programWord);
 
 }  // namespace vhtool

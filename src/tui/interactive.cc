@@ -53,8 +53,8 @@ void Menu::runInteractive(Option& option) {
   WaitForEnter(STDIN_FILENO);
 
   // A fresh instance in this same process, so that runs never pile up instances.
-  const std::string failure = ReplaceProcess(context->programPath);
-  std::fprintf(stderr, "error: restart: %s\n", failure.c_str());
+  const ErrorValue failure = ReplaceProcess(context->programPath);
+  std::fprintf(stderr, "error: restart: %s\n", failure.value_or("").c_str());
   std::fflush(nullptr);
   ::_exit(1);
 }
