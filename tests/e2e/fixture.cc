@@ -213,8 +213,8 @@ std::string ResultPage(std::string_view option, std::string_view description,
   return PageText(top, bar);
 }
 
-std::string RootMenuPage(const std::vector<std::string>& rows, std::string_view title) {
-  std::vector<std::string> top = {
+std::vector<std::string> RootHeaderRows(std::string_view title) {
+  return {
       "  " + std::string(title),
       "",
       "  __  __       _              _",
@@ -226,6 +226,10 @@ std::string RootMenuPage(const std::vector<std::string>& rows, std::string_view 
       "  at activities you would like to perform",
       "",
   };
+}
+
+std::string RootMenuPage(const std::vector<std::string>& rows, std::string_view title) {
+  std::vector<std::string> top = RootHeaderRows(title);
   top.insert(top.end(), rows.begin(), rows.end());
   return PageText(top, kExitBar);
 }

@@ -98,6 +98,9 @@ std::string Title(std::string_view option, std::string_view argument = "");
 // rows as the page shows them (each already cut at the right margin).
 std::string ResultPage(std::string_view option, std::string_view description,
                        const std::vector<std::string>& rows, std::string_view bar = kBackBar);
+// The root page's rows above its entries on 80 columns, as TrimmedScreen gives them: the title row
+// for the stack named in `title`, the banner with its welcome sentence, and their blank rows.
+std::vector<std::string> RootHeaderRows(std::string_view title = kRootTitle);
 // What TrimmedScreen gives for the root page on 80x24: the title row for the stack named in
 // `title`, the banner with its welcome sentence, then `rows` as drawn (margin included, trailing
 // blanks left out) and the exit bar.

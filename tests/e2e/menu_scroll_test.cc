@@ -16,20 +16,6 @@ namespace {
 constexpr std::string_view kMoreAbove = "  \u2191 more";
 constexpr std::string_view kMoreBelow = "  \u2193 more";
 
-// The root page's header on a screen 80 columns wide: title, banner and their blank rows.
-const std::vector<std::string> kRootHeader = {
-    "  Demo Frequently Run Commands",
-    "",
-    "  __  __       _              _",
-    "  \\ \\/ /__ _ _| |_  _ _ _  __| |",
-    "   \\  / _ \\ '_| | || | ' \\/ _` |",
-    "    \\/\\___/_| |_|\\_,_|_||_\\__,_|",
-    "",
-    "  Welcome to Vorlund Helper Tool (0.1.0), please select from the list below wh",
-    "  at activities you would like to perform",
-    "",
-};
-
 std::string EntryTitle(int i) { return "Entry " + std::to_string(i); }
 
 // A menu of `count` plain entries; `extra` is spliced in as further JSON members of entry `at`.
@@ -46,7 +32,7 @@ std::string Entries(int count, int at = -1, std::string_view extra = "") {
 
 // The page text of a root menu showing `lines` under its header, with the markers where asked.
 std::string RootPage(const std::vector<std::string>& lines, bool above, bool below, int rows = 24) {
-  std::vector<std::string> page = kRootHeader;
+  std::vector<std::string> page = RootHeaderRows();
   if (above) page.emplace_back(kMoreAbove);
   for (const std::string& line : lines) page.push_back(line);
   while (static_cast<int>(page.size()) < rows - 2) page.emplace_back("");
@@ -242,7 +228,7 @@ bool ResizeAndWaitForBar(TerminalSession& session, int cols, int rows) {
   session.Resize(cols, rows);
   return session.WaitFor([&] {
     return session.Rows() == rows && TrimmedRow(session, rows - 1) == kExitBar &&
-           TrimmedRow(session, 0) == kRootHeader[0];
+           TrimmedRow(session, 0) == "  " + std::string(kRootTitle);
   });
 }
 
