@@ -8,20 +8,24 @@ char32_t DecodeUtf8At(std::string_view text, std::size_t pos, std::size_t& lengt
   const unsigned char lead = byte(0);
   if (lead < 0x80) return lead;
 
-  int extra;
+  const std::size_t extra = Utf8SequenceLength(lead) - 1;
   char32_t c;
   char32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1, c = lead & 0x1F, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2, c = lead & 0x0F, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3, c = lead & 0x07, min = 0x10000;
-  } else {
-    return kReplacementChar;
+  switch (extra) {
+    case 1:
+      c = lead & 0x1F, min = 0x80;
+      break;
+    case 2:
+      c = lead & 0x0F, min = 0x800;
+      break;
+    case 3:
+      c = lead & 0x07, min = 0x10000;
+      break;
+    default:
+      return kReplacementChar;
   }
   if (pos + extra >= text.size()) return kReplacementChar;
-  for (int i = 1; i <= extra; ++i) {
+  for (std::size_t i = 1; i <= extra; ++i) {
     const unsigned char b = byte(i);
     if ((b & 0xC0) != 0x80) return kReplacementChar;
     c = (c << 6) | (b & 0x3F);

@@ -12,6 +12,15 @@ constexpr bool IsUtf8ContinuationByte(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
+// The bytes a character that begins with `lead` takes by its lead byte alone; 1 for a byte that
+// begins none (ASCII, a continuation byte, or a lead that no valid character has).
+constexpr std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
 // Decodes the character at text[pos], sets `length` to the bytes it took (at least 1); every byte
 // that does not begin a valid sequence (stray continuation bytes, overlong forms, surrogates,
 // values past U+10FFFF, cut-off sequences) becomes one U+FFFD.

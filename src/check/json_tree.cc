@@ -263,7 +263,7 @@ class Reader {
     }
     char32_t code = 0;
     if (!HexQuad(code, escapeAt)) return false;
-    if (code >= 0xD800 && code <= 0xDBFF) {
+    if (IsHighSurrogate(static_cast<int>(code))) {
       if (const char32_t low = LowSurrogateEscape(); low != 0) {
         for (int i = 0; i < 6; ++i) Advance();
         AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
@@ -272,7 +272,7 @@ class Reader {
     }
     // The grammar allows a surrogate without its partner; the decoder reads it as U+FFFD and the
     // escape after it, if any, as what it is.
-    if (code >= 0xD800 && code <= 0xDFFF) {
+    if (IsHighSurrogate(static_cast<int>(code)) || IsLowSurrogate(static_cast<int>(code))) {
       notes_.push_back({escapeAt, "lone surrogate escape; vhtool shows it as U+FFFD"});
       code = kReplacementChar;
     }
@@ -282,14 +282,8 @@ class Reader {
 
   // The low surrogate of a "\\uDC00".."\\uDFFF" escape at the current position, or 0.
   char32_t LowSurrogateEscape() const {
-    if (pos_ + 6 > text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') return 0;
-    char32_t unit = 0;
-    for (std::size_t i = pos_ + 2; i < pos_ + 6; ++i) {
-      const int digit = HexDigitValue(text_[i]);
-      if (digit < 0) return 0;
-      unit = unit * 16 + static_cast<char32_t>(digit);
-    }
-    return unit >= 0xDC00 && unit <= 0xDFFF ? unit : 0;
+    const int unit = EscapedUnit(text_, pos_);
+    return IsLowSurrogate(unit) ? static_cast<char32_t>(unit) : 0;
   }
 
   bool String(std::string& out) {

@@ -9,21 +9,6 @@
 namespace vhtool {
 namespace {
 
-// The code unit of a "\uXXXX" escape at `at`, or -1 when there is none.
-int EscapedUnit(std::string_view text, std::size_t at) {
-  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
-  int unit = 0;
-  for (std::size_t i = at + 2; i < at + 6; ++i) {
-    const int digit = HexDigitValue(text[i]);
-    if (digit < 0) return -1;
-    unit = unit * 16 + digit;
-  }
-  return unit;
-}
-
-bool IsHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // The length of the number that the JSON grammar reads at `at`, or 0 when none can be read there.
 std::size_t NumberLength(std::string_view text, std::size_t at) {
   std::size_t i = at;

@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 
 namespace vhtool {
+
 std::string LowerOrdinaryFirstWord(std::string text) {
   // Only a capital followed by small letters up to the first blank is plainly an ordinary word;
   // "CPU", "I/O" or "EMT" are names and keep their case.
@@ -17,7 +18,7 @@ std::string LowerOrdinaryFirstWord(std::string text) {
   for (std::size_t i = 1; i < end; ++i) {
     if (!IsLowerAscii(text[i])) return text;
   }
-  text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  text[0] = LowerAscii(text[0]);
   return text;
 }
 

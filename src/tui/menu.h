@@ -48,11 +48,7 @@ struct MenuPageLayout {
   int listRows = 0;     // the rows of the list area, marker rows included
   MenuView view;        // the entries drawn in it
 
-  bool operator==(const MenuPageLayout& other) const {
-    return screen.width == other.screen.width && screen.height == other.screen.height &&
-           titleRows == other.titleRows && problemRows == other.problemRows &&
-           listRow == other.listRow && listRows == other.listRows && view == other.view;
-  }
+  bool operator==(const MenuPageLayout&) const = default;
 };
 
 // The marker rows of a menu page whose entries do not all fit.

@@ -19,14 +19,6 @@ constexpr int kMaxZeroWidthRun = static_cast<int>(CellLayout::kMaxRunesPerCell) 
 
 bool IsPrintableAscii(unsigned char b) { return b >= 0x20 && b < 0x7F; }
 
-// Bytes a character that starts with `lead` takes; 1 for bytes that start none.
-std::size_t EncodedLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
-}
-
 bool IsC0OrC1Control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace
@@ -79,13 +71,13 @@ void OutputFilter::Finish(FilteredTextSink& sink) {
 
 bool OutputFilter::byte(unsigned char b, FilteredTextSink& sink) {
   if (heldSize_ > 0) {
-    if ((b & 0xC0) == 0x80 && heldSize_ < EncodedLength(held_[0])) {
+    if ((b & 0xC0) == 0x80 && heldSize_ < Utf8SequenceLength(held_[0])) {
       held_[heldSize_++] = b;
-      return heldSize_ < EncodedLength(held_[0]) || decodeHeld(sink);
+      return heldSize_ < Utf8SequenceLength(held_[0]) || decodeHeld(sink);
     }
     if (!decodeHeld(sink)) return false;
   }
-  if (EncodedLength(b) > 1) {
+  if (Utf8SequenceLength(b) > 1) {
     held_[0] = b;
     heldSize_ = 1;
     return true;

@@ -21,6 +21,7 @@ struct CellStyle {
 struct Size {
   int width = 0;
   int height = 0;
+  bool operator==(const Size&) const = default;
 };
 
 enum class EventKind {
