@@ -24,27 +24,10 @@ NextLoop Menu::EventManager() {
   for (;;) {
     const std::optional<Event> event = nextKey();
     if (!event) return NextLoop::kNone;
+    if (cursorKey(event->key)) continue;
     switch (event->key) {
       case KeyCode::kCtrlL:
         p->Relayout();
-        break;
-      case KeyCode::kUp:
-        Prev();
-        break;
-      case KeyCode::kDown:
-        Next();
-        break;
-      case KeyCode::kPageUp:
-        PrevPage();
-        break;
-      case KeyCode::kPageDown:
-        NextPage();
-        break;
-      case KeyCode::kHome:
-        First();
-        break;
-      case KeyCode::kEnd:
-        Last();
         break;
       case KeyCode::kEscape:
         if (enableScape) return leaveSubMenu();
@@ -57,7 +40,7 @@ NextLoop Menu::EventManager() {
         if (IsToggle()) {
           SelectToggle();
           // The mark keeps the entry's width, so only its own rows change.
-          redrawEntries(Cursor, Cursor);
+          redrawCursorEntry();
           break;
         }
         return activate();

@@ -2,20 +2,18 @@
 
 // The menu record and the loops that read the keyboard for its pages. Menu's operations (and the
 // free functions beside them) are spread over one file per page or loop; Menu::BreadCrum() alone
-// is defined in this header:
+// is defined in this header. Each file keeps the helpers that serve it alone to itself:
 //   menu.cc                   NewMenu, BreadCrum(option, menu), printPageHeader, CurrentOption,
 //                             IsToggle, SelectToggle, Quit
-//   menu_page.cc              PrintMenu, drawMenu, layoutPage, entryRows, drawEntry,
-//                             redrawEntries, moveCursor, Next, Prev, NextPage, PrevPage, First,
-//                             Last
+//   menu_page.cc              PrintMenu, Next, Prev, cursorKey, redrawCursorEntry
 //   event_manager.cc          nextKey, EventManager, RunLoops
-//   option_activation.cc      activate, ShowOption, NextArgument, leaveSubMenu
-//   event_command_manager.cc  EventCommandManager, drawPrompt, drawEcho, echo, currentArgument,
-//                             takeValue, backToMenu
-//   confirm_page.cc           drawConfirm, answerConfirm
-//   run_command.cc            RunCommand, watchTerminal
+//   option_activation.cc      activate, ShowOption, runOption, NextArgument, leaveSubMenu
+//   event_command_manager.cc  EventCommandManager, backToMenu
+//   prompt_page.cc            showPrompt, answerPrompt
+//   confirm_page.cc           showConfirm, answerConfirm
+//   run_command.cc            RunCommand
 //   interactive.cc            runInteractive
-//   show_result.cc            ShowResult, drawResult, scrollResult
+//   show_result.cc            ShowResult, answerResult
 
 #include <functional>
 #include <memory>
@@ -36,8 +34,6 @@
 namespace vhtool {
 
 struct MenuContext;
-class OutputChannel;
-class ProgressBar;
 
 // Where the parts of a menu page go on a screen of one size, for one cursor.
 struct MenuPageLayout {
@@ -60,6 +56,15 @@ inline constexpr std::string_view kMoreBelow = "\u2193 more";
 // root menu, an exit entry, or a terminal that is gone.
 enum class NextLoop { kNavigation, kInput, kNone };
 
+// The page on the screen. The navigation loop serves the menu page and the input loop every other
+// one, handing each key to the page shown; whatever puts a page up sets it.
+enum class Page {
+  kMenu,     // a menu's entries
+  kPrompt,   // the question for the argument at argIndex, with its input line
+  kConfirm,  // the Confirm question of the option about to run
+  kResult,   // what a captured run left
+};
+
 // The state of the menu being shown. One record for the whole run, changed in place; the stack of
 // parent menus keeps whole copies of it.
 struct Menu {
@@ -74,8 +79,6 @@ struct Menu {
   // there are none) so that an author sees why the page is empty; empty when nothing did. Only the
   // root menu has one.
   std::string Problem;
-  // The option copy under the cursor waits for its Confirm question to be answered.
-  bool confirming = false;
   bool BottomBar = false;
   std::string BottomBarText;
   std::string BackText;
@@ -88,83 +91,63 @@ struct Menu {
   bool enableScape = false;
   std::u32string runeBuffer;
 
+  // Draws the whole menu page and shows it; the menu page is then the one served.
   void PrintMenu();
-  void drawMenu();
   void printPageHeader(std::string_view title, std::string_view text);
   const std::string& BreadCrum() const { return Title; }
   void Next();
   void Prev();
-  // PgDn and PgUp: as many entries as the page shows, stopping at the first and the last.
-  void NextPage();
-  void PrevPage();
-  void First();
-  void Last();
+  // Up, Down, PgUp, PgDn (as many entries as the page shows, stopping at either end), Home and End
+  // move the cursor, drawing no more than changed; false for every other key.
+  bool cursorKey(KeyCode key);
+  // Draws the entry under the cursor again, as after its toggle mark changed.
+  void redrawCursorEntry();
   Option* CurrentOption();
   bool IsToggle();
   void SelectToggle();
   // Gives the terminal back, then writes what start-up had to report while the screen was up.
   void Quit();
 
+  // The navigation loop of menu pages.
+  NextLoop EventManager();
+  // The input loop of every other page.
+  NextLoop EventCommandManager();
+  // The next key press; resizes lay the page out again on the way. None once the terminal is
+  // gone.
+  std::optional<Event> nextKey();
+
+  // Enter on an option that is neither an exit, disabled nor a toggle.
+  NextLoop activate();
   // Draws the page of the option under the cursor: its sub-menu, the prompt for the argument at
-  // argIndex, or its option page followed by its run.
+  // argIndex, its Confirm question, or its option page followed by its run.
   void ShowOption();
   void NextArgument();
+  // Escape on a sub-menu: the parent comes back exactly as it was left.
+  NextLoop leaveSubMenu();
+  // The page of the option copy is left for the menu it was opened from.
+  void backToMenu();
+
+  // The prompt for the argument at argIndex of the option under the cursor, and a key on it.
+  void showPrompt();
+  void answerPrompt(const Event& event);
+  // The Confirm question of `option`, the copy about to run, and a key on it: Y runs the option.
+  void showConfirm(const Option& option);
+  void answerConfirm(const Event& event);
+  // Draws the option page of `option`, a copy of the option under the cursor, then runs it.
+  void runOption(Option option);
+
   // Runs the option copy once its page is up: a captured command to its result page, or an
   // interactive one on the terminal, after which the tool restarts in place of this process (so
   // that case never returns).
   void RunCommand(Option& option);
-  // The result page of a run: takes the output over from the option copy. `droppedBytes` is the
-  // output that came after the kept text was full.
-  void ShowResult(Option& option, std::size_t droppedBytes = 0);
-  void drawResult();
-  // A scrolling key on the result page moves it; false for every other key, and off a result
-  // page.
-  bool scrollResult(const Event& event);
   // Gives the terminal to the command, waits for Enter, then replaces the process with a fresh
   // instance of the tool; ends the process when that fails.
   [[noreturn]] void runInteractive(Option& option);
-  // Serves the terminal while a captured command runs: a resize or Ctrl-L lays the option page and
-  // the spinner out again, Escape or Ctrl-C asks `channel` to stop the command, and every other
-  // key is dropped. False once the terminal is gone.
-  bool watchTerminal(ProgressBar& spinner, OutputChannel& channel);
-
-  // The navigation loop of menu pages.
-  NextLoop EventManager();
-  // The input loop of prompt and result pages.
-  NextLoop EventCommandManager();
-
-  // The next key press; resizes lay the page out again on the way. None once the terminal is
-  // gone.
-  std::optional<Event> nextKey();
-  // Enter on an option that is neither an exit, disabled nor a toggle.
-  NextLoop activate();
-  // Escape on a sub-menu: the parent comes back exactly as it was left.
-  NextLoop leaveSubMenu();
-  // The page of the option copy is left for the menu it was opened from.
-  NextLoop backToMenu();
-  // The prompt for the argument at argIndex of the option under the cursor, with its input line.
-  void drawPrompt();
-  // The page that asks the Confirm question of `option`, the copy about to run.
-  void drawConfirm(const Option& option);
-  // A key on the confirm page: the loop to go on with once it is answered, none while it is not.
-  std::optional<NextLoop> answerConfirm(const Event& event);
-  void drawEcho();
-  void echo();
-  // The argument being asked for, in the menu's own option; none on a result page.
-  Argument* currentArgument();
-  void takeValue(Argument& argument);
-
-  // Where the menu page goes on the present screen with the present cursor.
-  MenuPageLayout layoutPage() const;
-  // The rows entry `index` takes, counted no further than `limit`.
-  int entryRows(int index, int limit) const;
-  // Puts the cursor on `entry`. When the page keeps its layout only the rows of the entry left and
-  // the entry reached are drawn again; the terminal then gets just those rows.
-  void moveCursor(int entry);
-  // Draws entries `a` and `b` again when the page shown still has the layout it would get now,
-  // otherwise the whole page.
-  void redrawEntries(int a, int b);
-  void drawEntry(const MenuPageLayout& layout, int index);
+  // The result page of a run: takes the output over from the option copy. `droppedBytes` is the
+  // output that came after the kept text was full.
+  void ShowResult(Option& option, std::size_t droppedBytes = 0);
+  // A key on the result page: scrolling keys move it, Enter and Escape go back to the menu.
+  void answerResult(const Event& event);
 
   // The screen and the stack of parent menus; not owned. Always set: NewMenu makes every menu
   // record, and the parent copies on the stack share the same context.
@@ -190,6 +173,8 @@ struct MenuContext {
   // The word the tool was started through; an interactive command restarts the tool with it.
   std::string programPath;
   Menu menu;
+  // The page on the screen, which decides what a key does.
+  Page page = Page::kMenu;
   // The result page on screen, if any; gone once the menu comes back.
   std::unique_ptr<ResultPage> resultPage;
 

@@ -7,18 +7,15 @@ namespace vhtool {
 NextLoop Menu::activate() {
   argIndex = 0;
   runeBuffer.clear();
-  confirming = false;
   // Every activation starts from the answers the menu definition gives.
   Option& chosen = *CurrentOption();
   for (Argument& argument : chosen.Args) ResetAnswers(argument);
-  // Read before ShowOption: a descent replaces the options under the cursor.
-  const bool opensSubMenu = !chosen.SubOptions.empty();
   // An interactive command does not come back from here: the process is replaced.
   ShowOption();
-  // The sub-menu's own navigation loop takes over; everything else (prompts, then the result
-  // page) is served by the input loop. An interactive option with arguments gets its prompts
-  // answered too: otherwise no loop would read the keyboard any more.
-  return opensSubMenu ? NextLoop::kNavigation : NextLoop::kInput;
+  // A sub-menu is served by its own navigation loop; prompts, the question and the result page
+  // by the input loop. An interactive option with arguments gets its prompts answered too:
+  // otherwise no loop would read the keyboard any more.
+  return context->page == Page::kMenu ? NextLoop::kNavigation : NextLoop::kInput;
 }
 
 void Menu::ShowOption() {
@@ -43,16 +40,19 @@ void Menu::ShowOption() {
     return;
   }
   if (static_cast<std::size_t>(argIndex) < option.Args.size()) {
-    p->ShowPage([this] { drawPrompt(); });
+    showPrompt();
     return;
   }
-  // Asked after the arguments, so that the question is answered knowing every value; the answer
-  // comes back here through answerConfirm with `confirming` still set.
-  if (!option.Confirm.empty() && !std::exchange(confirming, false)) {
-    confirming = true;
-    p->ShowPage([this, option] { drawConfirm(option); });
+  // Asked after the arguments, so that the question is answered knowing every value; a yes runs
+  // the option from the question's page.
+  if (!option.Confirm.empty()) {
+    showConfirm(option);
     return;
   }
+  runOption(std::move(option));
+}
+
+void Menu::runOption(Option option) {
   p->ShowPage([this, title = vhtool::BreadCrum(option, *this), description = option.Description] {
     p->Clear();
     printPageHeader(title, description);

@@ -35,10 +35,6 @@ class ResultPage {
   // Moves the scroll position for a scrolling key. False for other keys.
   bool Scroll(const Event& event, Printing& p, bool hasBar);
 
-  int rows() const { return rows_; }
-  int top() const { return top_; }
-  const std::vector<PageBlock>& blocks() const { return blocks_; }
-
  private:
   struct Laid {
     RowIndex index;

@@ -11,11 +11,12 @@ namespace {
 // How long the run waits for output before it looks at the terminal again.
 constexpr std::chrono::milliseconds kRunEventPeriod{50};
 
-}  // namespace
-
-bool Menu::watchTerminal(ProgressBar& spinner, OutputChannel& channel) {
+// Serves the terminal while a captured command runs: a resize or Ctrl-L lays the option page and
+// the spinner out again, Escape or Ctrl-C asks `channel` to stop the command, and every other key
+// is dropped. False once the terminal is gone.
+bool WatchTerminal(Printing& p, ProgressBar& spinner, OutputChannel& channel) {
   for (;;) {
-    const Event event = p->screen().PollEvent(std::chrono::milliseconds(0));
+    const Event event = p.screen().PollEvent(std::chrono::milliseconds(0));
     switch (event.kind) {
       case EventKind::kNone:
         return true;
@@ -23,12 +24,12 @@ bool Menu::watchTerminal(ProgressBar& spinner, OutputChannel& channel) {
         // The run goes on to its end; the loop after it finds the terminal gone again.
         return false;
       case EventKind::kResize:
-        spinner.Relayout([this] { p->Repaint(); });
+        spinner.Relayout([&p] { p.Repaint(); });
         break;
       case EventKind::kKey:
         switch (event.key) {
           case KeyCode::kCtrlL:
-            spinner.Relayout([this] { p->Repaint(); });
+            spinner.Relayout([&p] { p.Repaint(); });
             break;
           case KeyCode::kEscape:
           case KeyCode::kCtrlC:
@@ -44,6 +45,8 @@ bool Menu::watchTerminal(ProgressBar& spinner, OutputChannel& channel) {
     }
   }
 }
+
+}  // namespace
 
 void Menu::RunCommand(Option& option) {
   // An interactive command never comes back here: a fresh instance replaces the process.
@@ -65,7 +68,7 @@ void Menu::RunCommand(Option& option) {
     if (received == OutputChannel::Received::kText) collected.Append(chunk);
     // Also once more after the end, so that no key typed during the run is left for the result
     // page.
-    if (watching) watching = watchTerminal(spinner, channel);
+    if (watching) watching = WatchTerminal(*p, spinner, channel);
     if (received == OutputChannel::Received::kClosed) break;
   }
   collected.Finish();

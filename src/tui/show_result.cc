@@ -5,6 +5,15 @@
 #include "tui/result_page.h"
 
 namespace vhtool {
+namespace {
+
+void DrawResult(Menu& menu) {
+  if (menu.context->resultPage) {
+    menu.context->resultPage->Draw(*menu.p, menu.BottomBar ? menu.BackText : "");
+  }
+}
+
+}  // namespace
 
 void Menu::ShowResult(Option& option, std::size_t droppedBytes) {
   const Style& style = p->style();
@@ -39,19 +48,19 @@ void Menu::ShowResult(Option& option, std::size_t droppedBytes) {
     }
   }
   context->resultPage = std::make_unique<ResultPage>(std::move(blocks));
-  p->ShowPage([this] { drawResult(); });
+  context->page = Page::kResult;
+  p->ShowPage([this] { DrawResult(*this); });
 }
 
-void Menu::drawResult() {
-  if (context->resultPage) context->resultPage->Draw(*p, BottomBar ? BackText : "");
-}
-
-bool Menu::scrollResult(const Event& event) {
-  if (!context->resultPage) return false;
-  if (!context->resultPage->Scroll(event, *p, BottomBar)) return false;
-  drawResult();
-  p->Show();
-  return true;
+void Menu::answerResult(const Event& event) {
+  if (event.key == KeyCode::kEnter || event.key == KeyCode::kEscape) {
+    backToMenu();
+    return;
+  }
+  if (context->resultPage && context->resultPage->Scroll(event, *p, BottomBar)) {
+    DrawResult(*this);
+    p->Show();
+  }
 }
 
 }  // namespace vhtool

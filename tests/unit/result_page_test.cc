@@ -44,13 +44,12 @@ class ResultPageTest : public MenuOnMemoryScreen {
 
   Printing& p() { return *context->printing; }
 
-  // The output the page took over from the run.
-  std::string PageOutput() const {
-    for (const PageBlock& block : context->resultPage->blocks()) {
-      if (block.carriageReturnBreaks) return block.text;
-    }
-    return "(no output block)";
+  // Hands `event` to the input loop, which serves the page shown and ends once the key is read.
+  void Press(Event event) {
+    screen->Queue(event);
+    menu().EventCommandManager();
   }
+  void Press(KeyCode key) { Press(Event{EventKind::kKey, key, 0}); }
 
   // Runs `lines` lines "line 0".. with a line feed each.
   void RunLines(int lines) {
@@ -87,7 +86,6 @@ TEST_F(ResultPageTest, FailureShowsFailTheErrorAndTheOutputAllTheSame) {
   EXPECT_EQ(Rows(0, 5), (std::vector<std::string>{"  Root > Tools > Check", "",
                                                   "  It failed. Error ocurred:exit status 3", "",
                                                   "  partial"}));
-  EXPECT_EQ(PageOutput(), "partial\n");
   EXPECT_TRUE(ran.bufferOut.empty()) << "the page takes the output over without a copy";
 }
 
@@ -176,21 +174,27 @@ TEST_F(ResultPageTest, TallOutputScrollsAndTheBarTellsWhichRowsShow) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.position);
-    EXPECT_TRUE(menu().scrollResult(step.event));
+    Press(step.event);
     EXPECT_EQ(Text(0), step.first);
     EXPECT_TRUE(Text(23).ends_with(step.position)) << Text(23);
   }
   // At the end, the empty row left by the last line feed is the last one shown.
-  ASSERT_TRUE(menu().scrollResult(key(KeyCode::kEnd)));
+  Press(KeyCode::kEnd);
   EXPECT_EQ(Rows(21, 23), (std::vector<std::string>{"  line 99", ""}));
-  // Other keys are left to the loop.
-  EXPECT_FALSE(menu().scrollResult(Event{EventKind::kKey, KeyCode::kRune, U'x'}));
-  EXPECT_FALSE(menu().scrollResult(key(KeyCode::kEnter)));
+  // A character moves nothing; Enter leaves the page for the menu.
+  Press(Event{EventKind::kKey, KeyCode::kRune, U'x'});
+  EXPECT_EQ(Rows(21, 24),
+            (std::vector<std::string>{
+                "  line 99", "",
+                "  Press ESC to go back" + std::string(37, ' ') + "lines 83-105 of 105"}));
+  Press(KeyCode::kEnter);
+  EXPECT_EQ(Text(0), "  Root > Tools");
+  EXPECT_EQ(Text(23), "  Press ESC to exit");
 }
 
 TEST_F(ResultPageTest, ResizeKeepsTheScrolledPlaceWithinTheNewSize) {
   RunLines(100);
-  ASSERT_TRUE(menu().scrollResult(Event{EventKind::kKey, KeyCode::kPageDown, 0}));
+  Press(KeyCode::kPageDown);
   // Narrower and lower: the same first row, fewer rows under it.
   screen->Resize(50, 10);
   p().Relayout();
@@ -221,7 +225,7 @@ TEST_F(ResultPageTest, WrappedRowsScrollOneByOne) {
   p().Relayout();
   EXPECT_EQ(Text(4), "  " + std::string(76, 'a'));
   EXPECT_EQ(Text(5), "  Press ESC to go back" + std::string(42, ' ') + "lines 1-5 of 7");
-  ASSERT_TRUE(menu().scrollResult(Event{EventKind::kKey, KeyCode::kEnd, 0}));
+  Press(KeyCode::kEnd);
   EXPECT_EQ(Rows(2, 5),
             (std::vector<std::string>{"  " + std::string(76, 'a'), "  " + std::string(76, 'b'),
                                       "  " + std::string(48, 'c')}));
@@ -235,9 +239,13 @@ TEST_F(ResultPageTest, DroppedOutputIsToldOnTheLastRow) {
   for (std::size_t i = 99; i < chunk.size(); i += 100) chunk[i] = '\n';
   std::vector<std::string> chunks(17, chunk);
   Run(chunks, std::nullopt);
-  ASSERT_TRUE(menu().scrollResult(Event{EventKind::kKey, KeyCode::kEnd, 0}));
+  Press(KeyCode::kEnd);
   EXPECT_EQ(Text(22), "  [output cut here: 1048576 more bytes were not kept]");
-  EXPECT_EQ(PageOutput().size(), CollectedOutput::kMaxBytes);
+  // Exactly the first 16 chunks are kept: each ends with 76 z after its last line feed, a row of
+  // its own under the 23 z that a line of 99 wraps to. One byte more or less would change both.
+  EXPECT_EQ(Rows(20, 22),
+            (std::vector<std::string>{"  " + std::string(23, 'z'), "  " + std::string(76, 'z')}));
+  EXPECT_EQ(CollectedOutput::kMaxBytes, 16u * chunk.size());
 }
 
 TEST_F(ResultPageTest, NoBottomBarWhenTheMenuHasNone) {

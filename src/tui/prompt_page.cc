@@ -1,0 +1,119 @@
+// The page that asks for one argument of the option under the cursor: a yes/no question answered
+// by a key, or an input line for a value.
+
+#include "base/utf8.h"
+#include "tui/menu.h"
+
+namespace vhtool {
+namespace {
+
+// The argument being asked for, in the menu's own option, so that answers stay with it.
+Argument* CurrentArgument(Menu& menu) {
+  Option* option = menu.CurrentOption();
+  if (option == nullptr || static_cast<std::size_t>(menu.argIndex) >= option->Args.size()) {
+    return nullptr;
+  }
+  return &option->Args[static_cast<std::size_t>(menu.argIndex)];
+}
+
+void DrawPrompt(Menu& menu) {
+  Printing& p = *menu.p;
+  const Option& option = *menu.CurrentOption();
+  const Argument& argument = option.Args[static_cast<std::size_t>(menu.argIndex)];
+  p.Clear();
+  menu.printPageHeader(BreadCrum(option, menu) + " > " + argument.Name, option.Description);
+  p.Putln(argument.Title + ":", false);
+  p.Putln(argument.Description, false);
+  if (argument.IsBoolean) {
+    p.BottomBar(menu.BoolText);
+  } else {
+    p.BottomBar(argument.Multiple ? menu.ValueTextMultiple : menu.ValueText);
+    menu.context->echo.Draw(p, p.style().Input, menu.runeBuffer);
+  }
+}
+
+// The input line after a change of the buffer. While more typed input waits, the screen is not
+// shown, so that a paste is drawn once.
+void Echo(Menu& menu) {
+  Printing& p = *menu.p;
+  if (menu.context->echo.Update(p, p.style().Input, menu.runeBuffer)) p.Repaint();
+  if (!p.screen().InputPending()) p.Show();
+}
+
+// Enter on a value prompt.
+void TakeValue(Menu& menu, Argument& argument) {
+  const std::string text = EncodeUtf8(menu.runeBuffer);
+  if (!text.empty()) {
+    argument.Value.push_back(text);
+    if (!argument.Multiple) {
+      menu.NextArgument();
+      return;
+    }
+  } else if (argument.Multiple && !argument.Value.empty()) {
+    menu.NextArgument();
+    return;
+  }
+  // One more value, or an empty answer refused: the same prompt again.
+  menu.runeBuffer.clear();
+  menu.ShowOption();
+}
+
+void AnswerYesNo(Menu& menu, Argument& argument, const Event& event) {
+  switch (event.key) {
+    case KeyCode::kEnter:
+    case KeyCode::kEscape:
+      menu.backToMenu();
+      break;
+    case KeyCode::kRune:
+      if (event.rune == U'y' || event.rune == U'Y' || event.rune == U'n' || event.rune == U'N') {
+        argument.Valuebool = event.rune == U'y' || event.rune == U'Y';
+        menu.NextArgument();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void AnswerValue(Menu& menu, Argument& argument, const Event& event) {
+  switch (event.key) {
+    case KeyCode::kBackspace:
+    case KeyCode::kBackspace2:
+      if (!menu.runeBuffer.empty()) {
+        menu.runeBuffer.pop_back();
+        Echo(menu);
+      }
+      break;
+    case KeyCode::kEnter:
+      TakeValue(menu, argument);
+      break;
+    case KeyCode::kEscape:
+      menu.backToMenu();
+      break;
+    case KeyCode::kRune:
+      menu.runeBuffer.push_back(event.rune);
+      Echo(menu);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void Menu::showPrompt() {
+  context->page = Page::kPrompt;
+  p->ShowPage([this] { DrawPrompt(*this); });
+}
+
+void Menu::answerPrompt(const Event& event) {
+  Argument* argument = CurrentArgument(*this);
+  if (argument == nullptr) return;
+  if (argument->IsBoolean) {
+    AnswerYesNo(*this, *argument, event);
+  } else {
+    AnswerValue(*this, *argument, event);
+  }
+}
+
+}  // namespace vhtool
