@@ -15,16 +15,6 @@ bool OutputChannel::Send(std::string text) {
   return true;
 }
 
-std::optional<std::string> OutputChannel::Receive() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return closed_ || slot_.has_value(); });
-  if (!slot_.has_value()) return std::nullopt;
-  std::optional<std::string> text = std::move(slot_);
-  slot_.reset();
-  changed_.notify_all();
-  return text;
-}
-
 OutputChannel::Received OutputChannel::ReceiveFor(std::chrono::milliseconds timeout,
                                                   std::string& text) {
   std::unique_lock<std::mutex> lock(mutex_);

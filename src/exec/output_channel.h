@@ -15,10 +15,9 @@ class OutputChannel {
  public:
   // Returns false, without waiting, when the channel is already closed.
   bool Send(std::string text);
-  // The next string; none once the channel is closed and every sent string has been taken.
-  std::optional<std::string> Receive();
   enum class Received { kText, kNothingYet, kClosed };
-  // As Receive, but gives up after `timeout`: the next string goes to `text`.
+  // The next string goes to `text`; kClosed once the channel is closed and every sent string has
+  // been taken, kNothingYet when neither happened within `timeout`.
   Received ReceiveFor(std::chrono::milliseconds timeout, std::string& text);
   // Ends the channel; a second call does nothing.
   void Close();

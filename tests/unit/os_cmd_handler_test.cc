@@ -26,6 +26,7 @@
 #include "argument_builders.h"
 #include "exec/environment.h"
 #include "exec/process.h"
+#include "receive_next.h"
 
 namespace vhtool {
 namespace {
@@ -119,7 +120,7 @@ Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX,
         break;
       }
       if (shared->strings.size() == cancel_after) shared->channel.Cancel();
-      std::optional<std::string> text = shared->channel.Receive();
+      std::optional<std::string> text = ReceiveNext(shared->channel);
       if (!text) {
         shared->saw_close = true;
         break;

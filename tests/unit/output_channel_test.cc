@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "receive_next.h"
+
 namespace vhtool {
 namespace {
 
@@ -46,7 +48,7 @@ TEST(OutputChannelTest, SendWaitsUntilTheStringIsTaken) {
   });
   // Nobody has received: however long we look, the send must still be pending.
   EXPECT_FALSE(sent.WaitFor(200ms));
-  EXPECT_EQ(channel.Receive(), "hello");
+  EXPECT_EQ(ReceiveNext(channel), "hello");
   ASSERT_TRUE(sent.WaitFor(kPatience));
   sender.join();
   EXPECT_TRUE(accepted);
@@ -60,9 +62,9 @@ TEST(OutputChannelTest, StringsArriveInOrderThenNothingAfterClose) {
     channel.Close();
   });
   std::vector<std::string> received;
-  while (std::optional<std::string> text = channel.Receive()) received.push_back(*text);
+  while (std::optional<std::string> text = ReceiveNext(channel)) received.push_back(*text);
   EXPECT_EQ(received, texts);
-  EXPECT_EQ(channel.Receive(), std::nullopt);
+  EXPECT_EQ(ReceiveNext(channel), std::nullopt);
 }
 
 TEST(OutputChannelTest, CloseWakesABlockedReceive) {
@@ -72,7 +74,7 @@ TEST(OutputChannelTest, CloseWakesABlockedReceive) {
   std::optional<std::string> result = "not received";
   std::jthread receiver([&] {
     started.Raise();
-    result = channel.Receive();
+    result = ReceiveNext(channel);
     finished.Raise();
   });
   ASSERT_TRUE(started.WaitFor(kPatience));
@@ -98,9 +100,9 @@ TEST(OutputChannelTest, CloseReleasesAWaitingSenderAndKeepsItsString) {
   // Whether the close came before or after the string was handed over, a string that Send
   // accepted is still there to be drained, and a refused one never appears.
   if (accepted) {
-    EXPECT_EQ(channel.Receive(), "last");
+    EXPECT_EQ(ReceiveNext(channel), "last");
   }
-  EXPECT_EQ(channel.Receive(), std::nullopt);
+  EXPECT_EQ(ReceiveNext(channel), std::nullopt);
 }
 
 TEST(OutputChannelTest, SendAfterCloseFailsAtOnce) {
@@ -108,7 +110,7 @@ TEST(OutputChannelTest, SendAfterCloseFailsAtOnce) {
   channel.Close();
   channel.Close();
   EXPECT_FALSE(channel.Send("late"));
-  EXPECT_EQ(channel.Receive(), std::nullopt);
+  EXPECT_EQ(ReceiveNext(channel), std::nullopt);
 }
 
 }  // namespace
