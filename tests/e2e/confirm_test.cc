@@ -15,8 +15,6 @@ namespace vhtool::e2e {
 namespace {
 
 constexpr std::string_view kConfirmBar = "  Press Y to run or N to cancel";
-constexpr std::string_view kValueBar =
-    "  Type your answer and press ENTER to continue, or ESC to cancel";
 
 // The command of every entry: it leaves its words in the file "ran", one a line, so that a test
 // sees whether it ran and with what.

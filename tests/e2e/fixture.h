@@ -87,6 +87,9 @@ bool PressCtrlLAndWaitForRepaint(TerminalSession& session,
 inline constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
 inline constexpr std::string_view kExitBar = "  Press ESC to exit";
 inline constexpr std::string_view kBackBar = "  Press ESC to go back";
+inline constexpr std::string_view kYesNoBar = "  Press Y for yes or N for No, ESC to cancel";
+inline constexpr std::string_view kValueBar =
+    "  Type your answer and press ENTER to continue, or ESC to cancel";
 inline constexpr std::string_view kBlock = "\u2588";
 // What the tool writes when it leaves the alternate screen.
 inline constexpr std::string_view kLeaveAltScreen = "\x1b[?1049l";

@@ -150,8 +150,6 @@ constexpr std::string_view kTwoValues = R"([{
     {"Name": "--host", "Title": "Host", "Description": "A name"},
     {"Name": "--port", "Title": "Port", "Description": "A number"}]}])";
 constexpr int kInputRow = 6;
-constexpr std::string_view kValueBar =
-    "  Type your answer and press ENTER to continue, or ESC to cancel";
 
 std::string InputRow(std::string_view text) {
   return "  " + std::string(text) + std::string(kBlock);

@@ -16,9 +16,6 @@
 namespace vhtool::e2e {
 namespace {
 
-constexpr std::string_view kYesNoBar = "  Press Y for yes or N for No, ESC to cancel";
-constexpr std::string_view kValueBar =
-    "  Type your answer and press ENTER to continue, or ESC to cancel";
 // The bar of a prompt for several values is wider than the screen; this is where it begins.
 constexpr std::string_view kSeveralValuesBarStart =
     "  Type your answer and press ENTER to continue, or ESC to cancel. Set an empty";

@@ -32,9 +32,6 @@
 namespace vhtool::e2e {
 namespace {
 
-constexpr std::string_view kYesNoBar = "  Press Y for yes or N for No, ESC to cancel";
-constexpr std::string_view kValueBar =
-    "  Type your answer and press ENTER to continue, or ESC to cancel";
 // The terminal's "clear" capability, which every full repaint starts with.
 constexpr std::string_view kClearScreen = "\x1b[2J";
 
