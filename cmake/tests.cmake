@@ -21,6 +21,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/input_echo_test.cc
   tests/unit/json_lenience_test.cc
   tests/unit/json_tree_test.cc
+  tests/unit/key_decoder_test.cc
   tests/unit/locale_setting_test.cc
   tests/unit/memory_screen_test.cc
   tests/unit/menu_check_test.cc
@@ -68,6 +69,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/detached_run.cc
   tests/e2e/harness_test.cc
   tests/e2e/interactive_test.cc
+  tests/e2e/key_input_test.cc
   tests/e2e/menu_page_test.cc
   tests/e2e/menu_scroll_test.cc
   tests/e2e/modifier_keys_test.cc

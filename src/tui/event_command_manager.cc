@@ -29,6 +29,9 @@ NextLoop Menu::EventCommandManager() {
       case Page::kMenu:
         break;
     }
+    // Shown once the keys that have arrived are all handled, whatever the last one drew: a paste
+    // is drawn once, and text typed before a key that draws nothing is not left unseen.
+    if (!p->screen().InputPending()) p->Show();
   }
   return NextLoop::kNavigation;
 }

@@ -32,12 +32,11 @@ void DrawPrompt(Menu& menu) {
   }
 }
 
-// The input line after a change of the buffer. While more typed input waits, the screen is not
-// shown, so that a paste is drawn once.
+// The input line after a change of the buffer; the input loop shows it once the keys that have
+// arrived are all handled.
 void Echo(Menu& menu) {
   Printing& p = *menu.p;
   if (menu.context->echo.Update(p, p.style().Input, menu.runeBuffer)) p.Repaint();
-  if (!p.screen().InputPending()) p.Show();
 }
 
 // Enter on a value prompt.

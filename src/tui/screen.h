@@ -46,6 +46,9 @@ enum class KeyCode {
   kPageDown,
   kHome,
   kEnd,
+  kLeft,
+  kRight,
+  kDelete,  // the key that deletes forward, "CSI 3 ~"
   kOther,
 };
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cwchar>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,8 +23,10 @@
 
 #include "exec/environment.h"
 #include "tui/cell_glyph.h"
+#include "tui/key_decoder.h"
 #include "tui/locale_setting.h"
 #include "tui/palette.h"
+#include "tui/resize_watch.h"
 #include "tui/screen.h"
 #include "tui/terminal_restore.h"
 #include "tui/width.h"
@@ -35,8 +38,6 @@
 
 namespace vhtool {
 namespace {
-
-constexpr int kEscape = 27;
 
 // A capability's string without the padding ("$<5>") that only tputs understands: what is
 // written without tputs must not show it as text.
@@ -87,20 +88,24 @@ class NcursesScreen : public Screen {
 
  private:
   void applyLocale(const CharsetDecision& charset);
-  void prepareKeyboard();
-  void defineNavigationKeys();
+  void prepareKeyboard(const CharsetDecision& charset);
   int colour(int index) const;
   // The cell's ncurses form; pairs are made on first use and kept.
   std::pair<attr_t, int> attributes(CellStyle style);
   bool makeCell(cchar_t& cell, std::u32string_view text, CellStyle style, bool reverse);
-  std::optional<Event> readEvent();
-  Event keyEvent(int kind, wint_t ch);
-  Event afterEscape();
-  Event afterSequenceIntroducer(wint_t introducer);
+  // The next event from what has arrived, if any.
+  std::optional<Event> takeEvent();
+  // The size the terminal has now, given to ncurses.
+  void takeNewSize();
 
   mutable std::mutex mutex_;
   SCREEN* screen_ = nullptr;
-  WINDOW* input_ = nullptr;
+  // Keys are read from the terminal's bytes here rather than by ncurses, which drops a character
+  // whose bytes arrive in two reads and everything after a byte it cannot decode.
+  std::optional<KeyDecoder> keys_;
+  std::unique_ptr<ResizeWatch> resizes_;
+  // A resize came while keys typed before it were still held; it follows them.
+  bool resizeOwed_ = false;
   ColourMode colourMode_ = ColourMode::kNone;
   int colours_ = 0;
   // The writer's widths, so that the cells take exactly the columns the pages were laid out in.
@@ -120,72 +125,18 @@ void NcursesScreen::applyLocale(const CharsetDecision& charset) {
   if (charset.charset == Charset::kUtf8 && !utf8Locale) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-void NcursesScreen::prepareKeyboard() {
+void NcursesScreen::prepareKeyboard(const CharsetDecision& charset) {
   ::raw();
   ::noecho();
   // Without nonl, Enter arrives as a line feed instead of the carriage return it sends.
   ::nonl();
   ::curs_set(0);
-  // Long enough for an escape sequence to arrive in one piece, short enough that Escape feels
-  // instant.
-  ::set_escdelay(25);
   // Updates are small and come between keys: looking for typed-ahead input in the middle of one
   // costs two system calls per update and saves nothing.
   ::typeahead(-1);
-  // A pad, because reading from a window refreshes it and so would show half-drawn pages.
-  input_ = ::newpad(1, 1);
-  ::keypad(input_, TRUE);
-  ::nodelay(input_, TRUE);
-  defineNavigationKeys();
-}
-
-void NcursesScreen::defineNavigationKeys() {
-  struct Navigation {
-    int code;
-    char final;   // of the CSI and SS3 forms, "\033[A" and "\033OA"
-    char number;  // of the "\033[<n>~" forms, or 0
-  };
-  // Left and Right are not used, but their sequences must be known as keys: unknown, they would
-  // arrive as Escape and characters typed into a prompt.
-  static constexpr Navigation kKeys[] = {
-      {KEY_UP, 'A', 0},     {KEY_DOWN, 'B', 0},  {KEY_RIGHT, 'C', 0}, {KEY_LEFT, 'D', 0},
-      {KEY_HOME, 'H', '1'}, {KEY_END, 'F', '4'}, {KEY_PPAGE, 0, '5'}, {KEY_NPAGE, 0, '6'},
-      {KEY_HOME, 0, '7'},   {KEY_END, 0, '8'},
-  };
-  // Modifiers are not looked at, so every modified form is the plain key. Terminals send either
-  // cursor-key mode whatever their description says; xterm and its followers put the modifier
-  // (2 to 8, up to 16 with Meta and Super) in a parameter, some older ones after SS3.
-  const auto define = [](const std::string& sequence, int code) {
-    ::define_key(sequence.c_str(), code);
-  };
-  for (const Navigation& key : kKeys) {
-    if (key.final != 0) {
-      define(std::string("\033[") + key.final, key.code);
-      define(std::string("\033O") + key.final, key.code);
-    }
-    if (key.number != 0) define(std::string("\033[") + key.number + '~', key.code);
-    for (int modifier = 2; modifier <= 16; ++modifier) {
-      const std::string m = std::to_string(modifier);
-      if (key.final != 0) {
-        define("\033[1;" + m + key.final, key.code);
-        define("\033O" + m + key.final, key.code);
-        define("\033O1;" + m + key.final, key.code);
-      }
-      if (key.number != 0) define(std::string("\033[") + key.number + ';' + m + '~', key.code);
-    }
-  }
-  // rxvt: Shift and Control change the last character of the sequence instead.
-  const std::pair<const char*, int> kRxvt[] = {
-      {"\033[a", KEY_UP},    {"\033Oa", KEY_UP},    {"\033[b", KEY_DOWN}, {"\033Ob", KEY_DOWN},
-      {"\033[c", KEY_RIGHT}, {"\033Oc", KEY_RIGHT}, {"\033[d", KEY_LEFT}, {"\033Od", KEY_LEFT},
-  };
-  for (const auto& [sequence, code] : kRxvt) define(sequence, code);
-  for (const char* suffix : {"^", "$", "@"}) {
-    define(std::string("\033[5") + suffix, KEY_PPAGE);
-    define(std::string("\033[6") + suffix, KEY_NPAGE);
-    define(std::string("\033[7") + suffix, KEY_HOME);
-    define(std::string("\033[8") + suffix, KEY_END);
-  }
+  keys_.emplace(charset.charset == Charset::kUtf8);
+  // After newterm, whose own handler would only note the resize for an input it no longer reads.
+  resizes_ = std::make_unique<ResizeWatch>();
 }
 
 ErrorValue NcursesScreen::Init() {
@@ -210,7 +161,7 @@ ErrorValue NcursesScreen::Init() {
   } else {
     colourMode_ = ColourMode::kPalette;
   }
-  prepareKeyboard();
+  prepareKeyboard(charset);
 
   std::string restore;
   for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"})
@@ -313,167 +264,85 @@ void NcursesScreen::Sync() {
   ::doupdate();
 }
 
-std::optional<Event> NcursesScreen::readEvent() {
-  wint_t ch = 0;
-  const int kind = ::wget_wch(input_, &ch);
-  if (kind == ERR) return std::nullopt;
-  if (kind == OK && ch == kEscape) return afterEscape();
-  return keyEvent(kind, ch);
-}
-
-Event NcursesScreen::keyEvent(int kind, wint_t ch) {
-  Event event{EventKind::kKey, KeyCode::kOther, 0};
-  if (kind == KEY_CODE_YES) {
-    switch (ch) {
-      case KEY_RESIZE:
-        return Event{EventKind::kResize};
-      case KEY_UP:
-        event.key = KeyCode::kUp;
-        break;
-      case KEY_DOWN:
-        event.key = KeyCode::kDown;
-        break;
-      case KEY_PPAGE:
-        event.key = KeyCode::kPageUp;
-        break;
-      case KEY_NPAGE:
-        event.key = KeyCode::kPageDown;
-        break;
-      case KEY_HOME:
-      case KEY_FIND:
-        event.key = KeyCode::kHome;
-        break;
-      case KEY_END:
-      case KEY_SELECT:
-        event.key = KeyCode::kEnd;
-        break;
-      case KEY_BACKSPACE:
-        event.key = KeyCode::kBackspace2;
-        break;
-      case KEY_ENTER:
-        event.key = KeyCode::kEnter;
-        break;
-      default:
-        break;
-    }
-    return event;
-  }
-  switch (ch) {
-    case '\r':
-      event.key = KeyCode::kEnter;
-      return event;
-    case '\b':
-      event.key = KeyCode::kBackspace;
-      return event;
-    case 0x7F:
-      event.key = KeyCode::kBackspace2;
-      return event;
-    case 0x0C:
-      event.key = KeyCode::kCtrlL;
-      return event;
-    case 0x03:
-      event.key = KeyCode::kCtrlC;
-      return event;
-    case kEscape:
-      event.key = KeyCode::kEscape;
-      return event;
-    default:
-      break;
-  }
-  if (ch < 0x20 || (ch >= 0x80 && ch < 0xA0)) return event;
-  event.key = KeyCode::kRune;
-  event.rune = static_cast<char32_t>(ch);
-  return event;
-}
-
-// Alt+key arrives as Escape and the key at once: ncurses has waited the escape delay for the
-// byte after Escape, so whatever is already there belongs to it. Modifiers mean nothing here, so
-// it is the key itself, whether a character, a control key such as Enter or Backspace, or a key
-// of its own sequence (Alt+Up can be Escape and the sequence of Up). Only an Escape with nothing
-// after it is the Escape key.
-Event NcursesScreen::afterEscape() {
-  for (;;) {
-    wint_t next = 0;
-    const int kind = ::wget_wch(input_, &next);
-    if (kind == ERR) return keyEvent(OK, kEscape);
-    if (kind == KEY_CODE_YES && next == KEY_RESIZE) {
-      ::ungetch(KEY_RESIZE);
-      return keyEvent(OK, kEscape);
-    }
-    // Alt+Escape, or Escape before a sequence that ncurses could not take apart on its own.
-    if (kind == OK && next == kEscape) continue;
-    if (kind == OK && (next == '[' || next == 'O')) return afterSequenceIntroducer(next);
-    return keyEvent(kind, next);
+void NcursesScreen::takeNewSize() {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    ::resizeterm(size.ws_row, size.ws_col);
   }
 }
 
-// Escape and '[' (CSI) or 'O' (SS3) begin the sequences of keys that no description names
-// (Alt+Insert, Ctrl+F5 and the like); typed into a prompt they would be garbage, so a complete
-// sequence already there is one key that does nothing. Without its final byte it was Alt+'[' or
-// Alt+'O', and what follows is typed.
-Event NcursesScreen::afterSequenceIntroducer(wint_t introducer) {
-  // SS3 carries at most a modifier in digits and ';'; CSI parameter and intermediate bytes too.
-  const wint_t lastInner = introducer == 'O' ? ';' : 0x3F;
-  std::vector<wint_t> taken;
-  for (;;) {
-    wint_t next = 0;
-    const int kind = ::wget_wch(input_, &next);
-    if (kind == OK && next >= 0x40 && next <= 0x7E) {
-      return Event{EventKind::kKey, KeyCode::kOther, 0};
+std::optional<Event> NcursesScreen::takeEvent() {
+  const KeyDecoder::Clock::time_point now = KeyDecoder::Clock::now();
+  if (resizes_->Take()) {
+    takeNewSize();
+    // Bytes that arrived before the resize and are not read yet belong before it too.
+    int pending = 0;
+    if (::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending > 0) {
+      std::string bytes(static_cast<std::size_t>(pending), '\0');
+      const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+      if (n > 0) keys_->Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)), now);
     }
-    if (kind == OK && next >= (introducer == 'O' ? 0x30 : 0x20) && next <= lastInner) {
-      taken.push_back(next);
-      continue;
-    }
-    if (kind == OK) ::unget_wch(static_cast<wchar_t>(next));
-    if (kind == KEY_CODE_YES) ::ungetch(static_cast<int>(next));
-    // Given back in reverse, as each one goes before those given back already.
-    for (auto c = taken.rbegin(); c != taken.rend(); ++c) ::unget_wch(static_cast<wchar_t>(*c));
-    return keyEvent(OK, introducer);
+    // A resize is never part of a key: an Escape waiting for more is the Escape key now.
+    keys_->Interrupt();
+    resizeOwed_ = true;
   }
+  // The keys typed before the resize come before it.
+  if (resizeOwed_ && keys_->HoldingBeforeInterrupt()) {
+    if (std::optional<Event> event = keys_->Next(now)) return event;
+  }
+  if (std::exchange(resizeOwed_, false)) return Event{EventKind::kResize};
+  return keys_->Next(now);
 }
 
 Event NcursesScreen::PollEvent(std::optional<std::chrono::milliseconds> timeout) {
-  using Clock = std::chrono::steady_clock;
+  using Clock = KeyDecoder::Clock;
   const std::optional<Clock::time_point> deadline =
       timeout ? std::optional(Clock::now() + *timeout) : std::nullopt;
-  // A terminal that keeps saying "readable" without delivering a byte has hung up or ended.
-  int emptyWakeups = 0;
-  for (;;) {
+  for (bool timedOut = false;; timedOut = deadline && Clock::now() >= *deadline) {
+    std::optional<Clock::time_point> wakeUp = deadline;
+    int resizeFd = -1;
     {
       std::lock_guard lock(mutex_);
       if (screen_ == nullptr) return Event{EventKind::kClosed};
-      if (std::optional<Event> event = readEvent()) return *event;
+      if (std::optional<Event> event = takeEvent()) return *event;
+      if (timedOut) return Event{EventKind::kNone};
+      if (const std::optional<Clock::time_point> keyDue = keys_->Deadline()) {
+        if (!wakeUp || *keyDue < *wakeUp) wakeUp = keyDue;
+      }
+      resizeFd = resizes_->fd();
     }
-    struct pollfd input {
-      STDIN_FILENO, POLLIN, 0
-    };
-    // Waking at least every second guards against a resize signal that landed on another thread.
-    int wait = 1000;
-    if (deadline) {
-      const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-      if (left <= 0) return Event{EventKind::kNone};
-      if (left < wait) wait = static_cast<int>(left);
+    int wait = -1;
+    if (wakeUp) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wakeUp - Clock::now());
+      wait = static_cast<int>(std::max<long long>(left.count(), 0));
     }
-    const int ready = ::poll(&input, 1, wait);
+    std::array<struct pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {resizeFd, POLLIN, 0}}};
+    const int ready = ::poll(watched.data(), resizeFd >= 0 ? 2 : 1, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return Event{EventKind::kClosed};
     }
-    if (ready == 0) continue;
-    if (input.revents & (POLLERR | POLLNVAL)) return Event{EventKind::kClosed};
-    int pending = 0;
-    if (::ioctl(STDIN_FILENO, FIONREAD, &pending) != 0) pending = 0;
-    if (pending > 0) {
-      emptyWakeups = 0;
+    const short input = watched[0].revents;
+    if (input & POLLIN) {
+      std::array<char, 4096> bytes;
+      const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      // The end of input, or a terminal that hung up (EIO).
+      if (n <= 0) return Event{EventKind::kClosed};
+      std::lock_guard lock(mutex_);
+      if (screen_ == nullptr) return Event{EventKind::kClosed};
+      keys_->Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)), Clock::now());
       continue;
     }
-    if ((input.revents & POLLHUP) || ++emptyWakeups > 2) return Event{EventKind::kClosed};
+    if (input & (POLLHUP | POLLERR | POLLNVAL)) return Event{EventKind::kClosed};
   }
 }
 
 bool NcursesScreen::InputPending() const {
+  {
+    std::lock_guard lock(mutex_);
+    if (keys_ && keys_->Holding()) return true;
+  }
   int pending = 0;
   return ::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending > 0;
 }
@@ -481,8 +350,7 @@ bool NcursesScreen::InputPending() const {
 void NcursesScreen::Fini() {
   std::lock_guard lock(mutex_);
   if (screen_ == nullptr) return;
-  if (input_ != nullptr) ::delwin(input_);
-  input_ = nullptr;
+  resizes_.reset();
   ::endwin();
   ::delscreen(screen_);
   screen_ = nullptr;
