@@ -83,7 +83,7 @@ set(VHTOOL_E2E_TEST_SOURCES
 add_executable(e2e_tests
   ${VHTOOL_E2E_HARNESS_SOURCES}
   ${VHTOOL_E2E_TEST_SOURCES}
-  src/exec/environment.cc
+  src/base/environment.cc
   src/tui/locale_setting.cc
 )
 target_include_directories(e2e_tests PRIVATE tests/e2e src)

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "exec/environment.h"
+#include "base/environment.h"
 #include "exec/error_text.h"
 
 namespace vhtool {

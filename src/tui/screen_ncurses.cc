@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "exec/environment.h"
+#include "base/environment.h"
 #include "tui/cell_glyph.h"
 #include "tui/locale_setting.h"
 #include "tui/palette.h"
