@@ -40,7 +40,8 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/read_file_test.cc
   tests/unit/result_page_test.cc
   tests/unit/row_index_test.cc
-  tests/unit/running_command_test.cc
+  tests/unit/signal_relay_test.cc
+  tests/unit/signal_scopes_test.cc
   tests/unit/stack_test.cc
   tests/unit/suggestion_test.cc
   tests/unit/unique_fd_test.cc
