@@ -4,6 +4,8 @@
 # make test    installs what the tests need, builds everything in $(BUILD), runs every test
 # make deps    installs what building and testing need (scripts/install-deps test)
 # make build   configures and builds everything in $(BUILD); installs nothing
+# Warnings are errors in $(BUILD) (make build, make test, make bench) and in the sanitizer builds
+# of make test, so in CI too; not in a plain cmake build (see VHTOOL_WERROR in CMakeLists.txt).
 # make bench, make fuzz, make package, make format, make clean
 BUILD ?= build
 TOOL_BUILD ?= build-tool
@@ -16,10 +18,11 @@ all: build
 deps:
 	@scripts/install-deps test
 
-# BUILD_TESTING is given every time: the directory may have been configured without the tests
-# (by scripts/package).
+# BUILD_TESTING and VHTOOL_WERROR are given every time: the directory may have been configured
+# without them (by scripts/package).
 configure:
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
+	  -DVHTOOL_WERROR=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)
@@ -35,7 +38,7 @@ run:
 test: deps
 	@$(MAKE) --no-print-directory build
 	@cd $(BUILD) && ctest --output-on-failure --timeout 120
-	@scripts/sanitizer-tests
+	@VHTOOL_WERROR=ON scripts/sanitizer-tests
 
 bench: deps
 	@$(MAKE) --no-print-directory configure
