@@ -66,11 +66,8 @@ echo "ok: contents"
 # 4. Lintian: no errors. Only this test needs it, so it is installed here, and only when missing.
 if [[ $(dpkg-query -W -f='${Status}' lintian 2>/dev/null || true) != "install ok installed" ]]; then
   echo "Installing the Debian package lintian"
-  sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  { "${sudo[@]}" apt-get update -q && "${sudo[@]}" apt-get install -y -q --no-install-recommends lintian; } \
-    </dev/null >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log" >&2; fail "could not install lintian"; }
+  "$(dirname "$0")/../../scripts/apt-install" lintian >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "could not install lintian"; }
 fi
 lintian_status=0
 lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.out" 2>&1 || lintian_status=$?
