@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
-# make run     builds vhtool alone (no test libraries needed) in $(TOOL_BUILD) and starts it on the
-#              example stack, installing the few missing packages it needs first
+# make run     builds vhtool and vhtool-check alone (no test libraries needed) in $(TOOL_BUILD),
+#              prints where both are and starts vhtool on the example stack, installing the few
+#              missing packages it needs first
 # make test    installs what the tests need, builds everything in $(BUILD), runs every test
 # make deps    installs what building and testing need (scripts/install-deps test)
 # make build   configures and builds everything in $(BUILD); installs nothing
@@ -27,12 +28,16 @@ configure:
 build: configure
 	@cmake --build $(BUILD)
 
-# A directory of its own without the tests: the first run compiles only what the tool is made of.
+# A directory of its own without the tests: the first run compiles only what the tool and the
+# checker are made of. Both paths are printed before the tool takes the screen, and stay readable
+# once it has given it back.
 run:
 	@scripts/install-deps tool
 	@cmake -S . -B $(TOOL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(TOOL_BUILD) --target vhtool
-	@cd examples && ../$(TOOL_BUILD)/vhtool
+	@cmake --build $(TOOL_BUILD) --target vhtool vhtool-check
+	@echo "vhtool: $(abspath $(TOOL_BUILD))/vhtool"
+	@echo "vhtool-check: $(abspath $(TOOL_BUILD))/vhtool-check"
+	@cd examples && "$(abspath $(TOOL_BUILD))/vhtool"
 
 # The steps in order, also under make -j: nothing is built before the packages are there.
 test: deps
