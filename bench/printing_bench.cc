@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 #include "tui/menu.h"
 #include "tui/printing.h"
 

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: Apache-2.0
-# The micro-benchmarks of the core library (make bench); included only with BUILD_TESTING.
+# The micro-benchmarks of the tool's libraries (make bench); included only with BUILD_TESTING.
 find_package(benchmark REQUIRED)
 
 set(VHTOOL_BENCH_SOURCES
@@ -8,4 +8,5 @@ set(VHTOOL_BENCH_SOURCES
   bench/width_bench.cc
 )
 add_executable(vhtool_bench ${VHTOOL_BENCH_SOURCES})
-target_link_libraries(vhtool_bench PRIVATE vhtool_core benchmark::benchmark_main)
+target_link_libraries(vhtool_bench PRIVATE
+  vhtool_config vhtool_tui vhtool_test_support benchmark::benchmark_main)

@@ -2,10 +2,10 @@
 # libFuzzer targets for the parsers and the cell writer, built only with VHTOOL_FUZZ=ON (an option
 # of CMakeLists.txt) and clang. They need none of the test libraries.
 #
-# The core library gets the coverage instrumentation as well, so that the fuzzer sees which
-# branches of the code under test an input reaches, and the same sanitizers as the targets, so that
-# a fault inside it is caught where it happens. That changes every object of the build: use a
-# build directory of its own (scripts/fuzz uses build-fuzz).
+# The tool's libraries (and the test doubles) get the coverage instrumentation as well, so that the
+# fuzzer sees which branches of the code under test an input reaches, and the same sanitizers as
+# the targets, so that a fault inside them is caught where it happens. That changes every object of
+# the build: use a build directory of its own (scripts/fuzz uses build-fuzz).
 
 if(NOT VHTOOL_FUZZ)
   return()
@@ -21,11 +21,14 @@ endif()
 # would only print it and go on.
 set(VHTOOL_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
 
-target_compile_options(vhtool_core PRIVATE -fsanitize=fuzzer-no-link ${VHTOOL_FUZZ_SANITIZERS}
-                                           -fno-omit-frame-pointer)
-# Whatever links the instrumented library needs the sanitizer runtimes, which also supply the
-# coverage callbacks for the programs that are not fuzz targets (tests, the tool itself).
-target_link_options(vhtool_core INTERFACE -fsanitize=address,undefined)
+foreach(library IN ITEMS vhtool_base vhtool_config vhtool_exec vhtool_tui vhtool_app vhtool_check
+                         vhtool_test_support)
+  target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link ${VHTOOL_FUZZ_SANITIZERS}
+                                            -fno-omit-frame-pointer)
+  # Whatever links an instrumented library needs the sanitizer runtimes, which also supply the
+  # coverage callbacks for the programs that are not fuzz targets (tests, the tool itself).
+  target_link_options(${library} INTERFACE -fsanitize=address,undefined)
+endforeach()
 
 set(VHTOOL_FUZZ_TARGETS
   ini
@@ -37,7 +40,8 @@ foreach(name IN LISTS VHTOOL_FUZZ_TARGETS)
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${VHTOOL_FUZZ_SANITIZERS}
                                               -fno-omit-frame-pointer)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(fuzz_${name} PRIVATE vhtool_core)
 endforeach()
+target_link_libraries(fuzz_ini PRIVATE vhtool_config)
+target_link_libraries(fuzz_menu_definition PRIVATE vhtool_config)
 # utf8proc's decoder is the reference that the writer's own decoder is compared with.
-target_link_libraries(fuzz_printing PRIVATE PkgConfig::UTF8PROC)
+target_link_libraries(fuzz_printing PRIVATE vhtool_tui vhtool_test_support PkgConfig::UTF8PROC)

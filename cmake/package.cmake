@@ -58,8 +58,9 @@ License: Apache-2.0
 " @ONLY)
 
 # The Debian changelog of the package, compressed like the man pages. Its date is fixed, not the
-# time of the build, so that packages repeat.
-file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian" CONTENT
+# time of the build, so that packages repeat. The version has no Debian revision, which makes the
+# package a native one: its changelog is changelog.gz, not changelog.Debian.gz.
+file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/changelog" CONTENT
 "vhtool (@PROJECT_VERSION@) unstable; urgency=medium
 
   * First release: the full-screen menu vhtool, the checker vhtool-check, their
@@ -67,20 +68,25 @@ file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian" CONTENT
 
  -- @VHTOOL_MAINTAINER@  Wed, 16 Dec 2026 00:00:00 +0000
 " @ONLY)
-set(VHTOOL_CHANGELOG_GZ "${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz")
+set(VHTOOL_CHANGELOG_GZ "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz")
 # Compressed when configuring: its text changes only with this file, and the package then needs no
 # build target of its own for it.
 execute_process(
-  COMMAND ${GZIP_PROGRAM} -9 -n -c "${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian"
+  COMMAND ${GZIP_PROGRAM} -9 -n -c "${CMAKE_CURRENT_BINARY_DIR}/changelog"
   OUTPUT_FILE "${VHTOOL_CHANGELOG_GZ}"
   COMMAND_ERROR_IS_FATAL ANY)
 
 # The maintainer's address is a placeholder until the project has a real one; lintian rejects a
 # mail host like localhost, and this says that it is known.
+# The example stack repeats "vhtool" in its path because it is laid out as the tool reads a stack,
+# properties.ini beside vhtool/vhtool.json: vhtool started in examples/ shows the example menu, and
+# the folder copied to /opt/vorlund is a working stack. Renaming the folder would break both.
 file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/lintian-overrides" CONTENT
 "# The maintainer address vhtool@localhost is a placeholder until the project has a real one.
 vhtool: bogus-mail-host Maintainer vhtool@localhost
 vhtool: bogus-mail-host-in-debian-changelog vhtool@localhost *
+# The example stack has the layout vhtool reads, ./vhtool/vhtool.json beside ./properties.ini.
+vhtool: repeated-path-segment vhtool [usr/share/doc/vhtool/examples/vhtool/]
 " @ONLY)
 
 # Only the component "vhtool" goes into the package, whatever else the build may install.

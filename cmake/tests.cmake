@@ -41,7 +41,8 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/read_file_test.cc
   tests/unit/result_page_test.cc
   tests/unit/row_index_test.cc
-  tests/unit/running_command_test.cc
+  tests/unit/signal_relay_test.cc
+  tests/unit/signal_scopes_test.cc
   tests/unit/stack_test.cc
   tests/unit/suggestion_test.cc
   tests/unit/unique_fd_test.cc
@@ -50,7 +51,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
 )
 add_executable(unit_tests ${VHTOOL_UNIT_TEST_SOURCES})
 target_link_libraries(unit_tests PRIVATE
-  vhtool_check_core vhtool_core nlohmann_json::nlohmann_json GTest::gtest_main GTest::gmock)
+  vhtool_app vhtool_check vhtool_exec vhtool_test_support GTest::gtest_main GTest::gmock)
 target_compile_definitions(unit_tests PRIVATE VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>")
 add_dependencies(unit_tests vhtool_probe)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 30)
@@ -80,16 +81,11 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/startup_test.cc
   tests/e2e/tool_defaults_hidden.cc
 )
-# With the character-set rule of the tool (and the environment access it reads through), so that
-# tests expect what the tool decides for a locale.
-add_executable(e2e_tests
-  ${VHTOOL_E2E_HARNESS_SOURCES}
-  ${VHTOOL_E2E_TEST_SOURCES}
-  src/exec/environment.cc
-  src/tui/locale_setting.cc
-)
-target_include_directories(e2e_tests PRIVATE tests/e2e src)
-target_link_libraries(e2e_tests PRIVATE PkgConfig::VTERM GTest::gtest_main util)
+add_executable(e2e_tests ${VHTOOL_E2E_HARNESS_SOURCES} ${VHTOOL_E2E_TEST_SOURCES})
+target_include_directories(e2e_tests PRIVATE tests/e2e)
+# vhtool_tui for the character-set rule of the tool, so that tests expect what the tool decides for
+# a locale.
+target_link_libraries(e2e_tests PRIVATE vhtool_tui PkgConfig::VTERM GTest::gtest_main util)
 target_compile_definitions(e2e_tests PRIVATE VHTOOL_BINARY="$<TARGET_FILE:vhtool>"
                                               VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>")
 add_dependencies(e2e_tests vhtool vhtool_probe)

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "base/utf8.h"
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 #include "tui/printing.h"
 #include "tui/style.h"
 #include "tui/width.h"

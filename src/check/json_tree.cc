@@ -74,7 +74,14 @@ class Reader {
       static constexpr char kHex[] = "0123456789ABCDEF";
       return std::string("the control character U+00") + kHex[c >> 4] + kHex[c & 0xF];
     }
-    return "'" + std::string(text_.substr(pos_, length)) + "'";
+    // Appended piece by piece: g++ 12 at -O3 takes the "'" + std::string(...) form for an
+    // overlapping copy (-Wrestrict) and would stop an optimised build.
+    std::string quoted;
+    quoted.reserve(length + 2);
+    quoted += '\'';
+    quoted += text_.substr(pos_, length);
+    quoted += '\'';
+    return quoted;
   }
 
   void SkipBlanks() {

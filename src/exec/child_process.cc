@@ -10,13 +10,12 @@
 #include <cerrno>
 #include <utility>
 
-#include "exec/environment.h"
+#include "base/environment.h"
+#include "base/signals.h"
 #include "exec/error_text.h"
 
 namespace vhtool {
 namespace {
-
-constexpr int kDefaultedSignals[] = {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH};
 
 class SpawnAttributes {
  public:
@@ -33,9 +32,7 @@ class SpawnAttributes {
     if (!initialised_) return ENOMEM;
     sigset_t empty;
     sigemptyset(&empty);
-    sigset_t defaulted;
-    sigemptyset(&defaulted);
-    for (int signal_number : kDefaultedSignals) sigaddset(&defaulted, signal_number);
+    const sigset_t defaulted = CommandDefaultSignals();
     if (int error = ::posix_spawnattr_setsigmask(&attributes_, &empty)) return error;
     if (int error = ::posix_spawnattr_setsigdefault(&attributes_, &defaulted)) return error;
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;

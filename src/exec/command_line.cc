@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "exec/environment.h"
+#include "base/environment.h"
 #include "exec/error_text.h"
 #include "exec/program_lookup.h"
 

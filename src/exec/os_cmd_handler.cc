@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/signals.h"
 #include "exec/captured_streams.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
 #include "exec/pipe.h"
 #include "exec/program_lookup.h"
-#include "exec/running_command.h"
 
 namespace vhtool {
 namespace {

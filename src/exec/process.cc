@@ -4,12 +4,11 @@
 
 #include <cerrno>
 
+#include "base/signals.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
 #include "exec/error_text.h"
-#include "exec/interrupts_ignored.h"
 #include "exec/program_lookup.h"
-#include "exec/running_command.h"
 
 namespace vhtool {
 namespace {

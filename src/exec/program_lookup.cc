@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "exec/environment.h"
+#include "base/environment.h"
 
 namespace vhtool {
 namespace {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "exec/interrupts_ignored.h"
+#include "base/signals.h"
 #include "exec/process.h"
 #include "tui/menu.h"
 

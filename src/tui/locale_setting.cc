@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
-#include "exec/environment.h"
+#include "base/environment.h"
 
 namespace vhtool {
 

@@ -1,4 +1,4 @@
-#include "exec/background_thread.h"
+#include "base/background_thread.h"
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
 #include "tui/collected_output.h"

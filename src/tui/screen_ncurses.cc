@@ -21,14 +21,14 @@
 #include <utility>
 #include <vector>
 
-#include "exec/environment.h"
+#include "base/environment.h"
+#include "base/signals.h"
 #include "tui/cell_glyph.h"
 #include "tui/key_decoder.h"
 #include "tui/locale_setting.h"
 #include "tui/palette.h"
 #include "tui/resize_watch.h"
 #include "tui/screen.h"
-#include "tui/terminal_restore.h"
 #include "tui/width.h"
 
 #define NCURSES_WIDECHAR 1

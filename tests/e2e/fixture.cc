@@ -123,8 +123,11 @@ std::string StyledScreen(const TerminalSession& session) {
     std::string last_mark;
     for (int x = 0; x < session.Cols(); ++x) {
       Cell cell = session.At(x, y);
-      std::string mark =
-          "{" + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + (cell.bold ? "/b}" : "}");
+      std::string mark = "{";
+      mark += std::to_string(cell.fg);
+      mark += '/';
+      mark += std::to_string(cell.bg);
+      mark += cell.bold ? "/b}" : "}";
       if (mark != last_mark) screen += mark;
       last_mark = mark;
       screen += cell.text;

@@ -206,10 +206,14 @@ TEST_F(InteractiveTest, TheRestartedInstanceEndsOnAnInterrupt) {
 
 // On a terminal without an alternate screen the page would otherwise stay around the command's
 // output: the separator starts at the top of a cleared screen.
+// The probe is run through a link in the working directory: the announcement is compared as rows
+// of the screen, and the probe's own path lies in the build directory, where a deep one would make
+// the line wrap.
 TEST_F(InteractiveTest, ScreenIsClearedBeforeTheSeparator) {
+  std::filesystem::create_symlink(Probe(), fixture_.Path("probe"));
   fixture_.WriteProperties();
-  fixture_.WriteConfig(R"([{"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" +
-                       Json(Probe() + " shown") + "}]");
+  fixture_.WriteConfig(
+      R"([{"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": "./probe shown"}])");
   SessionOptions options = ToolOptions(fixture_);
   options.env["TERM"] = "linux";
   session_ = std::make_unique<TerminalSession>(options);
@@ -223,7 +227,7 @@ TEST_F(InteractiveTest, ScreenIsClearedBeforeTheSeparator) {
   s.Press(Key::kEnter);
   const std::string dashes(76, '-');
   const std::string expected =
-      PageText({"", dashes, "Executing " + Probe() + " shown...", "", "arg:shown", "", dashes, "",
+      PageText({"", dashes, "Executing ./probe shown...", "", "arg:shown", "", dashes, "",
                 "Press the Enter Key to return to the menu"},
                "");
   EXPECT_EQ(WaitForScreen(s, expected), expected);

@@ -150,8 +150,10 @@ TEST_F(MenuScrollTest, WrappedEntriesAreShownWhole) {
   const std::string longTitle = std::string(76, 'w') + std::string(76, 'x') + "yz";  // three rows
   std::string json = "[";
   for (int i = 0; i < 14; ++i) {
-    json += (i > 0 ? "," : "") + std::string("{\"Title\": ") +
-            Json(i == 11 || i == 0 ? longTitle : EntryTitle(i)) + "}";
+    if (i > 0) json += ',';
+    json += "{\"Title\": ";
+    json += Json(i == 11 || i == 0 ? longTitle : EntryTitle(i));
+    json += '}';
   }
   json += "]";
   ASSERT_NO_FATAL_FAILURE(Start(json));

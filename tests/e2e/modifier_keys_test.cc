@@ -53,9 +53,12 @@ class ModifierKeysMenuTest : public ModifierKeysTest {};
 // 40 entries, more than a page holds, so that each paging key lands somewhere of its own.
 TEST_P(ModifierKeysMenuTest, NavigationKeysWithModifiersMoveTheMenuCursorLikeThePlainKeys) {
   std::string json = "[";
-  for (int i = 0; i < 40; ++i)
-    json +=
-        (i > 0 ? "," : "") + std::string("{\"Title\": ") + Json("Entry " + std::to_string(i)) + "}";
+  for (int i = 0; i < 40; ++i) {
+    if (i > 0) json += ',';
+    json += "{\"Title\": ";
+    json += Json("Entry " + std::to_string(i));
+    json += '}';
+  }
   ASSERT_NO_FATAL_FAILURE(Start(json + "]"));
 
   struct Case {

@@ -162,7 +162,10 @@ TEST_P(RunOutputTest, ResultPageShowsTheOutputRows) {
 
 std::string NumberedWords(int count) {
   std::string words;
-  for (int i = 1; i <= count; ++i) words += " " + std::to_string(i);
+  for (int i = 1; i <= count; ++i) {
+    words += ' ';
+    words += std::to_string(i);
+  }
   return words;
 }
 

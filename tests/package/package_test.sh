@@ -51,7 +51,7 @@ for path in usr/bin/vhtool \
             usr/share/man/man5/vhtool.json.5.gz \
             usr/share/doc/vhtool/README.md \
             usr/share/doc/vhtool/copyright \
-            usr/share/doc/vhtool/changelog.Debian.gz \
+            usr/share/doc/vhtool/changelog.gz \
             usr/share/doc/vhtool/vhtool.schema.json \
             usr/share/doc/vhtool/examples/properties.ini \
             usr/share/doc/vhtool/examples/vhtool/vhtool.json; do
@@ -63,24 +63,23 @@ if grep -q '^opt' "$scratch/contents"; then
 fi
 echo "ok: contents"
 
-# 4. Lintian: no errors. Only this test needs it, so it is installed here, and only when missing.
+# 4. Lintian: no error and no warning; informational tags are shown too, for whoever reads the log.
+# Only this test needs it, so it is installed here, and only when missing.
 if [[ $(dpkg-query -W -f='${Status}' lintian 2>/dev/null || true) != "install ok installed" ]]; then
   echo "Installing the Debian package lintian"
-  sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  { "${sudo[@]}" apt-get update -q && "${sudo[@]}" apt-get install -y -q --no-install-recommends lintian; } \
-    </dev/null >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log" >&2; fail "could not install lintian"; }
+  "$(dirname "$0")/../../scripts/apt-install" lintian >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "could not install lintian"; }
 fi
 lintian_status=0
-lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.out" 2>&1 || lintian_status=$?
+lintian --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian.out" 2>&1 ||
+  lintian_status=$?
 cat "$scratch/lintian.out"
-if grep -q '^E: ' "$scratch/lintian.out"; then
-  fail "lintian reports errors"
+if grep -qE '^[EW]: ' "$scratch/lintian.out"; then
+  fail "lintian reports errors or warnings"
 fi
-# Without an E: line, any status but 0 means that lintian itself failed.
+# Without an E: or W: line, any status but 0 means that lintian itself failed.
 [[ $lintian_status -eq 0 ]] || fail "lintian: exit status $lintian_status"
-echo "ok: lintian: no errors"
+echo "ok: lintian: no errors, no warnings"
 
 # 5. Unpack it and run the binary from the scratch root.
 root="$scratch/root"
@@ -93,8 +92,8 @@ doc="$root/usr/share/doc/vhtool"
 grep -qx 'License: Apache-2.0' "$doc/copyright" || fail "copyright: no License: Apache-2.0"
 grep -qx 'Upstream-Contact: vhtool maintainers <vhtool@localhost>' "$doc/copyright" ||
   fail "copyright: no Upstream-Contact with an address"
-[[ $(zcat "$doc/changelog.Debian.gz" | head -1) == "vhtool ($(dpkg-deb -f "$deb" Version)) "* ]] ||
-  fail "changelog.Debian.gz: the first entry is not of the package's version"
+[[ $(zcat "$doc/changelog.gz" | head -1) == "vhtool ($(dpkg-deb -f "$deb" Version)) "* ]] ||
+  fail "changelog.gz: the first entry is not of the package's version"
 echo "ok: copyright and changelog"
 
 # The checker from the package: the example stack it installs has nothing to report (a program

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 #include "tui/printing.h"
 #include "tui/style.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "argument_builders.h"
-#include "exec/environment.h"
+#include "base/environment.h"
 
 namespace vhtool {
 namespace {

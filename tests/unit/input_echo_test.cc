@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 #include "tui/printing.h"
 #include "tui/style.h"
 

@@ -27,7 +27,7 @@ TEST(NumberOutOfRangeTest, OnlyMagnitudesBeyondTheLargestDouble) {
       {"0.0001e313", true},
       {"1" + std::string(308, '0'), false},
       {"1" + std::string(309, '0'), true},
-      {"-" + std::string(1, '9') + std::string(400, '9') + ".5", true},
+      {std::string("-").append(401, '9').append(".5"), true},
       {"1e99999999999999999999999", true},
       // Too small for a double is zero, not out of range.
       {"1e-999", false},

@@ -10,7 +10,11 @@ namespace vhtool {
 namespace {
 
 std::string Show(const char* value) {
-  return value == nullptr ? "(unset)" : "\"" + std::string(value) + "\"";
+  if (value == nullptr) return "(unset)";
+  std::string shown = "\"";
+  shown += value;
+  shown += '"';
+  return shown;
 }
 
 struct EastAsianCase {

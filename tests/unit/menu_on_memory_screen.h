@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 #include "tui/menu.h"
 
 namespace vhtool {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "menu_on_memory_screen.h"
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 #include "tui/menu.h"
 
 namespace vhtool {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "menu_on_memory_screen.h"
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 
 namespace vhtool {
 namespace {

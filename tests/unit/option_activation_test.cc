@@ -3,7 +3,7 @@
 #include <string>
 
 #include "menu_on_memory_screen.h"
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 #include "tui/menu.h"
 
 namespace vhtool {

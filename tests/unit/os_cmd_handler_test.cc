@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "argument_builders.h"
-#include "exec/environment.h"
+#include "base/environment.h"
 #include "exec/process.h"
 #include "receive_next.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 
 namespace vhtool {
 namespace {

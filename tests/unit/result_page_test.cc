@@ -4,8 +4,8 @@
 
 #include "exec/output_channel.h"
 #include "menu_on_memory_screen.h"
+#include "support/memory_screen.h"
 #include "tui/collected_output.h"
-#include "tui/memory_screen.h"
 #include "tui/menu.h"
 
 namespace vhtool {

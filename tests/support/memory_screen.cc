@@ -1,4 +1,4 @@
-#include "tui/memory_screen.h"
+#include "support/memory_screen.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "exec/running_command.h"
-
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+
+#include "base/signals.h"
 
 namespace vhtool {
 namespace {

@@ -1,5 +1,3 @@
-#include "tui/terminal_restore.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "base/signals.h"
 
 namespace vhtool {
 namespace {

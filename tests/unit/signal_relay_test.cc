@@ -1,5 +1,3 @@
-#include "exec/running_command.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +6,7 @@
 
 #include <cerrno>
 
-#include "app/signals.h"
+#include "base/signals.h"
 
 namespace vhtool {
 namespace {
@@ -47,13 +45,13 @@ int EndingSignal(pid_t pid) {
   return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
-TEST(RunningCommandTest, WithoutACommandTheToolEnds) {
+TEST(SignalRelayTest, WithoutACommandTheToolEnds) {
   EXPECT_EQ(PassFatalSignalToCommand(SIGTERM), AfterFatalSignal::kEndTool);
 }
 
 // A leader gets the signal with its group; a child left in the tool's group gets it alone, or the
 // signal would reach the tool (and this test) as well.
-TEST(RunningCommandTest, CapturedCommandGetsTheSignalAndTheToolEnds) {
+TEST(SignalRelayTest, CapturedCommandGetsTheSignalAndTheToolEnds) {
   for (bool ownGroup : {true, false}) {
     SCOPED_TRACE(ownGroup ? "own group" : "tool's group");
     const pid_t child = StartWaitingChild(ownGroup);
@@ -65,7 +63,7 @@ TEST(RunningCommandTest, CapturedCommandGetsTheSignalAndTheToolEnds) {
   }
 }
 
-TEST(RunningCommandDeathTest, SignalDuringTheStartIsRaisedAgainOnceThePidIsKnown) {
+TEST(SignalRelayDeathTest, SignalDuringTheStartIsRaisedAgainOnceThePidIsKnown) {
   EXPECT_EXIT(
       {
         InstallFatalSignalHandlers();
@@ -80,7 +78,7 @@ TEST(RunningCommandDeathTest, SignalDuringTheStartIsRaisedAgainOnceThePidIsKnown
       ::testing::KilledBySignal(SIGUSR1), "");
 }
 
-TEST(RunningCommandDeathTest, SignalDuringAStartThatFailsEndsTheToolWithTheMark) {
+TEST(SignalRelayDeathTest, SignalDuringAStartThatFailsEndsTheToolWithTheMark) {
   EXPECT_EXIT(
       {
         InstallFatalSignalHandlers();
@@ -94,7 +92,7 @@ TEST(RunningCommandDeathTest, SignalDuringAStartThatFailsEndsTheToolWithTheMark)
 }
 
 // The attached command gets the signal, the tool waits for its end and then ends with the signal.
-TEST(RunningCommandDeathTest, AttachedCommandGetsTheSignalAndTheToolEndsAfterIt) {
+TEST(SignalRelayDeathTest, AttachedCommandGetsTheSignalAndTheToolEndsAfterIt) {
   EXPECT_EXIT(
       {
         InstallFatalSignalHandlers();

@@ -1,5 +1,5 @@
-#include "app/signals.h"
 #include "app/startup.h"
+#include "base/signals.h"
 
 // The tool takes no options: only the word it was started through is kept, to restart itself
 // after an interactive command.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <signal.h>
-
 #include <thread>
 #include <utility>
+
+#include "base/signals.h"
 
 namespace vhtool {
 
@@ -11,14 +11,9 @@ namespace vhtool {
 // for terminal input and a resize shows at once. The thread is joined when the handle goes.
 template <typename Function>
 std::jthread StartThread(Function&& function) {
-  sigset_t blocked;
-  sigset_t previous;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGWINCH);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  std::jthread thread(std::forward<Function>(function));
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return thread;
+  // A new thread inherits the mask of the one that starts it.
+  const ResizeSignalBlocked blocked;
+  return std::jthread(std::forward<Function>(function));
 }
 
 }  // namespace vhtool

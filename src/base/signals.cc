@@ -1,13 +1,10 @@
-#include "app/signals.h"
+#include "base/signals.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-
-#include "exec/running_command.h"
-#include "tui/terminal_restore.h"
 
 namespace vhtool {
 namespace {
@@ -29,6 +26,10 @@ constexpr std::array kEndingSignals = {
     SIGSTKFLT,
 #endif
 };
+
+// A command expects the terminal's signals and SIGPIPE to act as they do by default; the tool may
+// have been started with them ignored, or ignore SIGINT and SIGQUIT itself while it waits.
+constexpr std::array kCommandDefaultSignals = {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH};
 
 // Ends the process by `sig` itself, so that whoever waits for the tool sees which signal it was.
 [[noreturn]] void EndWithDefaultAction(int sig) {
@@ -86,6 +87,13 @@ void InstallFatalSignalHandlers() {
   for (int sig : kCrashSignals) Install(sig, OnCrashSignal, mask);
   for (int sig : kEndingSignals) Install(sig, OnEndingSignal, mask);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEndingSignal, mask);
+}
+
+sigset_t CommandDefaultSignals() {
+  sigset_t defaulted;
+  sigemptyset(&defaulted);
+  for (int sig : kCommandDefaultSignals) sigaddset(&defaulted, sig);
+  return defaulted;
 }
 
 }  // namespace vhtool

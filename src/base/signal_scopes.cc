@@ -1,4 +1,6 @@
-#include "exec/interrupts_ignored.h"
+#include <signal.h>
+
+#include "base/signals.h"
 
 namespace vhtool {
 
@@ -13,6 +15,17 @@ InterruptsIgnored::InterruptsIgnored() {
 InterruptsIgnored::~InterruptsIgnored() {
   ::sigaction(SIGINT, &previousInterrupt_, nullptr);
   ::sigaction(SIGQUIT, &previousQuit_, nullptr);
+}
+
+ResizeSignalBlocked::ResizeSignalBlocked() {
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  blocked_ = ::pthread_sigmask(SIG_BLOCK, &resize, &previous_) == 0;
+}
+
+ResizeSignalBlocked::~ResizeSignalBlocked() {
+  if (blocked_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 }  // namespace vhtool

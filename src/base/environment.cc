@@ -1,4 +1,4 @@
-#include "exec/environment.h"
+#include "base/environment.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string_view>
+
+namespace vhtool {
+
+// Every signal the tool deals with, and what it does with each. The tables are in signals.cc;
+// every handler, ignored signal and signal mask of the tool is set in this module.
+//
+//   crash signals       SIGABRT SIGSEGV SIGBUS SIGFPE SIGILL SIGTRAP
+//                       The handler gives the terminal back, sends SIGTERM to the running command
+//                       and ends the tool by the same signal at once.
+//   ending signals      SIGHUP SIGINT SIGQUIT SIGTERM SIGUSR1 SIGUSR2 SIGALRM SIGVTALRM SIGPROF
+//                       SIGXCPU SIGXFSZ SIGSYS SIGPIPE SIGIO, SIGPWR and SIGSTKFLT where they
+//                       exist, and every real-time signal SIGRTMIN..SIGRTMAX Relayed to the running
+//                       command (signal_relay.cc). A captured command gets it and the tool ends
+//                       with it at once; an interactive one gets it and the tool ends with it once
+//                       the command has ended.
+//   both of the above   Not handled when the tool was started with them ignored: they stay so.
+//                       While one handler runs, all of them are blocked.
+//   SIGINT SIGQUIT      Ignored while an interactive command runs (InterruptsIgnored), as
+//                       system(3) does: the terminal's keys end only the command.
+//   SIGWINCH            Left to ncurses, which turns it into a resize key. Blocked in the tool's
+//                       own threads (ResizeSignalBlocked, base/background_thread.h), so that it
+//                       reaches the thread waiting for input; that wait (tui/screen_ncurses.cc)
+//                       wakes every second in case it landed elsewhere all the same.
+//   SIGCHLD             Left at its default (nothing happens): commands are waited for with
+//                       waitpid and waitid.
+//   SIGTSTP SIGTTIN     Left alone, as are the other job-control signals: while the screen is up
+//                       the terminal is raw, so its keys send none.
+//
+// Outside this module: a started command gets an empty signal mask and CommandDefaultSignals() at
+// their default actions, whatever the tool had (exec/child_process.cc), and stopping a captured
+// command sends SIGTERM and then SIGKILL to its process group (exec/captured_streams.cc).
+
+// Installs the handlers of the crash and the ending signals. Call once, early in main.
+void InstallFatalSignalHandlers();
+
+// The signals a started command gets at their default actions even where the tool ignores them,
+// as it may have been started so, and an exec passes an ignored signal on.
+sigset_t CommandDefaultSignals();
+
+// While it lives, SIGINT and SIGQUIT are ignored, as system(3) does while its command runs: the
+// terminal's keys end only the command, which gets them at their defaults.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored();
+  ~InterruptsIgnored();
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction previousInterrupt_ {};
+  struct sigaction previousQuit_ {};
+};
+
+// While it lives, the calling thread does not receive SIGWINCH; a thread started meanwhile keeps
+// that for good.
+class ResizeSignalBlocked {
+ public:
+  ResizeSignalBlocked();
+  ~ResizeSignalBlocked();
+  ResizeSignalBlocked(const ResizeSignalBlocked&) = delete;
+  ResizeSignalBlocked& operator=(const ResizeSignalBlocked&) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool blocked_ = false;
+};
+
+// The terminal restore: what gives the terminal back when a signal ends the tool. `sequence` (the
+// terminal's exit sequences) is written to `outFd`, and `savedMode`, when there is one, is set
+// again on `inFd`. Armed by the screen once it has taken the terminal over, and disarmed once it
+// has given it back.
+void ArmTerminalRestore(int inFd, int outFd, const struct termios* savedMode,
+                        std::string_view sequence);
+void DisarmTerminalRestore();
+
+// Gives the terminal back as armed, once; does nothing when not armed. Async-signal-safe: the
+// fatal signal handlers call it.
+void RestoreTerminal();
+
+// The relay of fatal signals to the running command (signal_relay.cc).
+
+// How a fatal signal is dealt with once the running command has had its share.
+enum class AfterFatalSignal {
+  kEndTool,  // nothing else holds the signal: the tool ends with it now
+  kWait,     // the signal is owed: the thread that started the command ends the tool with it
+};
+
+// Passes a fatal signal on to the command the tool runs, if any. Called from the signal handler,
+// so it is async-signal-safe. A captured command gets the signal with its whole process group and
+// the tool ends. A command that is still being started, its pid unknown, owes the signal to the
+// thread starting it, which raises it again as soon as the pid is known. An attached
+// (interactive) command gets the signal, and the tool ends with it once the command has ended.
+AfterFatalSignal PassFatalSignalToCommand(int sig);
+
+// For a signal that ends the tool at once, such as a crash: the running command is ended with
+// SIGTERM, waiting for nothing but, at most 0.2 s, the pid of a command being started.
+// Async-signal-safe.
+void EndCommandWithTheTool();
+
+// How a command uses the terminal, and so how a fatal signal reaches it.
+enum class CommandKind {
+  kCaptured,  // output in a pipe; ends with the tool
+  kAttached,  // on the tool's terminal, in its foreground; the tool waits for it
+};
+
+// Marks the start of a command; the mark stays while it runs. A fatal signal owed when the mark
+// goes is raised again then, which ends the tool.
+class RunningCommandMark {
+ public:
+  explicit RunningCommandMark(CommandKind kind = CommandKind::kCaptured);
+  ~RunningCommandMark();
+  RunningCommandMark(const RunningCommandMark&) = delete;
+  RunningCommandMark& operator=(const RunningCommandMark&) = delete;
+
+  // The command has started as `pid`.
+  void Started(pid_t pid);
+
+ private:
+  // Lets signals reach this thread again; once only.
+  void unblockSignals();
+
+  CommandKind kind_;
+  // While the command has no pid, signals are blocked in the thread that starts it: a handler
+  // running there could not wait for the pid, which only this thread can provide. Other threads
+  // take them meanwhile.
+  sigset_t previousMask_;
+  bool blocked_ = false;
+};
+
+}  // namespace vhtool
