@@ -28,6 +28,9 @@ struct Argument {
 
   std::string Envar;
   std::string Name;
+  // A word of the command line that the answer's words replace, wherever the command line holds
+  // it; empty: they go at the end.
+  std::string Placeholder;
   std::string Title;
   std::string Description;
   std::vector<std::string> Value;

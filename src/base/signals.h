@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "base/unique_fd.h"
+
 namespace vhtool {
 
 // Every signal the tool deals with, and what it does with each. The tables are in signals.cc;
@@ -24,10 +26,12 @@ namespace vhtool {
 //                       While one handler runs, all of them are blocked.
 //   SIGINT SIGQUIT      Ignored while an interactive command runs (InterruptsIgnored), as
 //                       system(3) does: the terminal's keys end only the command.
-//   SIGWINCH            Left to ncurses, which turns it into a resize key. Blocked in the tool's
-//                       own threads (ResizeSignalBlocked, base/background_thread.h), so that it
-//                       reaches the thread waiting for input; that wait (tui/screen_ncurses.cc)
-//                       wakes every second in case it landed elsewhere all the same.
+//   SIGWINCH            While the screen is up, the handler of ResizeWatch writes a byte into a
+//                       pipe that the wait for input (tui/screen_ncurses.cc) watches beside the
+//                       terminal, whichever thread the signal lands on; ncurses' own handler is
+//                       replaced, as the tool reads the terminal itself. Blocked in the tool's own
+//                       threads all the same (ResizeSignalBlocked, base/background_thread.h), so
+//                       that their system calls are not interrupted by it.
 //   SIGCHLD             Left at its default (nothing happens): commands are waited for with
 //                       waitpid and waitid.
 //   SIGTSTP SIGTTIN     Left alone, as are the other job-control signals: while the screen is up
@@ -70,6 +74,28 @@ class ResizeSignalBlocked {
  private:
   sigset_t previous_{};
   bool blocked_ = false;
+};
+
+// Tells of the terminal's size changes through a descriptor that poll can wait on: while it lives,
+// SIGWINCH writes a byte into a pipe, whichever thread it lands on. One at a time; the handler it
+// replaced comes back when it goes.
+class ResizeWatch {
+ public:
+  ResizeWatch();
+  ~ResizeWatch();
+  ResizeWatch(const ResizeWatch&) = delete;
+  ResizeWatch& operator=(const ResizeWatch&) = delete;
+
+  // Readable once the size has changed; -1 when the watch could not be set up.
+  int fd() const { return read_.Get(); }
+  // Whether the size changed since the last call.
+  bool Take();
+
+ private:
+  UniqueFd read_;
+  UniqueFd write_;
+  struct sigaction previous_ {};
+  bool installed_ = false;
 };
 
 // The terminal restore: what gives the terminal back when a signal ends the tool. `sequence` (the

@@ -239,6 +239,9 @@ class MenuChecker {
   }
 
   void CheckEntry(const JsonNode& entry, const std::string& path, std::size_t nesting) {
+    // The placeholders of this entry's arguments are those collected while it is resolved; a
+    // sub-menu's entries take theirs off the end before this one looks.
+    const std::size_t ownPlaceholders = placeholders_.size();
     const ResolvedObject fields = Resolve(entry, OptionFieldList(), path, nesting);
     const bool opensSubMenu = fields.NonEmptyList("SubOptions");
     const JsonMember* cli = fields.Get("Cli");
@@ -251,6 +254,16 @@ class MenuChecker {
             path + ".Args: never asked: an entry with SubOptions opens its sub-menu instead");
     }
     if (hasCommand) CheckCommandLine(cli->value, path + ".Cli");
+    if (hasCommand && !opensSubMenu) {
+      const std::vector<std::string> words = SplitCommandLine(cli->value.text);
+      for (std::size_t i = ownPlaceholders; i < placeholders_.size(); ++i) {
+        const auto& [placeholder, placeholderPath] = placeholders_[i];
+        if (std::find(words.begin(), words.end(), placeholder->value.text) != words.end()) continue;
+        Error(placeholder->value.at, placeholderPath + ": " + Quoted(placeholder->value.text) +
+                                         " is no word of Cli; the answer would go at its end");
+      }
+    }
+    placeholders_.resize(ownPlaceholders);
   }
 
   void CheckCommandLine(const JsonNode& cli, const std::string& path) {
@@ -291,6 +304,11 @@ class MenuChecker {
         CheckNoNul(member->value, path + "." + std::string(name));
       }
     }
+    if (const JsonMember* placeholder = fields.Get("Placeholder");
+        placeholder && placeholder->value.kind == Kind::kString &&
+        !placeholder->value.text.empty() && fields.Text("Envar").empty()) {
+      placeholders_.emplace_back(placeholder, path + ".Placeholder");
+    }
     const std::string_view envar = fields.Text("Envar");
     if (!envar.empty() && envar.find('\0') == std::string_view::npos && !IsVariableName(envar)) {
       Error(fields.Get("Envar")->value.at,
@@ -301,6 +319,8 @@ class MenuChecker {
 
   const ProgramProbe& probeProgram_;
   std::vector<Finding> findings_;
+  // The placeholders of the arguments met so far whose entry has not been checked yet.
+  std::vector<std::pair<const JsonMember*, std::string>> placeholders_;
 };
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace vhtool::check {
 // Every problem of a menu definition that a menu author can fix, in file order: syntax errors
 // (after the first one nothing more is checked), values of the wrong kind, unknown and repeated
 // keys, entries that can do nothing, command lines with empty words or a program that
-// `probeProgram` cannot find, Args that are never asked, Value on a yes/no argument, and Envar
-// names that are not variable names.
+// `probeProgram` cannot find, Args that are never asked, Value on a yes/no argument, Envar
+// names that are not variable names, and a Placeholder that no word of Cli equals.
 std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramProbe& probeProgram);
 
 }  // namespace vhtool::check

@@ -95,6 +95,7 @@ constexpr FieldDef<Option> kOptionFields[] = {
 constexpr FieldDef<Argument> kArgumentFields[] = {
     {.name = "Envar", .kind = FieldKind::kText, .text = &Argument::Envar},
     {.name = "Name", .kind = FieldKind::kText, .text = &Argument::Name},
+    {.name = "Placeholder", .kind = FieldKind::kText, .text = &Argument::Placeholder},
     {.name = "Title", .kind = FieldKind::kText, .text = &Argument::Title},
     {.name = "Description", .kind = FieldKind::kText, .text = &Argument::Description},
     {.name = "Value", .kind = FieldKind::kTextList, .texts = &Argument::Value},

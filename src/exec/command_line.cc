@@ -1,6 +1,7 @@
 #include "exec/command_line.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "base/environment.h"
 #include "exec/error_text.h"
@@ -63,7 +64,36 @@ std::vector<std::string> SplitCommandLine(std::string_view cli) {
 }
 
 void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& words) {
-  for (const Argument& argument : args) ApplyArgument(argument, words);
+  std::vector<std::vector<std::string>> answers(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) ApplyArgument(args[i], answers[i]);
+  // The argument whose placeholder `word` is, first in the list wins.
+  const auto placeholderOf = [&](const std::string& word) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const Argument& argument = args[i];
+      if (argument.Envar.empty() && !argument.Placeholder.empty() && argument.Placeholder == word) {
+        return i;
+      }
+    }
+    return std::nullopt;
+  };
+  // Placeholders stand among the command line's own words only: an answer that happens to equal
+  // one is never replaced.
+  std::vector<std::string> placedWords;
+  std::vector<bool> placed(args.size(), false);
+  for (std::string& word : words) {
+    const std::optional<std::size_t> index = placeholderOf(word);
+    if (!index) {
+      placedWords.push_back(std::move(word));
+      continue;
+    }
+    placed[*index] = true;
+    placedWords.insert(placedWords.end(), answers[*index].begin(), answers[*index].end());
+  }
+  // The others, and one whose placeholder the command line lacks, at the end as always.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!placed[i]) placedWords.insert(placedWords.end(), answers[i].begin(), answers[i].end());
+  }
+  words = std::move(placedWords);
 }
 
 bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args) {

@@ -11,9 +11,11 @@ namespace vhtool {
 // Splits at every single space: no trimming, no quoting, empty words kept.
 std::vector<std::string> SplitCommandLine(std::string_view cli);
 
-// Appends the command-line words of the answers to `words` and makes the environment changes of
-// those bound to variables, in the order of the arguments. An argument with an empty Name adds
-// only its values: a positional value, or nothing at all for a yes/no answer.
+// Adds the command-line words of the answers to `words`, the command line's own, and makes the
+// environment changes of those bound to variables, in the order of the arguments. An argument
+// with an empty Name adds only its values: a positional value, or nothing at all for a yes/no
+// answer. The words of an argument with a Placeholder take the place of every word of the command
+// line equal to it; the others go at the end.
 void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& words);
 
 // Whether a word of `cli` or of the answers, or a name or value an answer would set, holds a NUL

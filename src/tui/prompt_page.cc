@@ -16,12 +16,20 @@ Argument* CurrentArgument(Menu& menu) {
   return &option->Args[static_cast<std::size_t>(menu.argIndex)];
 }
 
+// The page title: the option's, then the word the argument puts on the command line, or for one
+// that puts its values alone (no Name) the question, so that the title never ends in " > ".
+std::string PromptTitle(std::string title, const Argument& argument) {
+  const std::string& last = argument.Name.empty() ? argument.Title : argument.Name;
+  if (!last.empty()) title += " > " + last;
+  return title;
+}
+
 void DrawPrompt(Menu& menu) {
   Printing& p = *menu.p;
   const Option& option = *menu.CurrentOption();
   const Argument& argument = option.Args[static_cast<std::size_t>(menu.argIndex)];
   p.Clear();
-  menu.printPageHeader(BreadCrum(option, menu) + " > " + argument.Name, option.Description);
+  menu.printPageHeader(PromptTitle(BreadCrum(option, menu), argument), option.Description);
   p.Putln(argument.Title + ":", false);
   p.Putln(argument.Description, false);
   if (argument.IsBoolean) {

@@ -27,7 +27,6 @@
 #include "tui/key_decoder.h"
 #include "tui/locale_setting.h"
 #include "tui/palette.h"
-#include "tui/resize_watch.h"
 #include "tui/screen.h"
 #include "tui/width.h"
 

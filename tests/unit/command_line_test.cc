@@ -99,6 +99,52 @@ TEST_F(ApplyArgumentsTest, WordsFollowTheOrderOfTheArguments) {
               ElementsAre("prog", "fixed", "-b", "2", "-a", "-c", "3"));
 }
 
+// An argument with a Placeholder puts its words where the command line's own words equal it.
+TEST_F(ApplyArgumentsTest, PlaceholdersTakeTheirArgumentsWordsInPlace) {
+  const auto placed = [](Argument argument, std::string placeholder) {
+    argument.Placeholder = std::move(placeholder);
+    return argument;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> cli;
+    std::vector<Argument> arguments;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"in the middle",
+       {"grep", "@P@", "app.log"},
+       {placed(Values("", {"err"}), "@P@")},
+       {"grep", "err", "app.log"}},
+      {"every such word, several values, the name before each",
+       {"tar", "-C", "@D@", "-xf", "@D@"},
+       {placed(Values("--dir", {"a", "b"}), "@D@")},
+       {"tar", "-C", "--dir", "a", "--dir", "b", "-xf", "--dir", "a", "--dir", "b"}},
+      {"the others still at the end, in their order",
+       {"systemctl", "restart", "@UNIT@", "--now"},
+       {Flag("--quiet", true), placed(Values("", {"nginx"}), "@UNIT@"), Values("-n", {"5"})},
+       {"systemctl", "restart", "nginx", "--now", "--quiet", "-n", "5"}},
+      {"a yes answered no leaves nothing in its place",
+       {"run", "@F@", "x"},
+       {placed(Flag("--force", false), "@F@")},
+       {"run", "x"}},
+      {"no word of the command line equals it: at the end",
+       {"ls", "-l"},
+       {placed(Values("", {"/tmp"}), "@DIR@")},
+       {"ls", "-l", "/tmp"}},
+      {"an answer equal to a placeholder is not replaced",
+       {"echo", "@A@"},
+       {placed(Values("", {"@B@"}), "@A@"), placed(Values("", {"b"}), "@B@")},
+       {"echo", "@B@", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words = c.cli;
+    ApplyArguments(SharedList<Argument>(c.arguments), words);
+    EXPECT_EQ(words, c.words);
+  }
+}
+
 TEST_F(ApplyArgumentsTest, ValuesAreKeptVerbatim) {
   EXPECT_THAT(Apply({Values("x y", {"$(touch pwned)", "; rm -rf", ""})}),
               ElementsAre("prog", "fixed", "x y", "$(touch pwned)", "x y", "; rm -rf", "x y", ""));

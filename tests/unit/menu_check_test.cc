@@ -107,6 +107,17 @@ const MenuCase kMenuCases[] = {
      "letters, digits or _)\n"
      "m.json:1:55: error: [0].Args[1].Envar: \"TZ-X\" is not a variable name (a letter or _, then "
      "letters, digits or _)\n"},
+    // The sub-menu's own placeholder is checked against its own command line.
+    {"PlaceholderNotInCli",
+     R"([{"Cli": "grep @P@ log", "Args": [{"Placeholder": "@P@"}, {"Placeholder": "@Q@"}]},)"
+     "\n"
+     R"( {"SubOptions": [{"Cli": "ls @D@", "Args": [{"Placeholder": "@D@"}]}]},)"
+     "\n"
+     R"( {"Cli": "env", "Args": [{"Placeholder": "@E@", "Envar": "E"}, {"placeholder": "@X@"}]}])",
+     "m.json:1:75: error: [0].Args[1].Placeholder: \"@Q@\" is no word of Cli; the answer would "
+     "go at its end\n"
+     "m.json:3:80: error: [2].Args[1].Placeholder: \"@X@\" is no word of Cli; the answer would "
+     "go at its end\n"},
     {"TextAfterTheArray", "[]\nx", "m.json:2:1: warning: text after the first value is ignored\n"},
     // Well-formed, though the decoder reads them differently from how they are written.
     {"LoneSurrogate", R"([{"Cli": "ls", "Title": "a\ud83d"}])",

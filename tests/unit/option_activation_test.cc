@@ -27,6 +27,33 @@ class ActivationTest : public MenuOnMemoryScreen {
   void Activate() { RunLoops(menu()); }
 };
 
+// An argument without a Name puts its values alone on the command line; its prompt is titled by
+// its question instead, and by nothing when that is empty too, so the title never dangles.
+TEST_F(ActivationTest, PromptTitleEndsWithTheNameOrElseTheQuestion) {
+  struct Case {
+    std::string name;
+    std::string question;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"--zone", "Time zone", "Root > Time > --zone"},
+      {"", "Time zone", "Root > Time > Time zone"},
+      {"", "", "Root > Time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Option option = Entry("Time");
+    Argument argument = ValueArgument(c.name);
+    argument.Title = c.question;
+    option.Args = SharedList<Argument>{argument};
+    menu().Options = SharedList<Option>{option};
+    menu().Cursor = 0;
+    menu().argIndex = 0;
+    menu().ShowOption();
+    EXPECT_EQ(Text(0), "  " + c.title);
+  }
+}
+
 TEST_F(ActivationTest, ShowOptionDecidesByContentAndArgumentIndex) {
   Option submenu = Entry("Sub");
   submenu.SubOptions = SharedList<Option>{Entry("Inner")};

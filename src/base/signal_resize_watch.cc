@@ -1,10 +1,12 @@
-#include "tui/resize_watch.h"
+// SIGWINCH, turned into something a wait for input can watch.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+
+#include "base/signals.h"
 
 namespace vhtool {
 namespace {
