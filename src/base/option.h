@@ -37,6 +37,11 @@ struct Argument {
   bool IsBoolean = false;
   bool Valuebool = false;
   bool Multiple = false;
+  // The answer is a secret: its characters are echoed as '*', and it is shown nowhere else.
+  bool Secret = false;
+  // What the input line starts with, editable; on a yes/no argument "y" or "n", the answer that
+  // Enter gives.
+  std::string Default;
   std::optional<Answers> startingAnswers;
 };
 

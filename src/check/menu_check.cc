@@ -309,6 +309,20 @@ class MenuChecker {
         !placeholder->value.text.empty() && fields.Text("Envar").empty()) {
       placeholders_.emplace_back(placeholder, path + ".Placeholder");
     }
+    if (const JsonMember* answer = fields.Get("Default");
+        answer && answer->value.kind == Kind::kString && fields.Flag("IsBoolean")) {
+      const std::string_view text = answer->value.text;
+      if (text != "y" && text != "Y" && text != "n" && text != "N") {
+        Error(answer->value.at, path + ".Default: a yes/no argument (IsBoolean) takes \"y\" or " +
+                                    "\"n\" as its Default, not " + Quoted(text));
+      }
+    }
+    if (fields.Flag("Secret") && !fields.Flag("IsBoolean") && fields.Text("Envar").empty()) {
+      Warn(fields.Get("Secret")->at,
+           path +
+               ".Secret: without Envar the secret goes onto the command line, which every "
+               "user of the machine can read (ps); bind it to a variable with Envar");
+    }
     const std::string_view envar = fields.Text("Envar");
     if (!envar.empty() && envar.find('\0') == std::string_view::npos && !IsVariableName(envar)) {
       Error(fields.Get("Envar")->value.at,

@@ -12,7 +12,8 @@ namespace vhtool::check {
 // (after the first one nothing more is checked), values of the wrong kind, unknown and repeated
 // keys, entries that can do nothing, command lines with empty words or a program that
 // `probeProgram` cannot find, Args that are never asked, Value on a yes/no argument, Envar
-// names that are not variable names, and a Placeholder that no word of Cli equals.
+// names that are not variable names, a Placeholder that no word of Cli equals, a Secret that
+// would go onto the command line, and a yes/no Default other than y or n.
 std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramProbe& probeProgram);
 
 }  // namespace vhtool::check

@@ -102,6 +102,8 @@ constexpr FieldDef<Argument> kArgumentFields[] = {
     {.name = "IsBoolean", .kind = FieldKind::kFlag, .flag = &Argument::IsBoolean},
     {.name = "Valuebool", .kind = FieldKind::kFlag, .flag = &Argument::Valuebool},
     {.name = "Multiple", .kind = FieldKind::kFlag, .flag = &Argument::Multiple},
+    {.name = "Secret", .kind = FieldKind::kFlag, .flag = &Argument::Secret},
+    {.name = "Default", .kind = FieldKind::kText, .text = &Argument::Default},
 };
 
 // The names and kinds of a table, without its member pointers.

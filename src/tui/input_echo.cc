@@ -18,23 +18,38 @@ std::size_t LastCodePoint(std::string_view text) {
 
 }  // namespace
 
-void InputEcho::Draw(Printing& p, CellStyle style, std::u32string_view text) {
+void InputEcho::Draw(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor) {
   x_ = p.EchoColumn();
   y_ = p.Cursor;
-  utf8_ = EncodeUtf8(text);
-  runes_ = text.size();
   rowStarts_.assign(1, 0);
   lastRowCells_.clear();
-  (void)drawFrom(p, style, 0, {0, 0});
+  (void)drawAll(p, style, text, cursor);
 }
 
-bool InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text) {
-  while (runes_ > text.size()) {
+bool InputEcho::drawAll(Printing& p, CellStyle style, std::u32string_view text,
+                        std::size_t cursor) {
+  text_.assign(text);
+  utf8_ = EncodeUtf8(text);
+  cursorByte_ = std::string::npos;
+  if (cursor < text.size()) cursorByte_ = EncodeUtf8(text.substr(0, cursor)).size();
+  return drawFrom(p, style, 0, {0, 0});
+}
+
+bool InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor) {
+  const bool atEnd = cursor >= text.size();
+  const std::size_t kept = std::min(text_.size(), text.size());
+  const bool endOnly =
+      atEnd && cursorByte_ == std::string::npos &&
+      std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept), text_.begin());
+  // An edit inside the text, or a cursor that moved: everything after it may have moved too.
+  if (!endOnly) return drawAll(p, style, text, cursor);
+  while (text_.size() > text.size()) {
     utf8_.resize(LastCodePoint(utf8_));
-    --runes_;
+    text_.pop_back();
   }
   const std::size_t changed = utf8_.size();
-  for (; runes_ < text.size(); ++runes_) AppendUtf8(utf8_, text[runes_]);
+  for (std::size_t i = text_.size(); i < text.size(); ++i) AppendUtf8(utf8_, text[i]);
+  text_.assign(text);
   // Cells before the change keep their places: every character of the text is followed by at
   // least the block, so each already had its wrap test. The first cell that can differ is the one
   // holding the character before the change (a mark may join it, or the block may now end there).
@@ -59,8 +74,17 @@ bool InputEcho::drawFrom(Printing& p, CellStyle style, std::size_t row, Resume f
     lastRowCells_.pop_back();
   }
   std::string tail = utf8_.substr(from.offset);
-  tail += kInputBlock;
-  const std::size_t blockOffset = tail.size() - kInputBlock.size();
+  const bool blockAtEnd = cursorByte_ == std::string::npos;
+  if (blockAtEnd) tail += kInputBlock;
+  const std::size_t blockOffset = tail.size() - (blockAtEnd ? kInputBlock.size() : 0);
+  // The character under a cursor inside the text shows it in reverse.
+  const CellStyle reversed{style.bg, style.fg, style.bold};
+  const auto underCursor = [&](const LaidOutCell& cell) {
+    if (blockAtEnd || from.offset + cell.offset > cursorByte_) return false;
+    std::size_t bytes = 0;
+    for (char32_t c : cell.runes) bytes += EncodeUtf8(std::u32string_view(&c, 1)).size();
+    return cursorByte_ < from.offset + cell.offset + bytes;
+  };
 
   Screen& screen = p.screen();
   const Size size = screen.GetSize();
@@ -87,7 +111,8 @@ bool InputEcho::drawFrom(Printing& p, CellStyle style, std::size_t row, Resume f
     if (cell.offset < blockOffset)
       lastRowCells_.push_back({from.offset + cell.offset, cell.column});
     screen.SetContent(x_ + cell.column, top + cell.row, cell.runes[0],
-                      std::u32string_view(cell.runes).substr(1), style);
+                      std::u32string_view(cell.runes).substr(1),
+                      underCursor(cell) ? reversed : style);
     rowEnd = cell.column + cell.width;
   }
   // The rest of the last row in the input's own style, as the writer pads it.

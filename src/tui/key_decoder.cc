@@ -39,6 +39,16 @@ Event AsciiKey(unsigned char byte) {
       return Key(KeyCode::kCtrlL);
     case 0x03:
       return Key(KeyCode::kCtrlC);
+    case 0x01:
+      return Key(KeyCode::kCtrlA);
+    case 0x05:
+      return Key(KeyCode::kCtrlE);
+    case 0x0B:
+      return Key(KeyCode::kCtrlK);
+    case 0x15:
+      return Key(KeyCode::kCtrlU);
+    case 0x17:
+      return Key(KeyCode::kCtrlW);
     case 0x1B:
       return Key(KeyCode::kEscape);
     default:

@@ -90,6 +90,8 @@ struct Menu {
   int argIndex = 0;
   bool enableScape = false;
   std::u32string runeBuffer;
+  // The input line's cursor: how many code points of runeBuffer stand before it.
+  std::size_t runeCursor = 0;
 
   // Draws the whole menu page and shows it; the menu page is then the one served.
   void PrintMenu();

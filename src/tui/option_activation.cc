@@ -1,15 +1,34 @@
 #include <utility>
 
+#include "base/utf8.h"
 #include "tui/menu.h"
 
 namespace vhtool {
+namespace {
+
+// The input line of the argument at argIndex as it first comes up: its Default, if it has one,
+// with the cursor after it.
+void StartAnswer(Menu& menu) {
+  menu.runeBuffer.clear();
+  const Option* option = menu.CurrentOption();
+  const auto index = static_cast<std::size_t>(menu.argIndex);
+  if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {
+    const std::string& text = option->Args[index].Default;
+    for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+      menu.runeBuffer.push_back(DecodeUtf8At(text, pos, length));
+    }
+  }
+  menu.runeCursor = menu.runeBuffer.size();
+}
+
+}  // namespace
 
 NextLoop Menu::activate() {
   argIndex = 0;
-  runeBuffer.clear();
   // Every activation starts from the answers the menu definition gives.
   Option& chosen = *CurrentOption();
   for (Argument& argument : chosen.Args) ResetAnswers(argument);
+  StartAnswer(*this);
   // An interactive command does not come back from here: the process is replaced.
   ShowOption();
   // A sub-menu is served by its own navigation loop; prompts, the question and the result page
@@ -72,7 +91,7 @@ NextLoop Menu::leaveSubMenu() {
 
 void Menu::NextArgument() {
   ++argIndex;
-  runeBuffer.clear();
+  StartAnswer(*this);
   ShowOption();
 }
 

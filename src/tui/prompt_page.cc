@@ -1,7 +1,11 @@
 // The page that asks for one argument of the option under the cursor: a yes/no question answered
 // by a key, or an input line for a value.
 
+#include <optional>
+#include <string_view>
+
 #include "base/utf8.h"
+#include "tui/line_editing.h"
 #include "tui/menu.h"
 
 namespace vhtool {
@@ -16,12 +20,32 @@ Argument* CurrentArgument(Menu& menu) {
   return &option->Args[static_cast<std::size_t>(menu.argIndex)];
 }
 
+// The bar of a yes/no prompt whose Default Enter gives.
+constexpr std::string_view kBoolTextEnterYes =
+    "Press Y for yes or N for No, ENTER for yes, ESC to cancel";
+constexpr std::string_view kBoolTextEnterNo =
+    "Press Y for yes or N for No, ENTER for no, ESC to cancel";
+
+// The answer that Enter gives on a yes/no prompt: its Default, "y" or "n" in either case.
+std::optional<bool> DefaultAnswer(const Argument& argument) {
+  if (argument.Default == "y" || argument.Default == "Y") return true;
+  if (argument.Default == "n" || argument.Default == "N") return false;
+  return std::nullopt;
+}
+
 // The page title: the option's, then the word the argument puts on the command line, or for one
 // that puts its values alone (no Name) the question, so that the title never ends in " > ".
 std::string PromptTitle(std::string title, const Argument& argument) {
   const std::string& last = argument.Name.empty() ? argument.Title : argument.Name;
   if (!last.empty()) title += " > " + last;
   return title;
+}
+
+// What the input line shows of the buffer: a secret as one '*' a character.
+std::u32string_view Shown(const Menu& menu, const Argument& argument, std::u32string& masked) {
+  if (!argument.Secret) return menu.runeBuffer;
+  masked.assign(menu.runeBuffer.size(), U'*');
+  return masked;
 }
 
 void DrawPrompt(Menu& menu) {
@@ -33,18 +57,24 @@ void DrawPrompt(Menu& menu) {
   p.Putln(argument.Title + ":", false);
   p.Putln(argument.Description, false);
   if (argument.IsBoolean) {
-    p.BottomBar(menu.BoolText);
+    const std::optional<bool> answer = DefaultAnswer(argument);
+    p.BottomBar(!answer ? menu.BoolText : *answer ? kBoolTextEnterYes : kBoolTextEnterNo);
   } else {
     p.BottomBar(argument.Multiple ? menu.ValueTextMultiple : menu.ValueText);
-    menu.context->echo.Draw(p, p.style().Input, menu.runeBuffer);
+    std::u32string masked;
+    menu.context->echo.Draw(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor);
   }
 }
 
 // The input line after a change of the buffer; the input loop shows it once the keys that have
 // arrived are all handled.
-void Echo(Menu& menu) {
+void Echo(Menu& menu, const Argument& argument) {
   Printing& p = *menu.p;
-  if (menu.context->echo.Update(p, p.style().Input, menu.runeBuffer)) p.Repaint();
+  std::u32string masked;
+  if (menu.context->echo.Update(p, p.style().Input, Shown(menu, argument, masked),
+                                menu.runeCursor)) {
+    p.Repaint();
+  }
 }
 
 // Enter on a value prompt.
@@ -62,12 +92,20 @@ void TakeValue(Menu& menu, Argument& argument) {
   }
   // One more value, or an empty answer refused: the same prompt again.
   menu.runeBuffer.clear();
+  menu.runeCursor = 0;
   menu.ShowOption();
 }
 
 void AnswerYesNo(Menu& menu, Argument& argument, const Event& event) {
   switch (event.key) {
     case KeyCode::kEnter:
+      if (const std::optional<bool> answer = DefaultAnswer(argument)) {
+        argument.Valuebool = *answer;
+        menu.NextArgument();
+        break;
+      }
+      menu.backToMenu();
+      break;
     case KeyCode::kEscape:
       menu.backToMenu();
       break;
@@ -84,24 +122,14 @@ void AnswerYesNo(Menu& menu, Argument& argument, const Event& event) {
 
 void AnswerValue(Menu& menu, Argument& argument, const Event& event) {
   switch (event.key) {
-    case KeyCode::kBackspace:
-    case KeyCode::kBackspace2:
-      if (!menu.runeBuffer.empty()) {
-        menu.runeBuffer.pop_back();
-        Echo(menu);
-      }
-      break;
     case KeyCode::kEnter:
       TakeValue(menu, argument);
       break;
     case KeyCode::kEscape:
       menu.backToMenu();
       break;
-    case KeyCode::kRune:
-      menu.runeBuffer.push_back(event.rune);
-      Echo(menu);
-      break;
     default:
+      if (EditLine(menu.runeBuffer, menu.runeCursor, event)) Echo(menu, argument);
       break;
   }
 }

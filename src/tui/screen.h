@@ -49,6 +49,11 @@ enum class KeyCode {
   kLeft,
   kRight,
   kDelete,  // the key that deletes forward, "CSI 3 ~"
+  kCtrlA,   // 1
+  kCtrlE,   // 5
+  kCtrlK,   // 11
+  kCtrlU,   // 21
+  kCtrlW,   // 23
   kOther,
 };
 

@@ -1,6 +1,7 @@
 // Typed input as the terminal sends it: characters in pieces, bytes that decode to nothing, keys
 // that draw nothing after text. What the command receives is what the input line showed.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -83,7 +84,7 @@ TEST_F(KeyInputTest, InACharacterSetThatIsNotUtf8EachHighByteIsOneQuestionMark) 
 
 // A key that draws nothing, arriving right after text: the text is on the screen all the same.
 TEST_F(KeyInputTest, TextIsShownWhateverKeyEndsTheBurst) {
-  const std::string_view silentKeys[] = {"\t", "\x1b[A", "\x1b[1;5D", "\x1b[99~", "\x01"};
+  const std::string_view silentKeys[] = {"\t", "\x1b[A", "\x1b[1;5B", "\x1b[99~", "\x02"};
   ASSERT_NO_FATAL_FAILURE(Open());
   std::string typed;
   for (std::string_view key : silentKeys) {
@@ -91,6 +92,95 @@ TEST_F(KeyInputTest, TextIsShownWhateverKeyEndsTheBurst) {
     s().Send("x" + std::string(key));
     ASSERT_TRUE(InputShows(typed)) << s().Screen();
   }
+}
+
+struct EditCase {
+  const char* name;
+  std::string keys;  // as the terminal sends them, Enter not included
+  std::string word;  // what the command receives
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class LineEditingTest : public KeyInputTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(LineEditingTest, TheCommandReceivesTheEditedLine) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  s().Send(GetParam().keys);
+  EXPECT_EQ(EnterAndReceive(), GetParam().word);
+}
+
+constexpr std::string_view kLeft = "\x1b[D";
+constexpr std::string_view kRightSs3 = "\x1bOC";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LineEditingTest,
+    ::testing::Values(
+        EditCase{"LeftThenTyping", "ABCD" + std::string(kLeft) + std::string(kLeft) + "XY",
+                 "ABXYCD"},
+        EditCase{"BackspaceAndDeleteAtTheCursor",
+                 "abcd" + std::string(kLeft) + std::string(kLeft) + "\x7f\x1b[3~", "ad"},
+        EditCase{"HomeEndAndTheirControlKeys", "abc\x1b[Hx\x1b[Fy\x01<\x05>", "<xabcy>"},
+        EditCase{"RightComesBack",
+                 "ab" + std::string(kLeft) + std::string(kLeft) + std::string(kRightSs3) + "-",
+                 "a-b"},
+        EditCase{"CtrlKTakesTheEnd", "abcdef" + std::string(kLeft) + std::string(kLeft) + "\x0b",
+                 "abcd"},
+        EditCase{"CtrlUTakesTheStart", "abcdef" + std::string(kLeft) + "\x15", "f"},
+        EditCase{"CtrlWTakesTheWordBefore", "grep -e pattern\x17", "grep -e "}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// A secret is echoed as stars: no byte the tool writes holds it, yet the command gets it whole.
+TEST(SecretInputTest, NeverWrittenToTheTerminalButReceivedByTheCommand) {
+  Fixture fixture;
+  fixture.WriteFile("record.sh", "printf '%s' \"$PASSWORD\" > got\n");
+  fixture.WriteProperties();
+  fixture.WriteConfig(R"([{"Title": "Log in", "Cli": "sh ./record.sh", "Success": "In.",
+    "Args": [{"Title": "Password", "Envar": "PASSWORD", "Secret": true}]}])");
+  TerminalSession s(ToolOptions(fixture));
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Log in"); })) << s.Screen();
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, s.Rows() - 1) == kValueBar; })) << s.Screen();
+  const std::string secret = "hunter2\u00E9";
+  s.Type(secret);
+  s.Press(Key::kBackspace);
+  s.Type("!");
+  const std::string stars = "  ********" + std::string(kBlock);
+  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, kInputRow) == stars; })) << s.Screen();
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitForText("In.")) << s.Screen();
+  EXPECT_EQ(fixture.ReadFile("got"), "hunter2!");
+  EXPECT_EQ(s.Output().find("hunter"), std::string::npos) << "the secret reached the terminal";
+}
+
+// A Default fills the input line: Enter takes it as it is, or edited.
+TEST(DefaultAnswerTest, TheLineStartsWithItAndEnterTakesIt) {
+  Fixture fixture;
+  fixture.WriteFile("record.sh", "printf '%s\\n' \"$@\" >> got\n");
+  fixture.WriteProperties();
+  fixture.WriteConfig(R"([{"Title": "Grep", "Cli": "sh ./record.sh", "Success": "Done.",
+    "Args": [{"Name": "-e", "Title": "Pattern", "Default": "error"},
+             {"Name": "-i", "Title": "Ignore case", "IsBoolean": true, "Default": "y"}]}])");
+  TerminalSession s(ToolOptions(fixture));
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Grep"); })) << s.Screen();
+  for (const std::string_view edit : {"", "\x7f\x7fxx"}) {
+    s.Press(Key::kEnter);
+    ASSERT_TRUE(s.WaitFor([&] {
+      return TrimmedRow(s, kInputRow) == "  error" + std::string(kBlock);
+    })) << s.Screen();
+    s.Send(edit);
+    s.Press(Key::kEnter);
+    // Enter answers the yes/no question with its Default, as the bar says.
+    ASSERT_TRUE(s.WaitFor([&] {
+      return TrimmedRow(s, s.Rows() - 1) ==
+             "  Press Y for yes or N for No, ENTER for yes, ESC to cancel";
+    })) << s.Screen();
+    s.Press(Key::kEnter);
+    ASSERT_TRUE(s.WaitForText("Done.")) << s.Screen();
+    s.Press(Key::kEscape);
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Grep"); })) << s.Screen();
+  }
+  EXPECT_EQ(fixture.ReadFile("got"), "-e\nerror\n-i\n-e\nerrxx\n-i\n");
 }
 
 }  // namespace

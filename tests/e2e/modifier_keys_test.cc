@@ -173,7 +173,8 @@ TEST_P(ModifierKeysTest, KeysWithModifiersOnAValuePromptActLikeThePlainKeys) {
   struct Case {
     std::string_view bytes;
     std::string_view key;
-    std::string_view input;  // after "abc"
+    std::string_view input;   // after "abc"
+    bool cursorAtEnd = true;  // else the input cursor is on a character, and no block is drawn
   };
   const Case cases[] = {
       {"\033\x7f", "Alt+Backspace (DEL)", "ab"},
@@ -184,14 +185,14 @@ TEST_P(ModifierKeysTest, KeysWithModifiersOnAValuePromptActLikeThePlainKeys) {
       {"\033[", "Alt+[", "abc["},
       {"\033O", "Alt+O", "abcO"},
       {"\033[1;5C", "Ctrl+Right", "abc"},
-      {"\033[1;5D", "Ctrl+Left", "abc"},
-      {"\033\033[D", "Alt+Left as Escape and Left", "abc"},
+      {"\033[1;5D", "Ctrl+Left", "abc", false},
+      {"\033\033[D", "Alt+Left as Escape and Left", "abc", false},
       {"\033[1;5B", "Ctrl+Down", "abc"},
       {"\033[1;2A", "Shift+Up", "abc"},
       {"\033[1;3B", "Alt+Down", "abc"},
       {"\033[5;5~", "Ctrl+PgUp", "abc"},
       {"\033[6;2~", "Shift+PgDn", "abc"},
-      {"\033[1;5H", "Ctrl+Home", "abc"},
+      {"\033[1;5H", "Ctrl+Home", "abc", false},
       {"\033[1;5F", "Ctrl+End", "abc"},
       {"\033\033[B", "Alt+Down as Escape and Down", "abc"},
       {"\033[3;3~", "Alt+Delete", "abc"},
@@ -210,10 +211,11 @@ TEST_P(ModifierKeysTest, KeysWithModifiersOnAValuePromptActLikeThePlainKeys) {
     // The whole prompt page, with the input and nothing else changed.
     std::string expected = emptyPrompt;
     expected.replace(expected.find(kBlock), kBlock.size(),
-                     std::string(c.input) + std::string(kBlock));
+                     std::string(c.input) + std::string(c.cursorAtEnd ? kBlock : ""));
     ASSERT_EQ(WaitForScreen(s(), expected), expected);
 
     // Empty again for the next case.
+    s().Press(Key::kEnd);
     for (size_t i = 0; i < c.input.size(); ++i) s().Press(Key::kBackspace);
     ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), kInputRow) == InputRow(""); }))
         << s().Screen();

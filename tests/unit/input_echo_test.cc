@@ -30,7 +30,7 @@ class InputEchoTest : public ::testing::Test {
     fresh.Clear();
     freshWriter.Cursor = 3;
     InputEcho freshEcho;
-    freshEcho.Draw(freshWriter, styleInput, text);
+    freshEcho.Draw(freshWriter, styleInput, text, cursor);
     for (int y = 0; y < kHeight; ++y) {
       ASSERT_EQ(incremental.Row(y), fresh.Row(y)) << step << ", row " << y;
       for (int x = 0; x < kWidth; ++x) {
@@ -63,6 +63,7 @@ class InputEchoTest : public ::testing::Test {
   Printing p{incremental, style, Widths{}};
   InputEcho echo;
   std::u32string text;
+  std::size_t cursor = InputEcho::kAtEnd;
 };
 
 TEST_F(InputEchoTest, GrowingAndShrinkingOverSeveralRowsLeavesNothingStale) {
@@ -99,6 +100,40 @@ TEST_F(InputEchoTest, ShrinkingOffTheBottomBarAsksForThePageAgain) {
   EXPECT_EQ(incremental.Row(11), "  xxxxxxxx\u2588" + std::string(kWidth - 11, ' '));
   text.resize(10);
   EXPECT_TRUE(echo.Update(p, styleInput, text));
+}
+
+// The cursor inside the text: edits there, and moves of the cursor alone, leave the line as a
+// fresh drawing of it would be, the character under the cursor in reverse.
+TEST_F(InputEchoTest, EditsInsideTheTextLeaveNothingStale) {
+  incremental.SetStyle(kScreenDefaultStyle);
+  Start();
+  Type(U"abcdefghijklmnopqrstuvwxyz0123456789");
+  struct Step {
+    std::u32string text;
+    std::size_t cursor;
+  };
+  const Step steps[] = {
+      {U"abcdefghijklmnopqrstuvwxyz0123456789", 30},   // Left six times
+      {U"abcdefghijklmnopqrstuvwxyz0123X456789", 31},  // a character in the middle
+      {U"abcdefghijklmnopqrstuvwxyz0123456789", 30},   // Backspace
+      {U"abcdefghijklmnopqrstuvwxyz0123", 30},         // Ctrl-K
+      {U"日本abc", 0},                                 // wide characters, the cursor at the start
+      {U"日本abc", InputEcho::kAtEnd},                 // End
+      {U"", 0},                                        // Ctrl-U
+  };
+  for (const Step& step : steps) {
+    text = step.text;
+    cursor = step.cursor;
+    (void)echo.Update(p, styleInput, text, cursor);
+    ExpectSameAsFreshDraw("step to " + std::to_string(text.size()) + "/" + std::to_string(cursor));
+  }
+  // The character under the cursor in reverse, and no block.
+  text = U"abc";
+  cursor = 1;
+  (void)echo.Update(p, styleInput, text, cursor);
+  EXPECT_EQ(incremental.Row(3), "  abc" + std::string(kWidth - 5, ' '));
+  EXPECT_EQ(incremental.StyleAt(3, 3), (CellStyle{styleInput.bg, styleInput.fg, styleInput.bold}));
+  EXPECT_EQ(incremental.StyleAt(2, 3), styleInput);
 }
 
 }  // namespace

@@ -49,6 +49,16 @@ std::string Name(const Event& event) {
       return "Right";
     case KeyCode::kDelete:
       return "Delete";
+    case KeyCode::kCtrlA:
+      return "Ctrl-A";
+    case KeyCode::kCtrlE:
+      return "Ctrl-E";
+    case KeyCode::kCtrlK:
+      return "Ctrl-K";
+    case KeyCode::kCtrlU:
+      return "Ctrl-U";
+    case KeyCode::kCtrlW:
+      return "Ctrl-W";
     case KeyCode::kOther:
       return "other";
   }
@@ -107,8 +117,9 @@ const Case kCases[] = {
      {"a", "b", "\uFFFD", "\uFFFD", "\uFFFD", "c"},
      false},
     {"control keys",
-     "\r\b\x7F\x0C\x03\x01\n\t",
-     {"Enter", "Backspace", "DEL", "Ctrl-L", "Ctrl-C", "other", "other", "other"}},
+     "\r\b\x7F\x0C\x03\x01\x05\x0B\x15\x17\x02\n\t",
+     {"Enter", "Backspace", "DEL", "Ctrl-L", "Ctrl-C", "Ctrl-A", "Ctrl-E", "Ctrl-K", "Ctrl-U",
+      "Ctrl-W", "other", "other", "other"}},
     {"xterm cursor keys in both modes",
      "\x1B[A\x1BOB\x1B[C\x1BOD\x1B[H\x1BOF",
      {"Up", "Down", "Right", "Left", "Home", "End"}},

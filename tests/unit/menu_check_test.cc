@@ -118,6 +118,16 @@ const MenuCase kMenuCases[] = {
      "go at its end\n"
      "m.json:3:80: error: [2].Args[1].Placeholder: \"@X@\" is no word of Cli; the answer would "
      "go at its end\n"},
+    {"SecretOnTheCommandLine",
+     R"([{"Cli": "login", "Args": [{"Name": "-p", "Secret": true},)"
+     R"( {"Envar": "PASS", "Secret": true}, {"IsBoolean": true, "Secret": true}]}])",
+     "m.json:1:43: warning: [0].Args[0].Secret: without Envar the secret goes onto the command "
+     "line, which every user of the machine can read (ps); bind it to a variable with Envar\n"},
+    {"YesNoDefault",
+     R"([{"Cli": "ls", "Args": [{"IsBoolean": true, "Default": "yes"},)"
+     R"( {"IsBoolean": true, "Default": "N"}, {"Default": "anything"}]}])",
+     "m.json:1:56: error: [0].Args[0].Default: a yes/no argument (IsBoolean) takes \"y\" or "
+     "\"n\" as its Default, not \"yes\"\n"},
     {"TextAfterTheArray", "[]\nx", "m.json:2:1: warning: text after the first value is ignored\n"},
     // Well-formed, though the decoder reads them differently from how they are written.
     {"LoneSurrogate", R"([{"Cli": "ls", "Title": "a\ud83d"}])",
