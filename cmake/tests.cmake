@@ -10,6 +10,7 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 add_executable(vhtool_probe tests/helpers/probe.cc)
 
 set(VHTOOL_UNIT_TEST_SOURCES
+  tests/unit/answer_pattern_test.cc
   tests/unit/ascii_test.cc
   tests/unit/bounded_tail_test.cc
   tests/unit/cell_glyph_test.cc

@@ -42,6 +42,8 @@ struct Argument {
   // What the input line starts with, editable; on a yes/no argument "y" or "n", the answer that
   // Enter gives.
   std::string Default;
+  // A POSIX extended regular expression that the whole of each value typed must match.
+  std::string Pattern;
   std::optional<Answers> startingAnswers;
 };
 

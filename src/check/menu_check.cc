@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/answer_pattern.h"
 #include "base/ascii.h"
 #include "check/suggestion.h"
 #include "config/menu_definition.h"
@@ -315,6 +316,19 @@ class MenuChecker {
       if (text != "y" && text != "Y" && text != "n" && text != "N") {
         Error(answer->value.at, path + ".Default: a yes/no argument (IsBoolean) takes \"y\" or " +
                                     "\"n\" as its Default, not " + Quoted(text));
+      }
+    }
+    if (const JsonMember* pattern = fields.Get("Pattern");
+        pattern && pattern->value.kind == Kind::kString) {
+      if (const ErrorValue problem = PatternProblem(pattern->value.text)) {
+        Error(pattern->value.at, path + ".Pattern: " + Quoted(pattern->value.text) +
+                                     " is not an extended regular expression: " + *problem);
+      } else if (const JsonMember* answer = fields.Get("Default");
+                 answer && answer->value.kind == Kind::kString && !answer->value.text.empty() &&
+                 !fields.Flag("IsBoolean") &&
+                 !MatchesWhole(answer->value.text, pattern->value.text)) {
+        Error(answer->value.at, path + ".Default: " + Quoted(answer->value.text) +
+                                    " does not match the Pattern, so Enter would refuse it");
       }
     }
     if (fields.Flag("Secret") && !fields.Flag("IsBoolean") && fields.Text("Envar").empty()) {

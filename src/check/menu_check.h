@@ -13,7 +13,8 @@ namespace vhtool::check {
 // keys, entries that can do nothing, command lines with empty words or a program that
 // `probeProgram` cannot find, Args that are never asked, Value on a yes/no argument, Envar
 // names that are not variable names, a Placeholder that no word of Cli equals, a Secret that
-// would go onto the command line, and a yes/no Default other than y or n.
+// would go onto the command line, a yes/no Default other than y or n, and a Pattern that does not
+// compile or that the Default does not match.
 std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramProbe& probeProgram);
 
 }  // namespace vhtool::check

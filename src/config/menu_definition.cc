@@ -104,6 +104,7 @@ constexpr FieldDef<Argument> kArgumentFields[] = {
     {.name = "Multiple", .kind = FieldKind::kFlag, .flag = &Argument::Multiple},
     {.name = "Secret", .kind = FieldKind::kFlag, .flag = &Argument::Secret},
     {.name = "Default", .kind = FieldKind::kText, .text = &Argument::Default},
+    {.name = "Pattern", .kind = FieldKind::kText, .text = &Argument::Pattern},
 };
 
 // The names and kinds of a table, without its member pointers.

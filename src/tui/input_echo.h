@@ -31,6 +31,8 @@ class InputEcho {
   // True when the line had covered the last row, whose bottom bar the page must draw again.
   [[nodiscard]] bool Update(Printing& p, CellStyle style, std::u32string_view text,
                             std::size_t cursor = kAtEnd);
+  // The rows the line takes.
+  int Rows() const { return static_cast<int>(rowStarts_.size()); }
 
  private:
   // Where drawing resumes: a cell's byte offset in utf8_ and its column in its row.

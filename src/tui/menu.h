@@ -172,6 +172,8 @@ struct MenuContext {
   std::vector<std::string> deferredReports;
   // The input line of the prompt being shown.
   InputEcho echo;
+  // Why the prompt refused the answer typed, shown under its input line until the next key.
+  std::string promptProblem;
   // The word the tool was started through; an interactive command restarts the tool with it.
   std::string programPath;
   Menu menu;

@@ -10,6 +10,7 @@ namespace {
 // with the cursor after it.
 void StartAnswer(Menu& menu) {
   menu.runeBuffer.clear();
+  menu.context->promptProblem.clear();
   const Option* option = menu.CurrentOption();
   const auto index = static_cast<std::size_t>(menu.argIndex);
   if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/answer_pattern.h"
 #include "base/utf8.h"
 #include "tui/line_editing.h"
 #include "tui/menu.h"
@@ -62,13 +63,26 @@ void DrawPrompt(Menu& menu) {
   } else {
     p.BottomBar(argument.Multiple ? menu.ValueTextMultiple : menu.ValueText);
     std::u32string masked;
-    menu.context->echo.Draw(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor);
+    InputEcho& echo = menu.context->echo;
+    echo.Draw(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor);
+    if (!menu.context->promptProblem.empty()) {
+      const int inputRow = p.Cursor;
+      p.Cursor = inputRow + echo.Rows();
+      p.Putln(menu.context->promptProblem, false);
+      p.Cursor = inputRow;
+    }
   }
 }
 
 // The input line after a change of the buffer; the input loop shows it once the keys that have
 // arrived are all handled.
 void Echo(Menu& menu, const Argument& argument) {
+  // A refusal shown under the line goes with the next edit; the line may grow over its row.
+  if (!menu.context->promptProblem.empty()) {
+    menu.context->promptProblem.clear();
+    menu.showPrompt();
+    return;
+  }
   Printing& p = *menu.p;
   std::u32string masked;
   if (menu.context->echo.Update(p, p.style().Input, Shown(menu, argument, masked),
@@ -80,6 +94,12 @@ void Echo(Menu& menu, const Argument& argument) {
 // Enter on a value prompt.
 void TakeValue(Menu& menu, Argument& argument) {
   const std::string text = EncodeUtf8(menu.runeBuffer);
+  if (!text.empty() && !argument.Pattern.empty() && !MatchesWhole(text, argument.Pattern)) {
+    // The answer stays, to be mended; the pattern is the menu's, never the answer itself.
+    menu.context->promptProblem = "does not match " + argument.Pattern;
+    menu.showPrompt();
+    return;
+  }
   if (!text.empty()) {
     argument.Value.push_back(text);
     if (!argument.Multiple) {

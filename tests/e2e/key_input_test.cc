@@ -183,5 +183,35 @@ TEST(DefaultAnswerTest, TheLineStartsWithItAndEnterTakesIt) {
   EXPECT_EQ(fixture.ReadFile("got"), "-e\nerror\n-i\n-e\nerrxx\n-i\n");
 }
 
+// An answer that does not match the Pattern stays on the prompt, which says so; nothing runs until
+// it is mended.
+TEST(PatternAnswerTest, ARefusedAnswerStaysToBeMended) {
+  Fixture fixture;
+  fixture.WriteFile("record.sh", "printf '%s\\n' \"$@\" > got\n");
+  fixture.WriteProperties();
+  fixture.WriteConfig(R"([{"Title": "Port", "Cli": "sh ./record.sh", "Success": "Done.",
+    "Args": [{"Name": "-p", "Title": "Port", "Pattern": "[0-9]{1,5}"}]}])");
+  TerminalSession s(ToolOptions(fixture));
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Port"); })) << s.Screen();
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, s.Rows() - 1) == kValueBar; })) << s.Screen();
+  s.Type("80a");
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] {
+    return TrimmedRow(s, kInputRow) == "  80a" + std::string(kBlock) &&
+           TrimmedRow(s, kInputRow + 1) == "  does not match [0-9]{1,5}";
+  })) << s.Screen();
+  EXPECT_FALSE(fixture.Exists("got"));
+  // The next edit takes the refusal away.
+  s.Press(Key::kBackspace);
+  ASSERT_TRUE(s.WaitFor([&] {
+    return TrimmedRow(s, kInputRow) == "  80" + std::string(kBlock) &&
+           TrimmedRow(s, kInputRow + 1).empty();
+  })) << s.Screen();
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitForText("Done.")) << s.Screen();
+  EXPECT_EQ(fixture.ReadFile("got"), "-p\n80\n");
+}
+
 }  // namespace
 }  // namespace vhtool::e2e

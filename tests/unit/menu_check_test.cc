@@ -128,6 +128,13 @@ const MenuCase kMenuCases[] = {
      R"( {"IsBoolean": true, "Default": "N"}, {"Default": "anything"}]}])",
      "m.json:1:56: error: [0].Args[0].Default: a yes/no argument (IsBoolean) takes \"y\" or "
      "\"n\" as its Default, not \"yes\"\n"},
+    {"PatternAndItsDefault",
+     R"([{"Cli": "ss", "Args": [{"Pattern": "[0-9", "Default": "x"},)"
+     R"( {"Pattern": "[0-9]{1,5}", "Default": "80a"}, {"Pattern": "[0-9]+", "Default": "22"}]}])",
+     "m.json:1:37: error: [0].Args[0].Pattern: \"[0-9\" is not an extended regular expression: "
+     "Unmatched [, [^, [:, [., or [=\n"
+     "m.json:1:99: error: [0].Args[1].Default: \"80a\" does not match the Pattern, so Enter "
+     "would refuse it\n"},
     {"TextAfterTheArray", "[]\nx", "m.json:2:1: warning: text after the first value is ignored\n"},
     // Well-formed, though the decoder reads them differently from how they are written.
     {"LoneSurrogate", R"([{"Cli": "ls", "Title": "a\ud83d"}])",
