@@ -86,14 +86,6 @@ class PromptTest : public ToolTest {
     ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, kInputRow) == row; })) << s.Screen();
   }
 
-  // Enter after a value, on a prompt that asks again: the input line is empty once more.
-  void EnterAndWaitForEmptyInput() {
-    TerminalSession& s = *session_;
-    s.Press(Key::kEnter);
-    const std::string row = "  " + std::string(kBlock);
-    ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, kInputRow) == row; })) << s.Screen();
-  }
-
   // Sends keys that must change nothing, then checks that the page is what it was.
   void ExpectIgnored(const std::function<void()>& send) {
     TerminalSession& s = *session_;
@@ -292,9 +284,14 @@ constexpr std::string_view kSeveralValues = R"({
     {"Name": "--port", "Title": "Ports", "Description": "One port per answer",
      "Multiple": true}]})";
 
-std::string AllowPage() {
+// With the values given so far listed above the input line.
+std::string AllowPage(const std::vector<std::string>& given = {}) {
+  std::vector<std::string> rows = {
+      Title("Allow", "--port"), "", "  Opens ports", "", "  Ports:", "  One port per answer"};
+  for (const std::string& value : given) rows.push_back("  " + value);
+  rows.push_back("  " + std::string(kBlock));
   // The bar row is checked on its own, since its end is cut off by the screen's edge.
-  std::string page = ValuePage("Allow", "Opens ports", "--port", "Ports", "One port per answer");
+  std::string page = PageText(rows, kValueBar);
   return page.substr(0, page.rfind('\n') + 1);
 }
 
@@ -303,8 +300,8 @@ std::string WithoutBar(const std::string& screen) {
 }
 
 // The bar is drawn last, so a page whose bar is in is drawn whole.
-bool ShowsAllowPage(const TerminalSession& session) {
-  return WithoutBar(TrimmedScreen(session)) == AllowPage() &&
+bool ShowsAllowPage(const TerminalSession& session, const std::vector<std::string>& given = {}) {
+  return WithoutBar(TrimmedScreen(session)) == AllowPage(given) &&
          TrimmedRow(session, session.Rows() - 1).starts_with(kSeveralValuesBarStart);
 }
 
@@ -317,10 +314,19 @@ TEST_F(PromptTest, SeveralValuesPromptRefusesAnEmptyFirstAnswer) {
 
   ASSERT_NO_FATAL_FAILURE(ExpectIgnored([&] { s.Press(Key::kEnter); }));
 
+  // Each value given joins the list above the input line, greyed as answered.
+  std::vector<std::string> given;
   for (std::string_view value : {"a", "b", "c"}) {
-    ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho(value, value));
-    ASSERT_NO_FATAL_FAILURE(EnterAndWaitForEmptyInput());
-    EXPECT_EQ(WithoutBar(TrimmedScreen(s)), AllowPage());
+    const int inputRow = kInputRow + static_cast<int>(given.size());
+    s.Type(value);
+    ASSERT_TRUE(s.WaitFor([&] {
+      return TrimmedRow(s, inputRow) == "  " + std::string(value) + std::string(kBlock);
+    })) << s.Screen();
+    s.Press(Key::kEnter);
+    given.emplace_back(value);
+    ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s, given); })) << s.Screen();
+    EXPECT_EQ(s.At(2, inputRow).fg, 7);
+    EXPECT_TRUE(IsInputStyle(s.At(2, inputRow + 1)));
   }
   s.Press(Key::kEnter);
   const std::string option = FailedRunPage("Allow");
@@ -358,7 +364,8 @@ TEST_F(PromptTest, ValuesGivenInAnEarlierActivationAreDropped) {
   s.Press(Key::kEnter);
   ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s); })) << s.Screen();
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("a", "a"));
-  ASSERT_NO_FATAL_FAILURE(EnterAndWaitForEmptyInput());
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s, {"a"}); })) << s.Screen();
   ASSERT_NO_FATAL_FAILURE(PressAndExpectMenu(Key::kEscape));
 
   s.Press(Key::kEnter);
@@ -367,7 +374,8 @@ TEST_F(PromptTest, ValuesGivenInAnEarlierActivationAreDropped) {
   ASSERT_NO_FATAL_FAILURE(ExpectIgnored([&] { s.Press(Key::kEnter); }));
 
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("b", "b"));
-  ASSERT_NO_FATAL_FAILURE(EnterAndWaitForEmptyInput());
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s, {"b"}); })) << s.Screen();
   s.Press(Key::kEnter);
   const std::string option = FailedRunPage("Allow");
   EXPECT_EQ(WaitForScreen(s, option), option);
@@ -390,9 +398,10 @@ TEST_F(PromptTest, ValuesFromTheMenuDefinitionCountInEveryActivation) {
         "Allow");
   TerminalSession& s = *session_;
   const std::string option = FailedRunPage("Allow");
+  // The menu's own value is listed from the start.
   auto activate = [&] {
     s.Press(Key::kEnter);
-    ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s); })) << s.Screen();
+    ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s, {"22"}); })) << s.Screen();
   };
 
   ASSERT_NO_FATAL_FAILURE(activate());
@@ -401,8 +410,12 @@ TEST_F(PromptTest, ValuesFromTheMenuDefinitionCountInEveryActivation) {
   ASSERT_NO_FATAL_FAILURE(PressAndExpectMenu(Key::kEscape));
 
   ASSERT_NO_FATAL_FAILURE(activate());
-  ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("80", "80"));
-  ASSERT_NO_FATAL_FAILURE(EnterAndWaitForEmptyInput());
+  s.Type("80");
+  ASSERT_TRUE(s.WaitFor([&] {
+    return TrimmedRow(s, kInputRow + 1) == "  80" + std::string(kBlock);
+  })) << s.Screen();
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s, {"22", "80"}); })) << s.Screen();
   s.Press(Key::kEnter);
   ASSERT_EQ(WaitForScreen(s, option), option);
   ASSERT_NO_FATAL_FAILURE(PressAndExpectMenu(Key::kEnter));
@@ -488,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"SeveralValuesEscape",
                                 kSeveralArg,
                                 {{"a", kInputRow, "  a" + std::string(kBlock)},
-                                 {"\r", kInputRow, kEmptyInput}},
+                                 {"\r", kInputRow + 1, kEmptyInput}},
                                 Key::kEscape},
                       LeaveCase{"SecondArgumentEscape",
                                 kYesNoArg + ", " + kValueArg,
