@@ -69,6 +69,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/activation_test.cc
   tests/e2e/cells_test.cc
   tests/e2e/confirm_test.cc
+  tests/e2e/cursor_place_test.cc
   tests/e2e/detached_run.cc
   tests/e2e/harness_test.cc
   tests/e2e/interactive_test.cc

@@ -110,9 +110,11 @@ bool InputEcho::drawFrom(Printing& p, CellStyle style, std::size_t row, Resume f
     }
     if (cell.offset < blockOffset)
       lastRowCells_.push_back({from.offset + cell.offset, cell.column});
+    const bool atCursor = cell.offset >= blockOffset || underCursor(cell);
+    if (atCursor) place_ = {x_ + cell.column, top + cell.row, true};
     screen.SetContent(x_ + cell.column, top + cell.row, cell.runes[0],
                       std::u32string_view(cell.runes).substr(1),
-                      underCursor(cell) ? reversed : style);
+                      atCursor && !blockAtEnd ? reversed : style);
     rowEnd = cell.column + cell.width;
   }
   // The rest of the last row in the input's own style, as the writer pads it.

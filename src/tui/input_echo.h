@@ -33,6 +33,8 @@ class InputEcho {
                             std::size_t cursor = kAtEnd);
   // The rows the line takes.
   int Rows() const { return static_cast<int>(rowStarts_.size()); }
+  // Where input goes on the screen: the block, or the character under the cursor; shown.
+  CursorPlace Place() const { return place_; }
 
  private:
   // Where drawing resumes: a cell's byte offset in utf8_ and its column in its row.
@@ -53,6 +55,7 @@ class InputEcho {
   std::size_t cursorByte_ = std::string::npos;
   // Byte offset in utf8_ at which each row of the line starts; the first is 0.
   std::vector<std::size_t> rowStarts_{0};
+  CursorPlace place_;
   // The cells of the text (not the block) on the line's last row.
   std::vector<Resume> lastRowCells_;
 };

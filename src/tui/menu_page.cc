@@ -86,6 +86,8 @@ void DrawEntry(Menu& menu, const MenuPageLayout& layout, int index) {
   }
   p.Cursor = row;
   p.PutlnUntil(cellStyle, EntryLine(option), entriesEnd);
+  // A screen reader follows the terminal's cursor: it rests on the entry's first cell, unseen.
+  if (index == menu.Cursor) p.screen().SetCursorPlace({style.Indent, row, false});
 }
 
 void DrawMenu(Menu& menu) {

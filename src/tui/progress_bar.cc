@@ -36,7 +36,11 @@ void ProgressBar::Start() {
 void ProgressBar::drawText() {
   // Placed by its length in bytes, as the bar is by its fixed width.
   const int length = static_cast<int>(Text.size());
-  p_.putc(p_.style().Default, size_.width / 2 - length / 2 + 1, size_.height / 2 - 1, Text);
+  const int x = size_.width / 2 - length / 2 + 1;
+  const int y = size_.height / 2 - 1;
+  p_.putc(p_.style().Default, x, y, Text);
+  // On the text, unseen, for a screen reader; each frame's Show puts it back there.
+  p_.screen().SetCursorPlace({x, y, false});
 }
 
 void ProgressBar::drawFrame() {

@@ -80,6 +80,7 @@ void DrawPrompt(Menu& menu) {
     std::u32string masked;
     InputEcho& echo = menu.context->echo;
     echo.Draw(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor);
+    p.screen().SetCursorPlace(echo.Place());
     if (!menu.context->promptProblem.empty()) {
       const int inputRow = p.Cursor;
       p.Cursor = inputRow + echo.Rows();
@@ -100,9 +101,11 @@ void Echo(Menu& menu, const Argument& argument) {
   }
   Printing& p = *menu.p;
   std::u32string masked;
-  if (menu.context->echo.Update(p, p.style().Input, Shown(menu, argument, masked),
-                                menu.runeCursor)) {
+  InputEcho& echo = menu.context->echo;
+  if (echo.Update(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor)) {
     p.Repaint();
+  } else {
+    p.screen().SetCursorPlace(echo.Place());
   }
 }
 

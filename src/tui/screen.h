@@ -57,6 +57,15 @@ enum class KeyCode {
   kOther,
 };
 
+// Where the terminal's own cursor rests once a frame is shown: screen readers and braille
+// displays follow it, so it goes where the page's focus is even while it is not shown.
+struct CursorPlace {
+  int x = 0;
+  int y = 0;
+  bool visible = false;
+  bool operator==(const CursorPlace&) const = default;
+};
+
 struct Event {
   EventKind kind = EventKind::kNone;
   KeyCode key = KeyCode::kOther;
@@ -81,6 +90,9 @@ class Screen {
                           CellStyle style) = 0;
   virtual void Show() = 0;
   virtual void Sync() = 0;
+  // Where the cursor goes at the next Show or Sync, and after every one until changed; Clear puts
+  // it back hidden at the top left.
+  virtual void SetCursorPlace(CursorPlace place) = 0;
   // Blocks until the next event, or until `timeout` has passed (then kNone); no timeout waits for
   // as long as it takes. Never holds the screen's lock while it waits.
   virtual Event PollEvent(std::optional<std::chrono::milliseconds> timeout) = 0;

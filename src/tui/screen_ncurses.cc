@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -80,6 +81,7 @@ class NcursesScreen : public Screen {
                   CellStyle style) override;
   void Show() override;
   void Sync() override;
+  void SetCursorPlace(CursorPlace place) override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   bool InputPending() const override;
   void Fini() override;
@@ -96,6 +98,8 @@ class NcursesScreen : public Screen {
   std::optional<Event> takeEvent();
   // The size the terminal has now, given to ncurses.
   void takeNewSize();
+  // Puts ncurses' cursor where the terminal's must rest after the update.
+  void placeCursor();
 
   mutable std::mutex mutex_;
   SCREEN* screen_ = nullptr;
@@ -105,6 +109,8 @@ class NcursesScreen : public Screen {
   std::unique_ptr<ResizeWatch> resizes_;
   // A resize came while keys typed before it were still held; it follows them.
   bool resizeOwed_ = false;
+  CursorPlace cursorPlace_;
+  bool cursorShown_ = false;
   ColourMode colourMode_ = ColourMode::kNone;
   int colours_ = 0;
   // The writer's widths, so that the cells take exactly the columns the pages were laid out in.
@@ -114,6 +120,7 @@ class NcursesScreen : public Screen {
   std::optional<std::pair<std::pair<int, int>, int>> lastPair_;
   // Learnt while the screen is up, used after it has been given back.
   std::string clearSequence_;
+  std::string showCursor_;
 };
 
 void NcursesScreen::applyLocale(const CharsetDecision& charset) {
@@ -163,8 +170,12 @@ ErrorValue NcursesScreen::Init() {
   prepareKeyboard(charset);
 
   std::string restore;
-  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"})
+  // cnorm once more after rmcup: a terminal that keeps the cursor's visibility with a saved
+  // cursor position (DECSC, which ncurses uses around scrolling) brings a hidden cursor back
+  // when it leaves the alternate screen.
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup", "cnorm"})
     restore += Capability(capability);
+  showCursor_ = Capability("cnorm");
   ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, haveMode ? &savedMode : nullptr, restore);
   clearSequence_ = Capability("clear");
   return {};
@@ -223,7 +234,23 @@ void NcursesScreen::SetStyle(CellStyle style) {
 
 void NcursesScreen::Clear() {
   std::lock_guard lock(mutex_);
+  cursorPlace_ = {};
   if (screen_ != nullptr) ::werase(stdscr);
+}
+
+void NcursesScreen::SetCursorPlace(CursorPlace place) {
+  std::lock_guard lock(mutex_);
+  cursorPlace_ = place;
+}
+
+void NcursesScreen::placeCursor() {
+  const int x = std::clamp(cursorPlace_.x, 0, std::max(COLS - 1, 0));
+  const int y = std::clamp(cursorPlace_.y, 0, std::max(LINES - 1, 0));
+  ::wmove(stdscr, y, x);
+  if (cursorPlace_.visible != cursorShown_) {
+    ::curs_set(cursorPlace_.visible ? 1 : 0);
+    cursorShown_ = cursorPlace_.visible;
+  }
 }
 
 Size NcursesScreen::GetSize() const {
@@ -251,6 +278,7 @@ void NcursesScreen::SetContent(int x, int y, char32_t mainc, std::u32string_view
 void NcursesScreen::Show() {
   std::lock_guard lock(mutex_);
   if (screen_ == nullptr) return;
+  placeCursor();
   ::wnoutrefresh(stdscr);
   ::doupdate();
 }
@@ -259,6 +287,7 @@ void NcursesScreen::Sync() {
   std::lock_guard lock(mutex_);
   if (screen_ == nullptr) return;
   ::clearok(curscr, TRUE);
+  placeCursor();
   ::wnoutrefresh(stdscr);
   ::doupdate();
 }
@@ -351,6 +380,8 @@ void NcursesScreen::Fini() {
   if (screen_ == nullptr) return;
   resizes_.reset();
   ::endwin();
+  // Shown again after the alternate screen is left, whatever its saved state brings back.
+  std::fputs(showCursor_.c_str(), stdout);
   ::delscreen(screen_);
   screen_ = nullptr;
   pairs_.clear();

@@ -22,8 +22,19 @@ void MemoryScreen::SetStyle(CellStyle style) {
   defaultStyle_ = style;
 }
 
+void MemoryScreen::SetCursorPlace(CursorPlace place) {
+  std::lock_guard lock(mutex_);
+  cursorPlace_ = place;
+}
+
+CursorPlace MemoryScreen::cursorPlace() const {
+  std::lock_guard lock(mutex_);
+  return cursorPlace_;
+}
+
 void MemoryScreen::Clear() {
   std::lock_guard lock(mutex_);
+  cursorPlace_ = {};
   for (Cell_& cell : cells_) cell = Cell_{U" ", defaultStyle_};
 }
 

@@ -25,6 +25,7 @@ class MemoryScreen : public Screen {
                   CellStyle style) override;
   void Show() override;
   void Sync() override;
+  void SetCursorPlace(CursorPlace place) override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   bool InputPending() const override;
   void Fini() override;
@@ -33,6 +34,9 @@ class MemoryScreen : public Screen {
   void QueueKey(KeyCode key);
   void QueueRunes(std::u32string_view runes);
   void Resize(int width, int height);
+
+  // Where the terminal's cursor would rest.
+  CursorPlace cursorPlace() const;
 
   // What the row shows: each cell's characters, a wide character once.
   std::string Row(int y) const;
@@ -57,6 +61,7 @@ class MemoryScreen : public Screen {
   Widths widths_;
   CellStyle defaultStyle_;
   std::vector<Cell_> cells_;
+  CursorPlace cursorPlace_;
   std::deque<Event> events_;
   int shows_ = 0;
   int syncs_ = 0;
