@@ -62,16 +62,6 @@ class Input {
 
 // Both settings give 0, 1 or 2 columns, and the East-Asian one only ever widens a character from
 // one column to two.
-// The whole text decoded, one U+FFFD for every byte that begins no valid sequence.
-std::u32string DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
-    out.push_back(DecodeUtf8At(text, pos, length));
-  }
-  return out;
-}
-
 void CheckWidth(char32_t c) {
   const int narrow = Widths{false}.Of(c);
   const int wide = Widths{true}.Of(c);

@@ -48,7 +48,8 @@ ErrorValue PatternProblem(std::string_view pattern) {
 }
 
 bool MatchesWhole(std::string_view answer, std::string_view pattern) {
-  if (HoldsNul(answer) || PatternProblem(pattern)) return false;
+  if (HoldsNul(answer) || HoldsNul(pattern) || Regex(std::string(pattern)).Problem()) return false;
+  // Matches nothing when it does not compile.
   return Regex(Whole(pattern)).Matches(std::string(answer));
 }
 

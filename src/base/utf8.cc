@@ -54,6 +54,15 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+    out.push_back(DecodeUtf8At(text, pos, length));
+  }
+  return out;
+}
+
 std::string EncodeUtf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());

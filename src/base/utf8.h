@@ -26,6 +26,17 @@ constexpr std::size_t Utf8SequenceLength(unsigned char lead) {
 // values past U+10FFFF, cut-off sequences) becomes one U+FFFD.
 char32_t DecodeUtf8At(std::string_view text, std::size_t pos, std::size_t& length);
 
+// The whole text decoded as DecodeUtf8At does it, character by character.
+std::u32string DecodeUtf8(std::string_view text);
+
+// The bytes AppendUtf8 writes for `c`.
+constexpr std::size_t Utf8EncodedLength(char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 3;  // as U+FFFD
+  if (c < 0x80) return 1;
+  if (c < 0x800) return 2;
+  return c < 0x10000 ? 3 : 4;
+}
+
 // Encodes code points; values that UTF-8 cannot carry become U+FFFD.
 std::string EncodeUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t c);

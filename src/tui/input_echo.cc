@@ -28,7 +28,7 @@ void InputEcho::Draw(Printing& p, CellStyle style, std::u32string_view text, std
 
 bool InputEcho::drawAll(Printing& p, CellStyle style, std::u32string_view text,
                         std::size_t cursor) {
-  text_.assign(text);
+  runes_ = text.size();
   utf8_ = EncodeUtf8(text);
   cursorByte_ = std::string::npos;
   if (cursor < text.size()) cursorByte_ = EncodeUtf8(text.substr(0, cursor)).size();
@@ -36,20 +36,17 @@ bool InputEcho::drawAll(Printing& p, CellStyle style, std::u32string_view text,
 }
 
 bool InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor) {
-  const bool atEnd = cursor >= text.size();
-  const std::size_t kept = std::min(text_.size(), text.size());
-  const bool endOnly =
-      atEnd && cursorByte_ == std::string::npos &&
-      std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept), text_.begin());
-  // An edit inside the text, or a cursor that moved: everything after it may have moved too.
-  if (!endOnly) return drawAll(p, style, text, cursor);
-  while (text_.size() > text.size()) {
+  // An edit inside the text, or a cursor that moved: everything after it may have moved too. With
+  // the cursor at the end before and after, every edit is one there.
+  if (cursor < text.size() || cursorByte_ != std::string::npos) {
+    return drawAll(p, style, text, cursor);
+  }
+  while (runes_ > text.size()) {
     utf8_.resize(LastCodePoint(utf8_));
-    text_.pop_back();
+    --runes_;
   }
   const std::size_t changed = utf8_.size();
-  for (std::size_t i = text_.size(); i < text.size(); ++i) AppendUtf8(utf8_, text[i]);
-  text_.assign(text);
+  for (; runes_ < text.size(); ++runes_) AppendUtf8(utf8_, text[runes_]);
   // Cells before the change keep their places: every character of the text is followed by at
   // least the block, so each already had its wrap test. The first cell that can differ is the one
   // holding the character before the change (a mark may join it, or the block may now end there).
@@ -82,7 +79,7 @@ bool InputEcho::drawFrom(Printing& p, CellStyle style, std::size_t row, Resume f
   const auto underCursor = [&](const LaidOutCell& cell) {
     if (blockAtEnd || from.offset + cell.offset > cursorByte_) return false;
     std::size_t bytes = 0;
-    for (char32_t c : cell.runes) bytes += EncodeUtf8(std::u32string_view(&c, 1)).size();
+    for (char32_t c : cell.runes) bytes += Utf8EncodedLength(c);
     return cursorByte_ < from.offset + cell.offset + bytes;
   };
 

@@ -27,7 +27,8 @@ class InputEcho {
   // Draws the whole line at the writer's row cursor, which stays where it is; `cursor` is a code
   // point index in `text`.
   void Draw(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor = kAtEnd);
-  // Draws the line again after `text` or the cursor changed since the last Draw or Update.
+  // Draws the line again after `text` or the cursor changed since the last Draw or Update. While
+  // the cursor is at the end before and after, `text` must have changed there only.
   // True when the line had covered the last row, whose bottom bar the page must draw again.
   [[nodiscard]] bool Update(Printing& p, CellStyle style, std::u32string_view text,
                             std::size_t cursor = kAtEnd);
@@ -49,8 +50,8 @@ class InputEcho {
 
   int x_ = 0;
   int y_ = 0;
-  std::u32string text_;
-  std::string utf8_;  // text_ in UTF-8
+  std::size_t runes_ = 0;  // code points of the text in `utf8_`
+  std::string utf8_;
   // The byte offset in utf8_ of the character under the cursor; npos while it is at the end.
   std::size_t cursorByte_ = std::string::npos;
   // Byte offset in utf8_ at which each row of the line starts; the first is 0.

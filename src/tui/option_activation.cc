@@ -14,10 +14,7 @@ void StartAnswer(Menu& menu) {
   const Option* option = menu.CurrentOption();
   const auto index = static_cast<std::size_t>(menu.argIndex);
   if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {
-    const std::string& text = option->Args[index].Default;
-    for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
-      menu.runeBuffer.push_back(DecodeUtf8At(text, pos, length));
-    }
+    menu.runeBuffer = DecodeUtf8(option->Args[index].Default);
   }
   menu.runeCursor = menu.runeBuffer.size();
 }

@@ -21,14 +21,6 @@ Argument* CurrentArgument(Menu& menu) {
   return &option->Args[static_cast<std::size_t>(menu.argIndex)];
 }
 
-std::size_t CountCodePoints(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length, ++count) {
-    DecodeUtf8At(text, pos, length);
-  }
-  return count;
-}
-
 // The bar of a yes/no prompt whose Default Enter gives.
 constexpr std::string_view kBoolTextEnterYes =
     "Press Y for yes or N for No, ENTER for yes, ESC to cancel";
@@ -74,7 +66,7 @@ void DrawPrompt(Menu& menu) {
     // line, greyed as answered; a secret's as stars.
     if (argument.Multiple) {
       for (const std::string& value : argument.Value) {
-        p.PutlnDisable(argument.Secret ? std::string(CountCodePoints(value), '*') : value);
+        p.PutlnDisable(argument.Secret ? std::string(DecodeUtf8(value).size(), '*') : value);
       }
     }
     std::u32string masked;

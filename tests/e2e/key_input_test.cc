@@ -28,16 +28,28 @@ constexpr int kInputRow = 4;
 
 class KeyInputTest : public ToolTest {
  protected:
-  // Starts the tool in `lang` and opens the prompt.
-  void Open(std::string_view lang = "C.UTF-8") {
-    fixture_.WriteFile("record.sh", kRecorder);
+  // Starts the tool in `lang` on `menu`, whose commands run `recorder` as record.sh, and waits
+  // for the root menu with the cursor on `title`.
+  void StartOn(std::string_view recorder, std::string_view menu, std::string_view title,
+               std::string_view lang = "C.UTF-8") {
+    fixture_.WriteFile("record.sh", recorder);
     SessionOptions options = ToolOptions(fixture_);
     options.env["LANG"] = std::string(lang);
-    StartTool(kMenu, options);
-    ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Record"); })) << s().Screen();
+    StartTool(menu, options);
+    ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), title); })) << s().Screen();
+  }
+
+  // Enter on the entry under the cursor, up to its value prompt.
+  void OpenValuePrompt() {
     s().Press(Key::kEnter);
     ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), s().Rows() - 1) == kValueBar; }))
         << s().Screen();
+  }
+
+  // Starts the tool in `lang` and opens the prompt of kMenu.
+  void Open(std::string_view lang = "C.UTF-8") {
+    ASSERT_NO_FATAL_FAILURE(StartOn(kRecorder, kMenu, "Record", lang));
+    ASSERT_NO_FATAL_FAILURE(OpenValuePrompt());
   }
 
   // Enter on the prompt, then the word the command received.
@@ -131,16 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 // A secret is echoed as stars: no byte the tool writes holds it, yet the command gets it whole.
-TEST(SecretInputTest, NeverWrittenToTheTerminalButReceivedByTheCommand) {
-  Fixture fixture;
-  fixture.WriteFile("record.sh", "printf '%s' \"$PASSWORD\" > got\n");
-  fixture.WriteProperties();
-  fixture.WriteConfig(R"([{"Title": "Log in", "Cli": "sh ./record.sh", "Success": "In.",
-    "Args": [{"Title": "Password", "Envar": "PASSWORD", "Secret": true}]}])");
-  TerminalSession s(ToolOptions(fixture));
-  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Log in"); })) << s.Screen();
-  s.Press(Key::kEnter);
-  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, s.Rows() - 1) == kValueBar; })) << s.Screen();
+using SecretInputTest = KeyInputTest;
+
+TEST_F(SecretInputTest, NeverWrittenToTheTerminalButReceivedByTheCommand) {
+  ASSERT_NO_FATAL_FAILURE(StartOn("printf '%s' \"$PASSWORD\" > got\n",
+                                  R"([{"Title": "Log in", "Cli": "sh ./record.sh", "Success": "In.",
+    "Args": [{"Title": "Password", "Envar": "PASSWORD", "Secret": true}]}])",
+                                  "Log in"));
+  ASSERT_NO_FATAL_FAILURE(OpenValuePrompt());
+  TerminalSession& s = this->s();
   const std::string secret = "hunter2\u00E9";
   s.Type(secret);
   s.Press(Key::kBackspace);
@@ -149,20 +160,20 @@ TEST(SecretInputTest, NeverWrittenToTheTerminalButReceivedByTheCommand) {
   ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, kInputRow) == stars; })) << s.Screen();
   s.Press(Key::kEnter);
   ASSERT_TRUE(s.WaitForText("In.")) << s.Screen();
-  EXPECT_EQ(fixture.ReadFile("got"), "hunter2!");
+  EXPECT_EQ(fixture_.ReadFile("got"), "hunter2!");
   EXPECT_EQ(s.Output().find("hunter"), std::string::npos) << "the secret reached the terminal";
 }
 
 // A Default fills the input line: Enter takes it as it is, or edited.
-TEST(DefaultAnswerTest, TheLineStartsWithItAndEnterTakesIt) {
-  Fixture fixture;
-  fixture.WriteFile("record.sh", "printf '%s\\n' \"$@\" >> got\n");
-  fixture.WriteProperties();
-  fixture.WriteConfig(R"([{"Title": "Grep", "Cli": "sh ./record.sh", "Success": "Done.",
+using DefaultAnswerTest = KeyInputTest;
+
+TEST_F(DefaultAnswerTest, TheLineStartsWithItAndEnterTakesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartOn("printf '%s\\n' \"$@\" >> got\n",
+                                  R"([{"Title": "Grep", "Cli": "sh ./record.sh", "Success": "Done.",
     "Args": [{"Name": "-e", "Title": "Pattern", "Default": "error"},
-             {"Name": "-i", "Title": "Ignore case", "IsBoolean": true, "Default": "y"}]}])");
-  TerminalSession s(ToolOptions(fixture));
-  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Grep"); })) << s.Screen();
+             {"Name": "-i", "Title": "Ignore case", "IsBoolean": true, "Default": "y"}]}])",
+                                  "Grep"));
+  TerminalSession& s = this->s();
   for (const std::string_view edit : {"", "\x7f\x7fxx"}) {
     s.Press(Key::kEnter);
     ASSERT_TRUE(s.WaitFor([&] {
@@ -180,28 +191,27 @@ TEST(DefaultAnswerTest, TheLineStartsWithItAndEnterTakesIt) {
     s.Press(Key::kEscape);
     ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Grep"); })) << s.Screen();
   }
-  EXPECT_EQ(fixture.ReadFile("got"), "-e\nerror\n-i\n-e\nerrxx\n-i\n");
+  EXPECT_EQ(fixture_.ReadFile("got"), "-e\nerror\n-i\n-e\nerrxx\n-i\n");
 }
 
 // An answer that does not match the Pattern stays on the prompt, which says so; nothing runs until
 // it is mended.
-TEST(PatternAnswerTest, ARefusedAnswerStaysToBeMended) {
-  Fixture fixture;
-  fixture.WriteFile("record.sh", "printf '%s\\n' \"$@\" > got\n");
-  fixture.WriteProperties();
-  fixture.WriteConfig(R"([{"Title": "Port", "Cli": "sh ./record.sh", "Success": "Done.",
-    "Args": [{"Name": "-p", "Title": "Port", "Pattern": "[0-9]{1,5}"}]}])");
-  TerminalSession s(ToolOptions(fixture));
-  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Port"); })) << s.Screen();
-  s.Press(Key::kEnter);
-  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, s.Rows() - 1) == kValueBar; })) << s.Screen();
+using PatternAnswerTest = KeyInputTest;
+
+TEST_F(PatternAnswerTest, ARefusedAnswerStaysToBeMended) {
+  ASSERT_NO_FATAL_FAILURE(StartOn("printf '%s\\n' \"$@\" > got\n",
+                                  R"([{"Title": "Port", "Cli": "sh ./record.sh", "Success": "Done.",
+    "Args": [{"Name": "-p", "Title": "Port", "Pattern": "[0-9]{1,5}"}]}])",
+                                  "Port"));
+  ASSERT_NO_FATAL_FAILURE(OpenValuePrompt());
+  TerminalSession& s = this->s();
   s.Type("80a");
   s.Press(Key::kEnter);
   ASSERT_TRUE(s.WaitFor([&] {
     return TrimmedRow(s, kInputRow) == "  80a" + std::string(kBlock) &&
            TrimmedRow(s, kInputRow + 1) == "  does not match [0-9]{1,5}";
   })) << s.Screen();
-  EXPECT_FALSE(fixture.Exists("got"));
+  EXPECT_FALSE(fixture_.Exists("got"));
   // The next edit takes the refusal away.
   s.Press(Key::kBackspace);
   ASSERT_TRUE(s.WaitFor([&] {
@@ -210,7 +220,7 @@ TEST(PatternAnswerTest, ARefusedAnswerStaysToBeMended) {
   })) << s.Screen();
   s.Press(Key::kEnter);
   ASSERT_TRUE(s.WaitForText("Done.")) << s.Screen();
-  EXPECT_EQ(fixture.ReadFile("got"), "-p\n80\n");
+  EXPECT_EQ(fixture_.ReadFile("got"), "-p\n80\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace vhtool {
@@ -52,6 +53,16 @@ TEST(Utf8Test, EncodesAndReplacesWhatUtf8CannotCarry) {
   AppendUtf8(out, 0xD800);
   AppendUtf8(out, 0x110000);
   EXPECT_EQ(out, "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Utf8Test, WholeTextsDecodeAndEncodedLengthsMatchTheEncoder) {
+  EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xFF\xF0\x9F\x98\x80"), U"a\u00E9\uFFFD\U0001F600");
+  for (const char32_t c :
+       {U'a', U'\u00E9', U'\u20AC', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}}) {
+    std::string out;
+    AppendUtf8(out, c);
+    EXPECT_EQ(Utf8EncodedLength(c), out.size()) << static_cast<std::uint32_t>(c);
+  }
 }
 
 TEST(Utf8Test, ContinuationBytesAreTheTenPrefixedOnes) {
