@@ -19,6 +19,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/command_line_test.cc
   tests/unit/error_text_test.cc
   tests/unit/ini_test.cc
+  tests/unit/choice_list_test.cc
   tests/unit/input_echo_test.cc
   tests/unit/json_lenience_test.cc
   tests/unit/json_tree_test.cc
@@ -68,6 +69,7 @@ set(VHTOOL_E2E_HARNESS_SOURCES
 set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/activation_test.cc
   tests/e2e/cells_test.cc
+  tests/e2e/choice_prompt_test.cc
   tests/e2e/confirm_test.cc
   tests/e2e/cursor_place_test.cc
   tests/e2e/detached_run.cc

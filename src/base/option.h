@@ -44,6 +44,8 @@ struct Argument {
   std::string Default;
   // A POSIX extended regular expression that the whole of each value typed must match.
   std::string Pattern;
+  // When not empty, the only answers there are: the prompt lists them to pick from.
+  std::vector<std::string> Choices;
   std::optional<Answers> startingAnswers;
 };
 

@@ -292,6 +292,37 @@ class MenuChecker {
     return false;
   }
 
+  // A list of Choices is the only answers there are: it must offer one, on a prompt that reads a
+  // value, and the Default it starts on must be among them.
+  void CheckChoices(const ResolvedObject& fields, const std::string& path) {
+    const JsonMember* choices = fields.Get("Choices");
+    if (choices == nullptr || choices->value.kind != Kind::kArray) return;
+    if (fields.Flag("IsBoolean")) {
+      Error(choices->value.at,
+            path +
+                ".Choices: a yes/no argument (IsBoolean) is answered with Y or N, not from "
+                "Choices");
+      return;
+    }
+    const std::vector<JsonNode>& items = choices->value.items;
+    if (items.empty()) {
+      Error(choices->value.at,
+            path + ".Choices: the list is empty, so the prompt could take no answer");
+      return;
+    }
+    const JsonMember* answer = fields.Get("Default");
+    if (answer == nullptr || answer->value.kind != Kind::kString || answer->value.text.empty()) {
+      return;
+    }
+    const bool listed = std::any_of(items.begin(), items.end(), [&](const JsonNode& item) {
+      return item.kind == Kind::kString && item.text == answer->value.text;
+    });
+    if (!listed) {
+      Error(answer->value.at, path + ".Default: " + Quoted(answer->value.text) +
+                                  " is not one of the Choices, so the prompt cannot start on it");
+    }
+  }
+
   void CheckArgument(const JsonNode& argument, const std::string& path) {
     const ResolvedObject fields = Resolve(argument, ArgumentFieldList(), path, 0);
     if (const JsonMember* value = fields.Get("Value"); value && fields.Flag("IsBoolean")) {
@@ -331,6 +362,7 @@ class MenuChecker {
                                     " does not match the Pattern, so Enter would refuse it");
       }
     }
+    CheckChoices(fields, path);
     if (fields.Flag("Secret") && !fields.Flag("IsBoolean") && fields.Text("Envar").empty()) {
       Warn(fields.Get("Secret")->at,
            path +

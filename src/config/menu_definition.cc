@@ -105,6 +105,7 @@ constexpr FieldDef<Argument> kArgumentFields[] = {
     {.name = "Secret", .kind = FieldKind::kFlag, .flag = &Argument::Secret},
     {.name = "Default", .kind = FieldKind::kText, .text = &Argument::Default},
     {.name = "Pattern", .kind = FieldKind::kText, .text = &Argument::Pattern},
+    {.name = "Choices", .kind = FieldKind::kTextList, .texts = &Argument::Choices},
 };
 
 // The names and kinds of a table, without its member pointers.

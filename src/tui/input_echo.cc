@@ -16,37 +16,57 @@ std::size_t LastCodePoint(std::string_view text) {
   return pos;
 }
 
+std::size_t CellBytes(const LaidOutCell& cell) {
+  std::size_t bytes = 0;
+  for (char32_t c : cell.runes) bytes += Utf8EncodedLength(c);
+  return bytes;
+}
+
 }  // namespace
 
-void InputEcho::Draw(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor) {
+void InputEcho::Draw(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor,
+                     int rowsBelow) {
   x_ = p.EchoColumn();
   y_ = p.Cursor;
+  const int barRow = p.screen().GetSize().height - 1;
+  maxRows_ = static_cast<std::size_t>(std::max(0, barRow - rowsBelow - y_));
+  firstRow_ = 0;
+  shownRows_ = 0;
   rowStarts_.assign(1, 0);
   lastRowCells_.clear();
-  (void)drawAll(p, style, text, cursor);
+  drawAll(p, style, text, cursor);
 }
 
-bool InputEcho::drawAll(Printing& p, CellStyle style, std::u32string_view text,
+void InputEcho::drawAll(Printing& p, CellStyle style, std::u32string_view text,
                         std::size_t cursor) {
   runes_ = text.size();
-  utf8_ = EncodeUtf8(text);
+  text_ = EncodeUtf8(text);
+  textBytes_ = text_.size();
   cursorByte_ = std::string::npos;
-  if (cursor < text.size()) cursorByte_ = EncodeUtf8(text.substr(0, cursor)).size();
-  return drawFrom(p, style, 0, {0, 0});
+  if (cursor < text.size()) {
+    cursorByte_ = EncodeUtf8(text.substr(0, cursor)).size();
+  } else {
+    text_ += kInputBlock;
+  }
+  layOutFrom(p, style, 0, {0, 0});
 }
 
-bool InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor) {
+void InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor) {
   // An edit inside the text, or a cursor that moved: everything after it may have moved too. With
   // the cursor at the end before and after, every edit is one there.
   if (cursor < text.size() || cursorByte_ != std::string::npos) {
-    return drawAll(p, style, text, cursor);
+    drawAll(p, style, text, cursor);
+    return;
   }
+  text_.resize(textBytes_);
   while (runes_ > text.size()) {
-    utf8_.resize(LastCodePoint(utf8_));
+    text_.resize(LastCodePoint(text_));
     --runes_;
   }
-  const std::size_t changed = utf8_.size();
-  for (; runes_ < text.size(); ++runes_) AppendUtf8(utf8_, text[runes_]);
+  const std::size_t changed = text_.size();
+  for (; runes_ < text.size(); ++runes_) AppendUtf8(text_, text[runes_]);
+  textBytes_ = text_.size();
+  text_ += kInputBlock;
   // Cells before the change keep their places: every character of the text is followed by at
   // least the block, so each already had its wrap test. The first cell that can differ is the one
   // holding the character before the change (a mark may join it, or the block may now end there).
@@ -60,76 +80,107 @@ bool InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text, s
       from = cell;
     }
   }
-  return drawFrom(p, style, row, from);
+  layOutFrom(p, style, row, from);
 }
 
-bool InputEcho::drawFrom(Printing& p, CellStyle style, std::size_t row, Resume from) {
-  const std::size_t rowsBefore = rowStarts_.size();
-  rowStarts_.resize(row + 1);
-  if (from.column == 0) lastRowCells_.clear();
-  while (!lastRowCells_.empty() && lastRowCells_.back().offset >= from.offset) {
-    lastRowCells_.pop_back();
+void InputEcho::layOutFrom(Printing& p, CellStyle style, std::size_t row, Resume from) {
+  const std::size_t shownBefore = shownRows_;
+  drawCells(p, style, row, from, true);
+  // The rows in view moved: every one of them is drawn again.
+  if (scrollToCursor()) drawCells(p, style, firstRow_, {rowStarts_[firstRow_], 0}, false);
+  shownRows_ = std::min(rowStarts_.size() - firstRow_, maxRows_);
+  // Rows the line no longer reaches go back to the page's background.
+  Screen& screen = p.screen();
+  const int width = screen.GetSize().width;
+  for (std::size_t r = shownRows_; r < shownBefore; ++r) {
+    for (int col = 0; col < width; ++col) {
+      screen.SetContent(col, y_ + static_cast<int>(r), U' ', {}, kScreenDefaultStyle);
+    }
   }
-  std::string tail = utf8_.substr(from.offset);
+  place_ =
+      maxRows_ == 0 ? CursorPlace{} : CursorPlace{x_ + cursorColumn_, screenRow(cursorRow_), true};
+}
+
+void InputEcho::drawCells(Printing& p, CellStyle style, std::size_t row, Resume from, bool record) {
+  if (record) {
+    rowStarts_.resize(row + 1);
+    if (from.column == 0) lastRowCells_.clear();
+    while (!lastRowCells_.empty() && lastRowCells_.back().offset >= from.offset) {
+      lastRowCells_.pop_back();
+    }
+  }
   const bool blockAtEnd = cursorByte_ == std::string::npos;
-  if (blockAtEnd) tail += kInputBlock;
-  const std::size_t blockOffset = tail.size() - (blockAtEnd ? kInputBlock.size() : 0);
   // The character under a cursor inside the text shows it in reverse.
   const CellStyle reversed{style.bg, style.fg, style.bold};
-  const auto underCursor = [&](const LaidOutCell& cell) {
-    if (blockAtEnd || from.offset + cell.offset > cursorByte_) return false;
-    std::size_t bytes = 0;
-    for (char32_t c : cell.runes) bytes += Utf8EncodedLength(c);
-    return cursorByte_ < from.offset + cell.offset + bytes;
+  const auto atCursor = [&](const LaidOutCell& cell, std::size_t offset) {
+    if (blockAtEnd) return offset >= textBytes_;
+    return offset <= cursorByte_ && cursorByte_ < offset + CellBytes(cell);
   };
 
   Screen& screen = p.screen();
-  const Size size = screen.GetSize();
-  const auto blank = [&](int y, int fromColumn) {
-    for (int col = fromColumn; col < size.width; ++col) {
-      screen.SetContent(col, y, U' ', {}, kScreenDefaultStyle);
-    }
-  };
-  const int top = y_ + static_cast<int>(row);
+  const int width = screen.GetSize().width;
   // Laid out and drawn cell by cell as the writer's puts does, so that a key costs one cell or a
   // few; the margin of each row the line wraps over is blanked, which puts leaves as it was, so
   // that a block drawn there while it was the last cell does not stay behind.
-  CellLayout layout(tail, x_, size.width - p.style().Indent, p.widths(), from.column);
+  CellLayout layout(std::string_view(text_).substr(from.offset), x_, width - p.style().Indent,
+                    p.widths(), from.column);
   LaidOutCell cell;
   int rowEnd = from.column;
-  int lastRow = 0;
+  std::size_t lineRow = row;  // the row of the line the cells go to
   while (layout.Next(cell)) {
-    if (cell.row != lastRow) {
-      blank(top + lastRow, x_ + rowEnd);
-      lastRow = cell.row;
-      rowStarts_.push_back(from.offset + cell.offset);
-      lastRowCells_.clear();
+    const std::size_t cellRow = row + static_cast<std::size_t>(cell.row);
+    if (cellRow != lineRow) {
+      if (inView(lineRow)) {
+        for (int col = x_ + rowEnd; col < width; ++col) {
+          screen.SetContent(col, screenRow(lineRow), U' ', {}, kScreenDefaultStyle);
+        }
+      }
+      lineRow = cellRow;
+      // Only counting rows needs the cells past those in view.
+      if (!record && !inView(lineRow)) return;
+      if (record) {
+        rowStarts_.push_back(from.offset + cell.offset);
+        lastRowCells_.clear();
+      }
     }
-    if (cell.offset < blockOffset)
-      lastRowCells_.push_back({from.offset + cell.offset, cell.column});
-    const bool atCursor = cell.offset >= blockOffset || underCursor(cell);
-    if (atCursor) place_ = {x_ + cell.column, top + cell.row, true};
-    screen.SetContent(x_ + cell.column, top + cell.row, cell.runes[0],
-                      std::u32string_view(cell.runes).substr(1),
-                      atCursor && !blockAtEnd ? reversed : style);
+    const std::size_t offset = from.offset + cell.offset;
+    const bool cursorHere = atCursor(cell, offset);
+    if (record) {
+      if (offset < textBytes_) lastRowCells_.push_back({offset, cell.column});
+      if (cursorHere) {
+        cursorRow_ = cellRow;
+        cursorColumn_ = cell.column;
+      }
+    }
+    if (inView(cellRow)) {
+      screen.SetContent(x_ + cell.column, screenRow(cellRow), cell.runes[0],
+                        std::u32string_view(cell.runes).substr(1),
+                        cursorHere && !blockAtEnd ? reversed : style);
+    }
     rowEnd = cell.column + cell.width;
   }
   // The rest of the last row in the input's own style, as the writer pads it.
-  for (int col = x_ + rowEnd; col < size.width; ++col) {
-    screen.SetContent(col, top + lastRow, U' ', {}, style);
-  }
-  // Rows the line no longer reaches go back to the page's background; the bottom bar is the
-  // page's to draw again.
-  bool coveredLastRow = false;
-  for (std::size_t r = rowStarts_.size(); r < rowsBefore; ++r) {
-    const int y = y_ + static_cast<int>(r);
-    if (y >= size.height - 1) {
-      coveredLastRow = y == size.height - 1;
-      break;
+  if (inView(lineRow)) {
+    for (int col = x_ + rowEnd; col < width; ++col) {
+      screen.SetContent(col, screenRow(lineRow), U' ', {}, style);
     }
-    blank(y, 0);
   }
-  return coveredLastRow;
+}
+
+bool InputEcho::scrollToCursor() {
+  const std::size_t rows = rowStarts_.size();
+  std::size_t first = firstRow_;
+  if (maxRows_ == 0 || rows <= maxRows_) {
+    first = 0;
+  } else {
+    // No blank rows in view under the text while rows above it are out of view.
+    first = std::min(first, rows - maxRows_);
+    if (cursorRow_ < first) first = cursorRow_;
+    if (cursorRow_ >= first + maxRows_) first = cursorRow_ + 1 - maxRows_;
+  }
+  if (first == firstRow_) return false;
+  firstRow_ = first;
+  return true;
 }
 
 }  // namespace vhtool

@@ -15,47 +15,69 @@ inline constexpr std::string_view kInputBlock = "\u2588";
 
 // The input line of a value prompt: the typed text and its cursor, from the writer's row cursor
 // on, wrapped like any text. The cursor is the input block after the text while it is at the end,
-// and otherwise the character under it drawn in reverse. While the cursor stays at the end, a key
-// changes the text only there, so only the rows from the one that change touches are drawn again:
-// typing or pasting costs the same per key however long the input already is; an edit elsewhere
-// draws the line again whole. Rows the text wrapped over and rows it no longer reaches are blanked,
+// and otherwise the character under it drawn in reverse.
+//
+// The line keeps to the rows between its first and the bottom bar (less those the page keeps
+// under it): a longer text scrolls within them, a row at a time, so that the cursor's row is
+// always in view, and the rows never cover the bar.
+//
+// While the cursor stays at the end, a key changes the text only there, so only the cells from the
+// one that change touches are drawn again: typing or pasting costs the same per key however long
+// the input already is, until the line scrolls, which draws its rows again. An edit elsewhere lays
+// the line out again whole. Rows the text wrapped over and rows it no longer reaches are blanked,
 // so a growing or shrinking input leaves nothing stale behind.
 class InputEcho {
  public:
   static constexpr std::size_t kAtEnd = std::u32string_view::npos;
 
   // Draws the whole line at the writer's row cursor, which stays where it is; `cursor` is a code
-  // point index in `text`.
-  void Draw(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor = kAtEnd);
+  // point index in `text`. `rowsBelow` rows above the bottom bar are kept free for the page.
+  void Draw(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor = kAtEnd,
+            int rowsBelow = 0);
   // Draws the line again after `text` or the cursor changed since the last Draw or Update. While
   // the cursor is at the end before and after, `text` must have changed there only.
-  // True when the line had covered the last row, whose bottom bar the page must draw again.
-  [[nodiscard]] bool Update(Printing& p, CellStyle style, std::u32string_view text,
-                            std::size_t cursor = kAtEnd);
-  // The rows the line takes.
-  int Rows() const { return static_cast<int>(rowStarts_.size()); }
-  // Where input goes on the screen: the block, or the character under the cursor; shown.
+  void Update(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor = kAtEnd);
+  // The rows the line takes on the screen.
+  int Rows() const { return static_cast<int>(shownRows_); }
+  // Where input goes on the screen: the block, or the character under the cursor; shown, unless
+  // the screen has no row left for the line.
   CursorPlace Place() const { return place_; }
 
  private:
-  // Where drawing resumes: a cell's byte offset in utf8_ and its column in its row.
+  // Where laying out resumes: a cell's byte offset in text_ and its column in its row.
   struct Resume {
     std::size_t offset = 0;
     int column = 0;
   };
-  // Takes `text` and `cursor` over and draws the whole line again.
-  bool drawAll(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor);
-  // Lays out and draws the line from `from`, a cell in row `row` of it, on.
-  bool drawFrom(Printing& p, CellStyle style, std::size_t row, Resume from);
+  // Takes `text` and `cursor` over and lays the whole line out again.
+  void drawAll(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor);
+  // Lays the line out again from `from`, a cell in row `row` of it, drawing what is in view, and
+  // then scrolls to the cursor.
+  void layOutFrom(Printing& p, CellStyle style, std::size_t row, Resume from);
+  // Draws the cells from `from` in row `row` on, up to the end of the rows in view. With `record`,
+  // the rows are counted anew as they go, and the cursor's place and the last row's cells noted.
+  void drawCells(Printing& p, CellStyle style, std::size_t row, Resume from, bool record);
+  // Moves the rows in view so that the cursor's is among them; true when they moved.
+  bool scrollToCursor();
+  bool inView(std::size_t row) const { return row >= firstRow_ && row < firstRow_ + maxRows_; }
+  int screenRow(std::size_t row) const { return y_ + static_cast<int>(row - firstRow_); }
 
   int x_ = 0;
   int y_ = 0;
-  std::size_t runes_ = 0;  // code points of the text in `utf8_`
-  std::string utf8_;
-  // The byte offset in utf8_ of the character under the cursor; npos while it is at the end.
+  std::size_t maxRows_ = 0;   // rows the line may take on the screen
+  std::size_t firstRow_ = 0;  // the line's first row in view
+  std::size_t shownRows_ = 0;
+  std::size_t runes_ = 0;  // code points of the typed text
+  // The typed text in UTF-8, followed by the block while the cursor is at the end.
+  std::string text_;
+  std::size_t textBytes_ = 0;  // the typed text's bytes in text_
+  // The byte offset in text_ of the character under the cursor; npos while it is at the end.
   std::size_t cursorByte_ = std::string::npos;
-  // Byte offset in utf8_ at which each row of the line starts; the first is 0.
+  // Byte offset in text_ at which each row of the line starts; the first is 0.
   std::vector<std::size_t> rowStarts_{0};
+  // The cursor's row in the line and its column.
+  std::size_t cursorRow_ = 0;
+  int cursorColumn_ = 0;
   CursorPlace place_;
   // The cells of the text (not the block) on the line's last row.
   std::vector<Resume> lastRowCells_;

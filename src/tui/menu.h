@@ -9,7 +9,7 @@
 //   event_manager.cc          nextKey, EventManager, RunLoops
 //   option_activation.cc      activate, ShowOption, runOption, NextArgument, leaveSubMenu
 //   event_command_manager.cc  EventCommandManager, backToMenu
-//   prompt_page.cc            showPrompt, answerPrompt
+//   prompt_page.cc            showPrompt, answerPrompt (choice_prompt.cc: prompts with Choices)
 //   confirm_page.cc           showConfirm, answerConfirm
 //   run_command.cc            RunCommand
 //   interactive.cc            runInteractive
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/option.h"
+#include "tui/choice_list.h"
 #include "tui/input_echo.h"
 #include "tui/menu_scroll.h"
 #include "tui/printing.h"
@@ -174,6 +175,8 @@ struct MenuContext {
   InputEcho echo;
   // Why the prompt refused the answer typed, shown under its input line until the next key.
   std::string promptProblem;
+  // The answers a prompt with Choices offers, as its filter line narrows them.
+  ChoiceList choices;
   // The word the tool was started through; an interactive command restarts the tool with it.
   std::string programPath;
   Menu menu;

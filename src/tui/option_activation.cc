@@ -7,14 +7,20 @@ namespace vhtool {
 namespace {
 
 // The input line of the argument at argIndex as it first comes up: its Default, if it has one,
-// with the cursor after it.
+// with the cursor after it. With Choices the line is the list's filter, and starts empty; the
+// Default is the choice highlighted.
 void StartAnswer(Menu& menu) {
   menu.runeBuffer.clear();
   menu.context->promptProblem.clear();
   const Option* option = menu.CurrentOption();
   const auto index = static_cast<std::size_t>(menu.argIndex);
   if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {
-    menu.runeBuffer = DecodeUtf8(option->Args[index].Default);
+    const Argument& argument = option->Args[index];
+    if (argument.Choices.empty()) {
+      menu.runeBuffer = DecodeUtf8(argument.Default);
+    } else {
+      menu.context->choices.Reset(argument.Choices, argument.Default);
+    }
   }
   menu.runeCursor = menu.runeBuffer.size();
 }

@@ -6,6 +6,7 @@
 
 #include "base/answer_pattern.h"
 #include "base/utf8.h"
+#include "tui/choice_prompt.h"
 #include "tui/line_editing.h"
 #include "tui/menu.h"
 
@@ -61,22 +62,36 @@ void DrawPrompt(Menu& menu) {
     const std::optional<bool> answer = DefaultAnswer(argument);
     p.BottomBar(!answer ? menu.BoolText : *answer ? kBoolTextEnterYes : kBoolTextEnterNo);
   } else {
-    p.BottomBar(argument.Multiple ? menu.ValueTextMultiple : menu.ValueText);
+    if (!argument.Choices.empty()) {
+      p.BottomBar(argument.Multiple ? kChoiceTextMultiple : kChoiceText);
+    } else {
+      p.BottomBar(argument.Multiple ? menu.ValueTextMultiple : menu.ValueText);
+    }
     // The values given so far, the menu's own first, each on a row of its own above the input
-    // line, greyed as answered; a secret's as stars.
+    // line, greyed as answered; a secret's as stars. They leave the input line a row at least,
+    // and the row of a refusal under it.
+    const std::string& problem = menu.context->promptProblem;
+    const int rowsBelow = problem.empty() ? 0 : 1;
+    const int barRow = p.screen().GetSize().height - 1;
     if (argument.Multiple) {
       for (const std::string& value : argument.Value) {
-        p.PutlnDisable(argument.Secret ? std::string(DecodeUtf8(value).size(), '*') : value);
+        p.PutlnUntil(p.style().Disable,
+                     argument.Secret ? std::string(DecodeUtf8(value).size(), '*') : value,
+                     barRow - 1 - rowsBelow);
       }
+    }
+    if (!argument.Choices.empty()) {
+      DrawChoices(menu, argument);
+      return;
     }
     std::u32string masked;
     InputEcho& echo = menu.context->echo;
-    echo.Draw(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor);
+    echo.Draw(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor, rowsBelow);
     p.screen().SetCursorPlace(echo.Place());
-    if (!menu.context->promptProblem.empty()) {
+    if (!problem.empty()) {
       const int inputRow = p.Cursor;
       p.Cursor = inputRow + echo.Rows();
-      p.Putln(menu.context->promptProblem, false);
+      p.PutlnUntil(p.style().Default, problem, barRow);
       p.Cursor = inputRow;
     }
   }
@@ -85,7 +100,7 @@ void DrawPrompt(Menu& menu) {
 // The input line after a change of the buffer; the input loop shows it once the keys that have
 // arrived are all handled.
 void Echo(Menu& menu, const Argument& argument) {
-  // A refusal shown under the line goes with the next edit; the line may grow over its row.
+  // A refusal shown under the line goes with the next edit, and the line gets its row back.
   if (!menu.context->promptProblem.empty()) {
     menu.context->promptProblem.clear();
     menu.showPrompt();
@@ -94,11 +109,8 @@ void Echo(Menu& menu, const Argument& argument) {
   Printing& p = *menu.p;
   std::u32string masked;
   InputEcho& echo = menu.context->echo;
-  if (echo.Update(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor)) {
-    p.Repaint();
-  } else {
-    p.screen().SetCursorPlace(echo.Place());
-  }
+  echo.Update(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor);
+  p.screen().SetCursorPlace(echo.Place());
 }
 
 // Enter on a value prompt.
@@ -176,6 +188,8 @@ void Menu::answerPrompt(const Event& event) {
   if (argument == nullptr) return;
   if (argument->IsBoolean) {
     AnswerYesNo(*this, *argument, event);
+  } else if (!argument->Choices.empty()) {
+    AnswerChoice(*this, *argument, event);
   } else {
     AnswerValue(*this, *argument, event);
   }

@@ -194,6 +194,29 @@ TEST_F(DefaultAnswerTest, TheLineStartsWithItAndEnterTakesIt) {
   EXPECT_EQ(fixture_.ReadFile("got"), "-e\nerror\n-i\n-e\nerrxx\n-i\n");
 }
 
+// An answer longer than the rows above the bottom bar scrolls within them: the bar stays, the end
+// of the text is in view while typing goes on there, the start after Home, and the command
+// receives every character.
+TEST_F(KeyInputTest, ALongAnswerScrollsAboveTheBottomBar) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  std::string typed;
+  for (int i = 0; i < 3000; ++i) typed += static_cast<char>('a' + i % 26);
+  typed += "END";
+  s().Type(typed);
+  const int barRow = s().Rows() - 1;
+  ASSERT_TRUE(s().WaitFor([&] {
+    const std::string above = TrimmedRow(s(), barRow - 1);
+    return above.ends_with("END" + std::string(kBlock)) && TrimmedRow(s(), barRow) == kValueBar;
+  })) << s().Screen();
+  EXPECT_EQ(s().Cursor().y, barRow - 1);
+  s().Press(Key::kHome);
+  ASSERT_TRUE(s().WaitFor([&] {
+    return TrimmedRow(s(), kInputRow).starts_with("  abcdefgh") && s().Cursor().y == kInputRow &&
+           TrimmedRow(s(), barRow) == kValueBar;
+  })) << s().Screen();
+  EXPECT_EQ(EnterAndReceive(), typed);
+}
+
 // An answer that does not match the Pattern stays on the prompt, which says so; nothing runs until
 // it is mended.
 using PatternAnswerTest = KeyInputTest;

@@ -45,7 +45,7 @@ class InputEchoTest : public ::testing::Test {
   void Type(std::u32string_view runes) {
     for (char32_t c : runes) {
       text.push_back(c);
-      EXPECT_FALSE(echo.Update(p, styleInput, text));
+      echo.Update(p, styleInput, text);
       ExpectSameAsFreshDraw("typed up to " + std::to_string(text.size()));
     }
   }
@@ -53,7 +53,7 @@ class InputEchoTest : public ::testing::Test {
   void Erase(std::size_t count) {
     for (std::size_t i = 0; i < count && !text.empty(); ++i) {
       text.pop_back();
-      EXPECT_FALSE(echo.Update(p, styleInput, text));
+      echo.Update(p, styleInput, text);
       ExpectSameAsFreshDraw("erased down to " + std::to_string(text.size()));
     }
   }
@@ -89,17 +89,58 @@ TEST_F(InputEchoTest, TheBlockInTheMarginMovesOnWithTheText) {
   EXPECT_EQ(incremental.StyleAt(18, 3), kScreenDefaultStyle);
 }
 
-TEST_F(InputEchoTest, ShrinkingOffTheBottomBarAsksForThePageAgain) {
+// Rows 3 to 10 are the line's; row 11 is the bottom bar's. A longer text scrolls within them a row
+// at a time, its last rows in view while typing goes on at the end.
+TEST_F(InputEchoTest, ALongTextScrollsWithinItsRowsAndLeavesTheBarAlone) {
   incremental.SetStyle(kScreenDefaultStyle);
-  p.Cursor = 9;
+  Start();
+  std::u32string letters;
+  for (int i = 0; i < 190; ++i) letters.push_back(static_cast<char32_t>(U'a' + i % 26));
+  Type(letters);  // 12 rows of 16 columns: the first four scrolled out of view
+  EXPECT_EQ(incremental.Row(11), std::string(kWidth, ' '));
+  EXPECT_EQ(echo.Rows(), 8);
+  EXPECT_EQ(echo.Place(), (CursorPlace{2 + 190 % 16, 10, true}));
+  EXPECT_EQ(incremental.Row(3).substr(2, 3), "mno");  // the fifth row starts at letter 64
+  Erase(150);  // back to three rows, from the line's first row
+  EXPECT_EQ(incremental.Row(3).substr(2, 3), "abc");
+  EXPECT_EQ(echo.Rows(), 3);
+}
+
+TEST_F(InputEchoTest, TheRowsInViewFollowTheCursor) {
+  incremental.SetStyle(kScreenDefaultStyle);
+  Start();
+  for (int i = 0; i < 16 * 12; ++i) text.push_back(static_cast<char32_t>(U'a' + i / 16));
+  echo.Update(p, styleInput, text);  // rows "aaa…" to "lll…", the block in the margin
+  EXPECT_EQ(incremental.Row(3).substr(2, 1), "e");
+  // Home: the line's first row at the top, the cursor on it.
+  echo.Update(p, styleInput, text, 0);
+  EXPECT_EQ(incremental.Row(3).substr(2, 1), "a");
+  EXPECT_EQ(incremental.Row(10).substr(2, 1), "h");
+  EXPECT_EQ(echo.Place(), (CursorPlace{2, 3, true}));
+  // Down to the row under the last in view: the rows move by one.
+  echo.Update(p, styleInput, text, 16 * 8);
+  EXPECT_EQ(incremental.Row(3).substr(2, 1), "b");
+  EXPECT_EQ(incremental.Row(10).substr(2, 1), "i");
+  EXPECT_EQ(echo.Place(), (CursorPlace{2, 10, true}));
+  // Up within the rows in view moves nothing.
+  echo.Update(p, styleInput, text, 16 * 5);
+  EXPECT_EQ(incremental.Row(3).substr(2, 1), "b");
+  EXPECT_EQ(echo.Place(), (CursorPlace{2, 7, true}));
+  // End: the block's row last in view, as a fresh drawing has it.
+  cursor = InputEcho::kAtEnd;
+  echo.Update(p, styleInput, text, cursor);
+  ExpectSameAsFreshDraw("End");
+  EXPECT_EQ(incremental.Row(11), std::string(kWidth, ' '));
+}
+
+TEST_F(InputEchoTest, WithNoRowLeftAboveTheBarNothingIsDrawn) {
+  incremental.SetStyle(kScreenDefaultStyle);
+  p.Cursor = 11;
+  text = U"abc";
   echo.Draw(p, styleInput, text);
-  for (int i = 0; i < 40; ++i) {
-    text.push_back(U'x');
-    (void)echo.Update(p, styleInput, text);
-  }
-  EXPECT_EQ(incremental.Row(11), "  xxxxxxxx\u2588" + std::string(kWidth - 11, ' '));
-  text.resize(10);
-  EXPECT_TRUE(echo.Update(p, styleInput, text));
+  EXPECT_EQ(incremental.Row(11), std::string(kWidth, ' '));
+  EXPECT_FALSE(echo.Place().visible);
+  EXPECT_EQ(echo.Rows(), 0);
 }
 
 // The cursor inside the text: edits there, and moves of the cursor alone, leave the line as a
@@ -124,7 +165,7 @@ TEST_F(InputEchoTest, EditsInsideTheTextLeaveNothingStale) {
   for (const Step& step : steps) {
     text = step.text;
     cursor = step.cursor;
-    (void)echo.Update(p, styleInput, text, cursor);
+    echo.Update(p, styleInput, text, cursor);
     ExpectSameAsFreshDraw("step to " + std::to_string(text.size()) + "/" + std::to_string(cursor));
   }
   // The character under the cursor in reverse, and no block.

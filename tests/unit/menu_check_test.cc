@@ -135,6 +135,16 @@ const MenuCase kMenuCases[] = {
      "Unmatched [, [^, [:, [., or [=\n"
      "m.json:1:99: error: [0].Args[1].Default: \"80a\" does not match the Pattern, so Enter "
      "would refuse it\n"},
+    {"Choices",
+     R"([{"Cli": "journalctl", "Args": [{"Choices": []}, {"IsBoolean": true, "Choices": ["y"]},)"
+     R"( {"Choices": ["info", "debug"], "Default": "warn"},)"
+     R"( {"Choices": ["info", "debug"], "Default": "debug"}]}])",
+     "m.json:1:45: error: [0].Args[0].Choices: the list is empty, so the prompt could take no "
+     "answer\n"
+     "m.json:1:81: error: [0].Args[1].Choices: a yes/no argument (IsBoolean) is answered with Y "
+     "or N, not from Choices\n"
+     "m.json:1:131: error: [0].Args[2].Default: \"warn\" is not one of the Choices, so the "
+     "prompt cannot start on it\n"},
     {"TextAfterTheArray", "[]\nx", "m.json:2:1: warning: text after the first value is ignored\n"},
     // Well-formed, though the decoder reads them differently from how they are written.
     {"LoneSurrogate", R"([{"Cli": "ls", "Title": "a\ud83d"}])",
