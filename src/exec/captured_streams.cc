@@ -23,15 +23,18 @@ constexpr std::chrono::milliseconds kCheckPeriod{50};
 constexpr std::chrono::milliseconds kEndingCheckPeriod{5};
 
 // Stops the command's process group once a stop is requested: SIGTERM, then SIGKILL when the
-// command outlives the grace period. A command that has already ended is left alone, and with it
+// command outlives the grace period or a kill is requested. A command that has already ended is left alone, and with it
 // whatever it left running.
 class GroupStop {
  public:
   explicit GroupStop(const ChildProcess& child) : child_(child) {}
 
-  void Update(bool requested, bool ended, Clock::time_point now) {
+  void Update(bool requested, bool killNow, bool ended, Clock::time_point now) {
     if (!requested || ended || killed_) return;
-    if (!terminated_) {
+    if (killNow) {
+      child_.SignalGroup(SIGKILL);
+      killed_ = true;
+    } else if (!terminated_) {
       child_.SignalGroup(SIGTERM);
       terminated_ = true;
       terminatedAt_ = now;
@@ -69,7 +72,7 @@ std::string ReadCapturedStreams(const ChildProcess& child, int output_fd, int er
       ended = true;
       endedAt = now;
     }
-    stop.Update(output.CancelRequested(), ended, now);
+    stop.Update(output.CancelRequested(), output.KillRequested(), ended, now);
     const bool bothAtEnd = streams[0].fd < 0 && streams[1].fd < 0;
     if (ended && (bothAtEnd || now - endedAt >= kDrainLimit)) break;
     // Once the command has ended, only what is already in the pipes is read.

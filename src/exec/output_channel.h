@@ -22,11 +22,16 @@ class OutputChannel {
   // Ends the channel; a second call does nothing.
   void Close();
 
-  // The receiver asks the sender to stop what produces the strings; the channel stays open, so
-  // that what is sent meanwhile still arrives. The sender looks at CancelRequested on its own
-  // schedule.
+  // The receiver asks the sender to stop what produces the strings: Cancel gently, with time to
+  // end in good order; Kill at once, as a second request does. The channel stays open, so that
+  // what is sent meanwhile still arrives. The sender looks at the requests on its own schedule.
   void Cancel() { cancelled_.store(true); }
+  void Kill() {
+    killed_.store(true);
+    cancelled_.store(true);
+  }
   bool CancelRequested() const { return cancelled_.load(); }
+  bool KillRequested() const { return killed_.load(); }
 
  private:
   std::mutex mutex_;
@@ -34,6 +39,7 @@ class OutputChannel {
   std::optional<std::string> slot_;
   bool closed_ = false;
   std::atomic<bool> cancelled_{false};
+  std::atomic<bool> killed_{false};
 };
 
 }  // namespace vhtool
