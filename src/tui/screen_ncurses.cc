@@ -118,6 +118,20 @@ class NcursesScreen : public Screen {
   LocaleGlyphs glyphs_;
   std::map<std::pair<int, int>, int> pairs_;
   std::optional<std::pair<std::pair<int, int>, int>> lastPair_;
+  // What each cell was last given, so that a cell drawn again as it stands costs nothing: pages
+  // draw whole rows and their padding, of which a key changes a few cells. A cell that a wide
+  // character covered or split is forgotten, as is every cell after a clear or a resize.
+  struct KnownCell {
+    bool known = false;
+    bool wide = false;
+    char32_t mainc = 0;
+    std::u32string combining;
+    CellStyle style;
+  };
+  KnownCell* knownCell(int x, int y);
+  void forgetCells();
+  std::vector<KnownCell> knownCells_;
+  int knownWidth_ = 0;
   // Learnt while the screen is up, used after it has been given back.
   std::string clearSequence_;
   std::string showCursor_;
@@ -235,7 +249,22 @@ void NcursesScreen::SetStyle(CellStyle style) {
 void NcursesScreen::Clear() {
   std::lock_guard lock(mutex_);
   cursorPlace_ = {};
+  forgetCells();
   if (screen_ != nullptr) ::werase(stdscr);
+}
+
+void NcursesScreen::forgetCells() {
+  knownCells_.clear();
+  knownWidth_ = 0;
+}
+
+NcursesScreen::KnownCell* NcursesScreen::knownCell(int x, int y) {
+  if (knownWidth_ != COLS || knownCells_.size() != static_cast<std::size_t>(COLS) * LINES) {
+    knownCells_.assign(static_cast<std::size_t>(COLS) * LINES, KnownCell{});
+    knownWidth_ = COLS;
+  }
+  if (x < 0 || y < 0 || x >= COLS || y >= LINES) return nullptr;
+  return &knownCells_[static_cast<std::size_t>(y) * COLS + x];
 }
 
 void NcursesScreen::SetCursorPlace(CursorPlace place) {
@@ -263,6 +292,10 @@ void NcursesScreen::SetContent(int x, int y, char32_t mainc, std::u32string_view
                                CellStyle style) {
   std::lock_guard lock(mutex_);
   if (screen_ == nullptr || x < 0 || y < 0 || x >= COLS || y >= LINES) return;
+  KnownCell& known = *knownCell(x, y);
+  if (known.known && known.mainc == mainc && known.style == style && known.combining == combining) {
+    return;
+  }
   const DrawnCell drawn = DecideCell(mainc, combining, widths_, glyphs_, x == COLS - 1);
   cchar_t cell;
   if (!makeCell(cell, drawn.text, style, drawn.reverse)) {
@@ -273,6 +306,21 @@ void NcursesScreen::SetContent(int x, int y, char32_t mainc, std::u32string_view
   // A wide character replaced by "?" keeps both of its columns, so that the terminal's cursor
   // and ncurses' idea of it advance exactly as the writer's layout did.
   if (drawn.repeat == 2 && x + 1 < COLS) ::mvwadd_wch(stdscr, y, x + 1, &cell);
+
+  // A wide character before this cell has just been split, which blanks it; one drawn here covers
+  // the next cell, or replaces the one that did.
+  if (KnownCell* before = knownCell(x - 1, y); before != nullptr && before->wide) {
+    before->known = false;
+  }
+  const bool wide = drawn.repeat == 2 || widths_.Of(mainc) == 2;
+  if (KnownCell* after = knownCell(x + 1, y); after != nullptr && (wide || known.wide)) {
+    after->known = false;
+  }
+  known.known = true;
+  known.wide = wide;
+  known.mainc = mainc;
+  known.combining.assign(combining);
+  known.style = style;
 }
 
 void NcursesScreen::Show() {
@@ -297,6 +345,7 @@ void NcursesScreen::takeNewSize() {
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     ::resizeterm(size.ws_row, size.ws_col);
   }
+  forgetCells();
 }
 
 std::optional<Event> NcursesScreen::takeEvent() {
@@ -379,6 +428,7 @@ void NcursesScreen::Fini() {
   std::lock_guard lock(mutex_);
   if (screen_ == nullptr) return;
   resizes_.reset();
+  forgetCells();
   ::endwin();
   // Shown again after the alternate screen is left, whatever its saved state brings back.
   std::fputs(showCursor_.c_str(), stdout);
