@@ -31,8 +31,15 @@ std::string FoldCase(std::string_view text) {
 void ChoiceList::Reset(std::vector<std::string> choices, std::string_view highlighted) {
   choices_ = std::move(choices);
   folded_.clear();
-  folded_.reserve(choices_.size());
-  for (const std::string& choice : choices_) folded_.push_back(FoldCase(choice));
+  foldedStarts_.clear();
+  foldedStarts_.reserve(choices_.size());
+  for (const std::string& choice : choices_) {
+    foldedStarts_.push_back(folded_.size());
+    std::string folded = FoldCase(choice);
+    std::replace(folded.begin(), folded.end(), '\n', ' ');
+    folded_ += folded;
+    folded_ += '\n';
+  }
   marked_.assign(choices_.size(), false);
   filter_.clear();
   matches_.resize(choices_.size());
@@ -44,18 +51,26 @@ void ChoiceList::Reset(std::vector<std::string> choices, std::string_view highli
 
 void ChoiceList::Filter(std::string_view filter) {
   std::string folded = FoldCase(filter);
+  std::replace(folded.begin(), folded.end(), '\n', ' ');
   if (folded == filter_) return;
-  const bool narrower = folded.find(filter_) != std::string::npos;
   const std::size_t highlighted = matches_.empty() ? choices_.size() : Choice(cursor_);
-  const auto matches = [&](std::size_t choice) {
-    return folded_[choice].find(folded) != std::string::npos;
-  };
-  if (narrower) {
-    std::erase_if(matches_, [&](std::size_t choice) { return !matches(choice); });
+  matches_.clear();
+  if (folded.empty()) {
+    matches_.resize(choices_.size());
+    for (std::size_t i = 0; i < matches_.size(); ++i) matches_[i] = i;
   } else {
-    matches_.clear();
-    for (std::size_t choice = 0; choice < choices_.size(); ++choice) {
-      if (matches(choice)) matches_.push_back(choice);
+    // Each find lands in some choice, which matches; the search goes on from the next one. The
+    // filter holds no line feed, so a find never spans two choices.
+    const std::string_view text(folded_);
+    std::size_t choice = 0;
+    for (std::size_t at = text.find(folded); at != std::string_view::npos;
+         at = text.find(folded, foldedStarts_[choice])) {
+      choice = static_cast<std::size_t>(
+          std::upper_bound(foldedStarts_.begin() + static_cast<std::ptrdiff_t>(choice),
+                           foldedStarts_.end(), at) -
+          foldedStarts_.begin() - 1);
+      matches_.push_back(choice);
+      if (++choice == choices_.size()) break;
     }
   }
   filter_ = std::move(folded);

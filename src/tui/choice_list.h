@@ -20,8 +20,7 @@ class ChoiceList {
   // them (otherwise on the first) and nothing marked.
   void Reset(std::vector<std::string> choices, std::string_view highlighted);
   // Keeps the choices that hold `filter`, letter case ignored, in their order. The highlight stays
-  // on its choice while that still matches, and otherwise goes to the first match. A filter that
-  // holds the one before it looks only among that one's matches, so typing on costs less and less.
+  // on its choice while that still matches, and otherwise goes to the first match.
   void Filter(std::string_view filter);
 
   int Matches() const { return static_cast<int>(matches_.size()); }
@@ -43,7 +42,10 @@ class ChoiceList {
 
  private:
   std::vector<std::string> choices_;
-  std::vector<std::string> folded_;
+  // Every choice folded, each followed by a line feed, in one text: a filter key is one search
+  // through it rather than one a choice. A line feed in a choice counts as a blank.
+  std::string folded_;
+  std::vector<std::size_t> foldedStarts_;  // where each choice starts in folded_
   std::vector<bool> marked_;
   std::string filter_;  // folded
   std::vector<std::size_t> matches_;

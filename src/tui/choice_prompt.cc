@@ -31,31 +31,33 @@ void DrawList(Menu& menu, bool multiple) {
   const auto [width, height] = screen.GetSize();
   const int first = list.shownRow;
   const int end = height - 1;
-  for (int y = first; y < end; ++y) {
+  int row = first;
+  // Each row drawn is padded to the margin; only those left over are blanked.
+  const auto put = [&](CellStyle cellStyle, std::string_view text) {
+    p.Cursor = row++;
+    p.PutlnUntil(cellStyle, text, row);
+  };
+  bool moreBelow = false;
+  if (first < end) {
+    if (list.Matches() == 0) {
+      put(style.Disable, kNoMatch);
+    } else {
+      const MenuView view = ScrollMenu(
+          list.Matches(), [](int) { return 1; }, list.Cursor(), list.top, end - first);
+      list.top = view.top;
+      if (view.moreAbove) put(style.Default, kMoreAbove);
+      for (int i = view.top; i < view.top + view.count; ++i) {
+        put(i == list.Cursor() ? style.Hightlight : style.Default, ChoiceLine(list, i, multiple));
+      }
+      moreBelow = view.moreBelow;
+    }
+  }
+  for (int y = row; y < end; ++y) {
     for (int x = 0; x < width; ++x) screen.SetContent(x, y, U' ', {}, kScreenDefaultStyle);
   }
-  if (first >= end) return;
-  if (list.Matches() == 0) {
-    p.Cursor = first;
-    p.PutlnUntil(style.Disable, kNoMatch, first + 1);
-    return;
-  }
-  const MenuView view = ScrollMenu(
-      list.Matches(), [](int) { return 1; }, list.Cursor(), list.top, end - first);
-  list.top = view.top;
-  int row = first;
-  if (view.moreAbove) {
-    p.Cursor = row++;
-    p.PutlnUntil(style.Default, kMoreAbove, row);
-  }
-  for (int i = view.top; i < view.top + view.count; ++i) {
-    p.Cursor = row++;
-    p.PutlnUntil(i == list.Cursor() ? style.Hightlight : style.Default,
-                 ChoiceLine(list, i, multiple), row);
-  }
-  if (view.moreBelow) {
-    p.Cursor = end - 1;
-    p.PutlnUntil(style.Default, kMoreBelow, end);
+  if (moreBelow) {
+    row = end - 1;
+    put(style.Default, kMoreBelow);
   }
 }
 

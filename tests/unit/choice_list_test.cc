@@ -39,7 +39,22 @@ TEST(ChoiceListTest, FiltersByASubstringWithLetterCaseIgnoredInTheListsOrder) {
   }
 }
 
-// Typing on narrows the matches of the filter before; erasing widens them again.
+// A filter never matches across two choices, and finds every choice that holds it even when it
+// is found again inside the same one.
+TEST(ChoiceListTest, MatchesStayWithinOneChoice) {
+  ChoiceList list;
+  list.Reset({"ab", "cd", "bcbc", "line\nbreak"}, "");
+  list.Filter("bc");
+  EXPECT_EQ(MatchTexts(list), (std::vector<std::string>{"bcbc"}));
+  list.Filter("b");
+  EXPECT_EQ(MatchTexts(list), (std::vector<std::string>{"ab", "bcbc", "line\nbreak"}));
+  list.Filter("dbc");
+  EXPECT_EQ(MatchTexts(list), (std::vector<std::string>{}));
+  list.Filter("e b");  // the line feed in a choice counts as a blank
+  EXPECT_EQ(MatchTexts(list), (std::vector<std::string>{"line\nbreak"}));
+}
+
+// However the filter changes, the matches are those of a fresh list with that filter.
 TEST(ChoiceListTest, NarrowsAndWidensAsTheFilterChanges) {
   ChoiceList list;
   list.Reset(kUnits, "");
