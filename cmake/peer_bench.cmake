@@ -7,6 +7,7 @@ set(VHTOOL_PEER_BENCH_SOURCES
   bench/peer/output_memory.cc
   bench/peer/paste.cc
   bench/peer/peer_bench.cc
+  bench/peer/prompt_keys.cc
   bench/peer/report.cc
   bench/peer/result_scroll.cc
   bench/peer/settings.cc

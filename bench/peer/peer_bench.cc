@@ -6,13 +6,14 @@
 //
 // Further parts measure how the tool copes with size: menus of up to 100,000 entries beside
 // dialog's and whiptail's of 1,000, a result page of 20,000 rows, a paste of 100,000 characters
-// into a prompt, and the memory a command's huge output costs.
+// into a prompt, keys on a prompt that holds 10,000 characters or lists 10,000 choices, and the
+// memory a command's huge output costs.
 //
 // Usage: vhtool_peer_bench [--screens] [--parts=LIST]
 //   --screens     also prints the screens the measurements wait for, with a mark of the colours
 //                 where they change, to check what they recognise and where the cursor is.
 //   --parts=LIST  runs only the listed parts, separated by commas: peers (the ten-entry menu and
-//                 the capture), scale, result, paste, memory. All of them by default.
+//                 the capture), scale, result, paste, prompt, memory. All of them by default.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,6 +36,7 @@
 #include "menu_scale.h"
 #include "output_memory.h"
 #include "paste.h"
+#include "prompt_keys.h"
 #include "report.h"
 #include "result_scroll.h"
 #include "settings.h"
@@ -459,11 +461,12 @@ struct Parts {
   bool scale = true;
   bool result = true;
   bool paste = true;
+  bool prompt = true;
   bool memory = true;
 };
 
 std::optional<Parts> ParseParts(std::string_view list) {
-  Parts parts{false, false, false, false, false};
+  Parts parts{false, false, false, false, false, false};
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
@@ -475,6 +478,8 @@ std::optional<Parts> ParseParts(std::string_view list) {
       parts.result = true;
     } else if (name == "paste") {
       parts.paste = true;
+    } else if (name == "prompt") {
+      parts.prompt = true;
     } else if (name == "memory") {
       parts.memory = true;
     } else {
@@ -492,6 +497,7 @@ int Run(const Parts& parts) {
   if (parts.scale) failures += RunMenuScale(g_show_screens);
   if (parts.result) failures += RunResultScroll(g_show_screens);
   if (parts.paste) failures += RunPaste(g_show_screens);
+  if (parts.prompt) failures += RunPromptKeys(g_show_screens);
   if (parts.memory) failures += RunOutputMemory(g_show_screens);
   if (failures > 0) std::cout << "\n" << failures << " runs failed; see the messages above\n";
   return failures > 0 ? 1 : 0;
@@ -512,7 +518,8 @@ int main(int argc, char** argv) {
                (chosen = vhtool::bench::ParseParts(arg.substr(kPartsFlag.size())))) {
       parts = *chosen;
     } else {
-      std::fprintf(stderr, "usage: %s [--screens] [--parts=peers,scale,result,paste,memory]\n",
+      std::fprintf(stderr,
+                   "usage: %s [--screens] [--parts=peers,scale,result,paste,prompt,memory]\n",
                    argv[0]);
       return 2;
     }

@@ -53,11 +53,23 @@ bool TimedSession::WaitForQuiet(std::chrono::milliseconds quiet,
 
 std::optional<KeyTiming> TimedSession::PressAndTime(e2e::Key key, std::chrono::milliseconds quiet,
                                                     std::chrono::milliseconds timeout) {
+  return SendAndTime([&] { terminal_.Press(key); }, quiet, timeout);
+}
+
+std::optional<KeyTiming> TimedSession::TypeAndTime(std::string_view utf8,
+                                                   std::chrono::milliseconds quiet,
+                                                   std::chrono::milliseconds timeout) {
+  return SendAndTime([&] { terminal_.Type(utf8); }, quiet, timeout);
+}
+
+std::optional<KeyTiming> TimedSession::SendAndTime(const std::function<void()>& send,
+                                                   std::chrono::milliseconds quiet,
+                                                   std::chrono::milliseconds timeout) {
   Observe();
   const std::size_t before = seen_;
   const std::optional<Clock::duration> cpu_before = CpuTime();
   const Clock::time_point sent = Clock::now();
-  terminal_.Press(key);
+  send();
   const bool answered = terminal_.WaitFor(
       [&] {
         Observe();

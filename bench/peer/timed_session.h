@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "terminal_session.h"
 
@@ -46,6 +47,9 @@ class TimedSession {
   // came within `timeout`.
   std::optional<KeyTiming> PressAndTime(e2e::Key key, std::chrono::milliseconds quiet,
                                         std::chrono::milliseconds timeout);
+  // The same for typed characters, sent in one write as a terminal sends a typed key.
+  std::optional<KeyTiming> TypeAndTime(std::string_view utf8, std::chrono::milliseconds quiet,
+                                       std::chrono::milliseconds timeout);
   // Presses the key and waits for the process to end; the time from the key to the exit.
   std::optional<Clock::duration> PressUntilExit(e2e::Key key, std::chrono::milliseconds timeout);
   // The process's peak resident set size (VmHWM), which only the living process can report: a
@@ -60,6 +64,10 @@ class TimedSession {
  private:
   // Stamps the arrival of output that has not been seen yet.
   void Observe();
+  // What PressAndTime and TypeAndTime share: send() puts the key on its way.
+  std::optional<KeyTiming> SendAndTime(const std::function<void()>& send,
+                                       std::chrono::milliseconds quiet,
+                                       std::chrono::milliseconds timeout);
 
   // Declared first, so that it is taken before the session forks.
   Clock::time_point started_;
