@@ -55,6 +55,7 @@ void KeysOnPrompt(benchmark::State& state, Argument argument, char32_t character
   for (auto _ : state) {
     type = !type;
     menu.answerPrompt(type ? typed : erased);
+    menu.showPromptChanges();
   }
 }
 

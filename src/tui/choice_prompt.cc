@@ -23,7 +23,9 @@ std::string ChoiceLine(const ChoiceList& list, int position, bool multiple) {
 
 // The rows from the list's first down to the bottom bar: a marker row where matches are hidden
 // above or below, then one row a match, cut at the margin so that every match takes one row.
-void DrawList(Menu& menu, bool multiple) {
+}  // namespace
+
+void DrawChoiceList(Menu& menu, bool multiple) {
   Printing& p = *menu.p;
   Screen& screen = p.screen();
   const Style& style = p.style();
@@ -61,6 +63,8 @@ void DrawList(Menu& menu, bool multiple) {
   }
 }
 
+namespace {
+
 // Enter: the marked choices, in the list's order, or else the highlighted one; with no match and
 // nothing marked there is nothing to take.
 void TakeChoices(Menu& menu, Argument& argument) {
@@ -84,7 +88,7 @@ void DrawChoices(Menu& menu, const Argument& argument) {
   echo.Draw(p, p.style().Input, menu.runeBuffer, menu.runeCursor,
             std::max(0, barRow - inputRow - 1));
   menu.context->choices.shownRow = inputRow + 1;
-  DrawList(menu, argument.Multiple);
+  DrawChoiceList(menu, argument.Multiple);
   p.screen().SetCursorPlace(echo.Place());
 }
 
@@ -124,14 +128,16 @@ void AnswerChoice(Menu& menu, Argument& argument, const Event& event) {
         break;
       }
       [[fallthrough]];
-    default:
+    default: {
+      const std::size_t before = menu.runeCursor;
       if (!EditLine(menu.runeBuffer, menu.runeCursor, event)) return;
       list.Filter(EncodeUtf8(menu.runeBuffer));
-      menu.context->echo.Update(p, p.style().Input, menu.runeBuffer, menu.runeCursor);
+      std::optional<std::size_t>& pending = menu.context->echoChangedFrom;
+      pending = std::min({pending.value_or(before), before, menu.runeCursor});
       break;
+    }
   }
-  DrawList(menu, argument.Multiple);
-  p.screen().SetCursorPlace(menu.context->echo.Place());
+  menu.context->choicesChanged = true;
 }
 
 }  // namespace vhtool

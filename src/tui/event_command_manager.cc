@@ -31,7 +31,10 @@ NextLoop Menu::EventCommandManager() {
     }
     // Shown once the keys that have arrived are all handled, whatever the last one drew: a paste
     // is drawn once, and text typed before a key that draws nothing is not left unseen.
-    if (!p->screen().InputPending()) p->Show();
+    if (!p->screen().InputPending()) {
+      if (context->page == Page::kPrompt) showPromptChanges();
+      p->Show();
+    }
   }
   return NextLoop::kNavigation;
 }

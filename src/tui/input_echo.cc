@@ -51,22 +51,27 @@ void InputEcho::drawAll(Printing& p, CellStyle style, std::u32string_view text,
   layOutFrom(p, style, 0, {0, 0});
 }
 
-void InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor) {
-  // An edit inside the text, or a cursor that moved: everything after it may have moved too. With
-  // the cursor at the end before and after, every edit is one there.
-  if (cursor < text.size() || cursorByte_ != std::string::npos) {
+void InputEcho::Update(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor,
+                       std::size_t changedFrom) {
+  changedFrom = std::min({changedFrom, runes_, text.size()});
+  if (cursor < changedFrom) {
     drawAll(p, style, text, cursor);
     return;
   }
+  // The text up to the first changed character stays; the rest is taken anew.
   text_.resize(textBytes_);
-  while (runes_ > text.size()) {
+  while (runes_ > changedFrom) {
     text_.resize(LastCodePoint(text_));
     --runes_;
   }
   const std::size_t changed = text_.size();
-  for (; runes_ < text.size(); ++runes_) AppendUtf8(text_, text[runes_]);
+  cursorByte_ = std::string::npos;
+  for (; runes_ < text.size(); ++runes_) {
+    if (runes_ == cursor) cursorByte_ = text_.size();
+    AppendUtf8(text_, text[runes_]);
+  }
   textBytes_ = text_.size();
-  text_ += kInputBlock;
+  if (cursorByte_ == std::string::npos) text_ += kInputBlock;
   // Cells before the change keep their places: every character of the text is followed by at
   // least the block, so each already had its wrap test. The first cell that can differ is the one
   // holding the character before the change (a mark may join it, or the block may now end there).

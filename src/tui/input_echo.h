@@ -21,11 +21,10 @@ inline constexpr std::string_view kInputBlock = "\u2588";
 // under it): a longer text scrolls within them, a row at a time, so that the cursor's row is
 // always in view, and the rows never cover the bar.
 //
-// While the cursor stays at the end, a key changes the text only there, so only the cells from the
-// one that change touches are drawn again: typing or pasting costs the same per key however long
-// the input already is, until the line scrolls, which draws its rows again. An edit elsewhere lays
-// the line out again whole. Rows the text wrapped over and rows it no longer reaches are blanked,
-// so a growing or shrinking input leaves nothing stale behind.
+// A change is drawn from the first character it touches on: typing at the end costs the same per
+// key however long the input already is, until the line scrolls, which draws its rows again; an
+// edit further back lays out the rest of the line again. Rows the text wrapped over and rows it no
+// longer reaches are blanked, so a growing or shrinking input leaves nothing stale behind.
 class InputEcho {
  public:
   static constexpr std::size_t kAtEnd = std::u32string_view::npos;
@@ -34,9 +33,12 @@ class InputEcho {
   // point index in `text`. `rowsBelow` rows above the bottom bar are kept free for the page.
   void Draw(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor = kAtEnd,
             int rowsBelow = 0);
-  // Draws the line again after `text` or the cursor changed since the last Draw or Update. While
-  // the cursor is at the end before and after, `text` must have changed there only.
-  void Update(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor = kAtEnd);
+  // Draws the line again after `text` or the cursor changed since the last Draw or Update, neither
+  // of them before code point `changedFrom`: the text before it is the same, and the cursor was
+  // and is at or after it. Only the rows from the one holding the character before it are laid
+  // out again, and of those only what changed is drawn.
+  void Update(Printing& p, CellStyle style, std::u32string_view text, std::size_t cursor = kAtEnd,
+              std::size_t changedFrom = 0);
   // The rows the line takes on the screen.
   int Rows() const { return static_cast<int>(shownRows_); }
   // Where input goes on the screen: the block, or the character under the cursor; shown, unless

@@ -133,6 +133,9 @@ struct Menu {
   // The prompt for the argument at argIndex of the option under the cursor, and a key on it.
   void showPrompt();
   void answerPrompt(const Event& event);
+  // Draws what the keys handled since the last drawing changed on the prompt: called once the
+  // keys that have arrived are all handled, so that a paste is laid out once.
+  void showPromptChanges();
   // The Confirm question of `option`, the copy about to run, and a key on it: Y runs the option.
   void showConfirm(const Option& option);
   void answerConfirm(const Event& event);
@@ -177,6 +180,10 @@ struct MenuContext {
   std::string promptProblem;
   // The answers a prompt with Choices offers, as its filter line narrows them.
   ChoiceList choices;
+  // What the keys handled since the prompt was last drawn changed, for showPromptChanges: the
+  // first code point of the input line that changed, and whether the list of choices did.
+  std::optional<std::size_t> echoChangedFrom;
+  bool choicesChanged = false;
   // The word the tool was started through; an interactive command restarts the tool with it.
   std::string programPath;
   Menu menu;

@@ -51,6 +51,8 @@ std::u32string_view Shown(const Menu& menu, const Argument& argument, std::u32st
 }
 
 void DrawPrompt(Menu& menu) {
+  menu.context->echoChangedFrom.reset();
+  menu.context->choicesChanged = false;
   Printing& p = *menu.p;
   const Option& option = *menu.CurrentOption();
   const Argument& argument = option.Args[static_cast<std::size_t>(menu.argIndex)];
@@ -97,20 +99,16 @@ void DrawPrompt(Menu& menu) {
   }
 }
 
-// The input line after a change of the buffer; the input loop shows it once the keys that have
-// arrived are all handled.
-void Echo(Menu& menu, const Argument& argument) {
+// Notes a change of the input line from code point `from` on, for showPromptChanges.
+void Echo(Menu& menu, std::size_t from) {
   // A refusal shown under the line goes with the next edit, and the line gets its row back.
   if (!menu.context->promptProblem.empty()) {
     menu.context->promptProblem.clear();
     menu.showPrompt();
     return;
   }
-  Printing& p = *menu.p;
-  std::u32string masked;
-  InputEcho& echo = menu.context->echo;
-  echo.Update(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor);
-  p.screen().SetCursorPlace(echo.Place());
+  std::optional<std::size_t>& pending = menu.context->echoChangedFrom;
+  pending = std::min(pending.value_or(from), from);
 }
 
 // Enter on a value prompt.
@@ -170,9 +168,13 @@ void AnswerValue(Menu& menu, Argument& argument, const Event& event) {
     case KeyCode::kEscape:
       menu.backToMenu();
       break;
-    default:
-      if (EditLine(menu.runeBuffer, menu.runeCursor, event)) Echo(menu, argument);
+    default: {
+      const std::size_t before = menu.runeCursor;
+      if (EditLine(menu.runeBuffer, menu.runeCursor, event)) {
+        Echo(menu, std::min(before, menu.runeCursor));
+      }
       break;
+    }
   }
 }
 
@@ -181,6 +183,23 @@ void AnswerValue(Menu& menu, Argument& argument, const Event& event) {
 void Menu::showPrompt() {
   context->page = Page::kPrompt;
   p->ShowPage([this] { DrawPrompt(*this); });
+}
+
+void Menu::showPromptChanges() {
+  MenuContext& shared = *context;
+  Argument* argument = CurrentArgument(*this);
+  if (argument != nullptr && !argument->IsBoolean) {
+    InputEcho& echo = shared.echo;
+    if (shared.echoChangedFrom) {
+      std::u32string masked;
+      echo.Update(*p, p->style().Input, Shown(*this, *argument, masked), runeCursor,
+                  *shared.echoChangedFrom);
+    }
+    if (shared.choicesChanged) DrawChoiceList(*this, argument->Multiple);
+    if (shared.echoChangedFrom || shared.choicesChanged) p->screen().SetCursorPlace(echo.Place());
+  }
+  shared.echoChangedFrom.reset();
+  shared.choicesChanged = false;
 }
 
 void Menu::answerPrompt(const Event& event) {

@@ -45,7 +45,7 @@ class InputEchoTest : public ::testing::Test {
   void Type(std::u32string_view runes) {
     for (char32_t c : runes) {
       text.push_back(c);
-      echo.Update(p, styleInput, text);
+      echo.Update(p, styleInput, text, InputEcho::kAtEnd, text.size() - 1);
       ExpectSameAsFreshDraw("typed up to " + std::to_string(text.size()));
     }
   }
@@ -53,7 +53,7 @@ class InputEchoTest : public ::testing::Test {
   void Erase(std::size_t count) {
     for (std::size_t i = 0; i < count && !text.empty(); ++i) {
       text.pop_back();
-      echo.Update(p, styleInput, text);
+      echo.Update(p, styleInput, text, InputEcho::kAtEnd, text.size());
       ExpectSameAsFreshDraw("erased down to " + std::to_string(text.size()));
     }
   }
@@ -123,12 +123,12 @@ TEST_F(InputEchoTest, TheRowsInViewFollowTheCursor) {
   EXPECT_EQ(incremental.Row(10).substr(2, 1), "i");
   EXPECT_EQ(echo.Place(), (CursorPlace{2, 10, true}));
   // Up within the rows in view moves nothing.
-  echo.Update(p, styleInput, text, 16 * 5);
+  echo.Update(p, styleInput, text, 16 * 5, 16 * 5);
   EXPECT_EQ(incremental.Row(3).substr(2, 1), "b");
   EXPECT_EQ(echo.Place(), (CursorPlace{2, 7, true}));
   // End: the block's row last in view, as a fresh drawing has it.
   cursor = InputEcho::kAtEnd;
-  echo.Update(p, styleInput, text, cursor);
+  echo.Update(p, styleInput, text, cursor, 16 * 5);
   ExpectSameAsFreshDraw("End");
   EXPECT_EQ(incremental.Row(11), std::string(kWidth, ' '));
 }
@@ -163,15 +163,19 @@ TEST_F(InputEchoTest, EditsInsideTheTextLeaveNothingStale) {
       {U"", 0},                                        // Ctrl-U
   };
   for (const Step& step : steps) {
+    // Drawn from the first character that changed, or the cursor's place before or after.
+    std::size_t from = 0;
+    while (from < text.size() && from < step.text.size() && text[from] == step.text[from]) ++from;
+    from = std::min({from, cursor, step.cursor});
     text = step.text;
     cursor = step.cursor;
-    echo.Update(p, styleInput, text, cursor);
+    echo.Update(p, styleInput, text, cursor, from);
     ExpectSameAsFreshDraw("step to " + std::to_string(text.size()) + "/" + std::to_string(cursor));
   }
   // The character under the cursor in reverse, and no block.
   text = U"abc";
   cursor = 1;
-  (void)echo.Update(p, styleInput, text, cursor);
+  echo.Update(p, styleInput, text, cursor);
   EXPECT_EQ(incremental.Row(3), "  abc" + std::string(kWidth - 5, ' '));
   EXPECT_EQ(incremental.StyleAt(3, 3), (CellStyle{styleInput.bg, styleInput.fg, styleInput.bold}));
   EXPECT_EQ(incremental.StyleAt(2, 3), styleInput);
