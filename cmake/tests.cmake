@@ -25,6 +25,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/json_tree_test.cc
   tests/unit/key_decoder_test.cc
   tests/unit/line_editing_test.cc
+  tests/unit/live_output_test.cc
   tests/unit/locale_setting_test.cc
   tests/unit/memory_screen_test.cc
   tests/unit/menu_check_test.cc
@@ -76,6 +77,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/harness_test.cc
   tests/e2e/interactive_test.cc
   tests/e2e/key_input_test.cc
+  tests/e2e/live_output_test.cc
   tests/e2e/menu_page_test.cc
   tests/e2e/menu_scroll_test.cc
   tests/e2e/modifier_keys_test.cc

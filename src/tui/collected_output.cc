@@ -38,4 +38,9 @@ std::string PageText(std::string_view text, Widths widths) {
   return page;
 }
 
+std::string_view CollectedOutput::Recent(std::size_t bytes, bool& whole) const {
+  whole = bytes >= buffer_.size();
+  return std::string_view(buffer_).substr(whole ? 0 : buffer_.size() - bytes);
+}
+
 }  // namespace vhtool

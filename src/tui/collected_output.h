@@ -28,6 +28,9 @@ class CollectedOutput final : private FilteredTextSink {
   void Finish();
   // Bytes of output that came after the buffer was full.
   std::size_t dropped() const { return dropped_; }
+  // The last `bytes` bytes (or fewer) of the text collected so far, for a view of the output
+  // while it still comes; `whole` tells whether that is all of it.
+  std::string_view Recent(std::size_t bytes, bool& whole) const;
 
  private:
   std::size_t Accept(std::string_view text) override;

@@ -11,7 +11,7 @@
 //   event_command_manager.cc  EventCommandManager, backToMenu
 //   prompt_page.cc            showPrompt, answerPrompt (choice_prompt.cc: prompts with Choices)
 //   confirm_page.cc           showConfirm, answerConfirm
-//   run_command.cc            RunCommand
+//   run_command.cc            RunCommand, drawRunPage
 //   interactive.cc            runInteractive
 //   show_result.cc            ShowResult, answerResult
 
@@ -146,6 +146,9 @@ struct Menu {
   // interactive one on the terminal, after which the tool restarts in place of this process (so
   // that case never returns).
   void RunCommand(Option& option);
+  // The page an option runs on: its title and description, and the bar, which during a captured
+  // run says how to stop it, and once a stop is asked for says so under the spinner too.
+  void drawRunPage(std::string_view title, std::string_view description, bool interactive);
   // Gives the terminal to the command, waits for Enter, then replaces the process with a fresh
   // instance of the tool; ends the process when that fails.
   [[noreturn]] void runInteractive(Option& option);
@@ -178,6 +181,8 @@ struct MenuContext {
   InputEcho echo;
   // Why the prompt refused the answer typed, shown under its input line until the next key.
   std::string promptProblem;
+  // A stop of the running command has been asked for: its page says so.
+  bool runStopping = false;
   // The answers a prompt with Choices offers, as its filter line narrows them.
   ChoiceList choices;
   // What the keys handled since the prompt was last drawn changed, for showPromptChanges: the

@@ -76,11 +76,9 @@ void Menu::ShowOption() {
 }
 
 void Menu::runOption(Option option) {
-  p->ShowPage([this, title = vhtool::BreadCrum(option, *this), description = option.Description] {
-    p->Clear();
-    printPageHeader(title, description);
-    p->BottomBar(BackText);
-  });
+  context->runStopping = false;
+  p->ShowPage([this, title = vhtool::BreadCrum(option, *this), description = option.Description,
+               interactive = option.External] { drawRunPage(title, description, interactive); });
   RunCommand(option);
 }
 

@@ -58,6 +58,12 @@ void ProgressBar::Relayout(const std::function<void()>& repaintPage) {
   p_.Sync();
 }
 
+void ProgressBar::Draw(const std::function<void()>& draw) {
+  std::lock_guard lock(mutex_);
+  draw();
+  p_.Show();
+}
+
 void ProgressBar::Stop() {
   std::lock_guard lock(mutex_);
   stopped_ = true;

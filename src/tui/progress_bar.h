@@ -25,6 +25,9 @@ class ProgressBar {
   // After it returns nothing more is drawn, whenever it comes: before Start, between two frames
   // or while one is being drawn.
   void Stop();
+  // Runs `draw`, which changes the page beside the spinner, and shows the screen; no frame can land
+  // in between, so that no half-drawn change is ever shown.
+  void Draw(const std::function<void()>& draw);
   // Runs `repaintPage`, which paints the page under the spinner again after a resize, then draws
   // the spinner centred on the screen's present size and redraws every cell. No frame can land in
   // between.

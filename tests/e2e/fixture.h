@@ -86,6 +86,9 @@ bool PressCtrlLAndWaitForRepaint(TerminalSession& session,
 // What every page of the tool on the default properties shows.
 inline constexpr std::string_view kRootTitle = "Demo Frequently Run Commands";
 inline constexpr std::string_view kExitBar = "  Press ESC to exit";
+// The bar while a captured command runs, and once a stop of it is asked for.
+inline constexpr std::string_view kRunBar = "  Press ESC to stop the command";
+inline constexpr std::string_view kStoppingBar = "  Stopping: press ESC again to kill it now";
 inline constexpr std::string_view kBackBar = "  Press ESC to go back";
 inline constexpr std::string_view kYesNoBar = "  Press Y for yes or N for No, ESC to cancel";
 inline constexpr std::string_view kValueBar =

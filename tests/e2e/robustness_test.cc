@@ -157,6 +157,9 @@ enum class Launch {
   // By a shell that stays when the tool ends, as a login shell does: the tool does not lead the
   // session, so its end sends no hang-up signal to what it started.
   kUnderShell,
+  // With the hang-up signal ignored, as nohup or `trap '' HUP` leave it: the tool's commands
+  // inherit that, and only what the tool reads from the terminal can tell it that it went.
+  kHangUpIgnored,
 };
 
 // What the shell of Launch::kUnderShell prints when the tool has ended.
@@ -238,6 +241,10 @@ class RobustTest : public ToolTest {
         options.args = {"--block-signal=HUP", options.program};
         options.program = "/usr/bin/env";
         break;
+      case Launch::kHangUpIgnored:
+        options.args = {"--ignore-signal=HUP", options.program};
+        options.program = "/usr/bin/env";
+        break;
       case Launch::kUnderShell:
         // Without core images, which signals such as SIGABRT would otherwise leave behind.
         options.args = {
@@ -288,7 +295,7 @@ class RobustTest : public ToolTest {
     TerminalSession& s = *session_;
     ASSERT_TRUE(s.WaitFor([&] {
       return s.Contains("Please wait") && TrimmedRow(s, 0) == Title("Slow") &&
-             TrimmedRow(s, s.Rows() - 1) == kBackBar;
+             TrimmedRow(s, s.Rows() - 1) == kRunBar;
     })) << s.Screen();
     ASSERT_TRUE(WaitForUnannounced(s, [&] { return ReadChildPid(); }))
         << "the slow command never started";
@@ -349,7 +356,7 @@ class RobustTest : public ToolTest {
                                              : std::string("unknown"))
              << " of " << sysconf(_SC_CLK_TCK) * kDefaultTimeout.count() / 1000 << " clock ticks";
     }
-    if (launch_ == Launch::kHangUpBlocked) {
+    if (launch_ == Launch::kHangUpBlocked || launch_ == Launch::kHangUpIgnored) {
       // Only the end of its input can have ended it: as from Escape on the top menu.
       EXPECT_EQ(*status, 0);
     } else {
@@ -481,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Robust, RobustFatalSignalTest,
 // ---------------------------------------------------------------------------------------------
 // The terminal goes away.
 
-// Launch::kDirect or Launch::kHangUpBlocked.
+// Launch::kDirect, Launch::kHangUpBlocked or Launch::kHangUpIgnored.
 class RobustHangUpTest : public RobustTest, public ::testing::WithParamInterface<Launch> {};
 
 TEST_P(RobustHangUpTest, OnTheMenuTheToolEnds) {
@@ -507,22 +514,29 @@ TEST_P(RobustHangUpTest, OnAResultPageTheToolEnds) {
   ASSERT_NO_FATAL_FAILURE(CloseTerminalAndExpectEnd());
 }
 
-// Delivered, the hang-up signal ends the tool, and the end of the session's leader ends the
-// command. Blocked, nothing tells the tool before its command ends: a captured command does not
-// use the terminal, so the tool waits for it, idle, and ends after it.
+// Delivered, the hang-up signal ends the tool, which passes it on to the command. Blocked or
+// ignored, the tool learns from the terminal itself that it went: the command's group gets the
+// hang-up and is stopped, and the tool ends after it, within a couple of seconds.
 TEST_P(RobustHangUpTest, DuringACapturedRunTheToolAndTheCommandEnd) {
   ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
   ASSERT_NO_FATAL_FAILURE(StartSlowRun());
-  ASSERT_NO_FATAL_FAILURE(CloseTerminalAndExpectEnd(GetParam() == Launch::kHangUpBlocked));
-  EXPECT_TRUE(WaitForProcessEnd(*child_pid_))
+  ASSERT_NO_FATAL_FAILURE(CloseTerminalAndExpectEnd());
+  EXPECT_TRUE(WaitForProcessEnd(*child_pid_, 2s))
       << "the command (pid " << *child_pid_ << ") still runs after the tool ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, RobustHangUpTest,
-                         ::testing::Values(Launch::kDirect, Launch::kHangUpBlocked),
+                         ::testing::Values(Launch::kDirect, Launch::kHangUpBlocked,
+                                           Launch::kHangUpIgnored),
                          [](const ::testing::TestParamInfo<Launch>& info) {
-                           return info.param == Launch::kDirect ? "SignalDelivered"
-                                                                : "SignalBlocked";
+                           switch (info.param) {
+                             case Launch::kDirect:
+                               return "SignalDelivered";
+                             case Launch::kHangUpBlocked:
+                               return "SignalBlocked";
+                             default:
+                               return "SignalIgnored";
+                           }
                          });
 
 // ---------------------------------------------------------------------------------------------
@@ -590,7 +604,7 @@ TEST_F(RobustTest, CapturedRunIsLaidOutAgainForTheNewSize) {
   s.Resize(60, 15);
   ASSERT_TRUE(s.WaitFor([&] {
     return s.Find("Please wait") == Position{26, 6} && TrimmedRow(s, 0) == Title("Slow") &&
-           TrimmedRow(s, 14) == kBackBar && s.At(31, 7).text != " ";
+           TrimmedRow(s, 14) == kRunBar && s.At(31, 7).text != " ";
   })) << s.Screen();
   EXPECT_EQ(TrimmedRow(s, 10), "");
   fixture_.WriteFile("release", "");

@@ -142,6 +142,29 @@ INSTANTIATE_TEST_SUITE_P(
                                "Stopped Error ocurred:signal: killed", 10s}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
+// While the command runs, the bar says how to stop it; after Escape the page says that the stop
+// is under way and how to hasten it, and a second Escape kills a command that ignores SIGTERM at
+// once, long before the three seconds of grace are over.
+TEST_F(RunStopTest, TheBarTellsHowToStopAndASecondEscapeKills) {
+  ASSERT_NO_FATAL_FAILURE(Start("trap '' TERM; echo $$ > command.pid; echo before; sleep 30\n"));
+  TerminalSession& s = *session_;
+  const std::optional<pid_t> command = WaitForPid("command.pid");
+  ASSERT_TRUE(command.has_value()) << s.Screen();
+  const int bar = s.Rows() - 1;
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("Please wait") && TrimmedRow(s, bar) == kRunBar; }))
+      << s.Screen();
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] {
+    const std::optional<Position> stopping = s.Find("Stopping\u2026");
+    return stopping && stopping->y == s.Rows() / 2 + 1 && TrimmedRow(s, bar) == kStoppingBar;
+  })) << s.Screen();
+  EXPECT_TRUE(Running(*command)) << "the command ignores SIGTERM, yet it ended";
+  s.Press(Key::kEscape);
+  const std::string page = Page("Stopped Error ocurred:signal: killed", {"before", ""});
+  ASSERT_EQ(WaitForScreen(s, page, 2s), page);
+  EXPECT_FALSE(Running(*command));
+}
+
 // The command ends at once but leaves a process behind that keeps its output and error pipes
 // open: the result page comes within about a second, and that process is left running.
 TEST_F(RunStopTest, LeftoverProcessDoesNotHoldTheRun) {

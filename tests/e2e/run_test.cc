@@ -354,7 +354,7 @@ class RunSlowTest : public RunTest {
   bool SpinnerShown() const {
     const TerminalSession& s = *session_;
     return s.Find("Please wait") == Position{36, 11} && TrimmedRow(s, 0).ends_with(" > Slow") &&
-           TrimmedRow(s, s.Rows() - 1) == kBackBar;
+           TrimmedRow(s, s.Rows() - 1) == kRunBar;
   }
 
   std::string SlowResultPage() const { return ResultPage("Slow", "Slow done", {"slow-done", ""}); }
