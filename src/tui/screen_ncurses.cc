@@ -96,6 +96,8 @@ class NcursesScreen : public Screen {
   bool makeCell(cchar_t& cell, std::u32string_view text, CellStyle style, bool reverse);
   // The next event from what has arrived, if any.
   std::optional<Event> takeEvent();
+  // Reads what has arrived and is not read yet into the key decoder.
+  void feedPendingInput(KeyDecoder::Clock::time_point now);
   // The size the terminal has now, given to ncurses.
   void takeNewSize();
   // Puts ncurses' cursor where the terminal's must rest after the update.
@@ -348,17 +350,29 @@ void NcursesScreen::takeNewSize() {
   forgetCells();
 }
 
+void NcursesScreen::feedPendingInput(KeyDecoder::Clock::time_point now) {
+  int pending = 0;
+  if (::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending > 0) {
+    std::string bytes(static_cast<std::size_t>(pending), '\0');
+    const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+    if (n > 0) keys_->Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)), now);
+  }
+}
+
 std::optional<Event> NcursesScreen::takeEvent() {
   const KeyDecoder::Clock::time_point now = KeyDecoder::Clock::now();
+  // An escape sequence cut by the end of a read waits for its rest no longer than a moment; but
+  // while the tool was busy with the keys before it (a flood of PgDn), its rest may have arrived
+  // long ago and still be unread. What has arrived is read before the wait is judged over, so
+  // that the sequence is not taken for the Escape key.
+  if (const std::optional<KeyDecoder::Clock::time_point> due = keys_->Deadline();
+      due && *due <= now) {
+    feedPendingInput(now);
+  }
   if (resizes_->Take()) {
     takeNewSize();
     // Bytes that arrived before the resize and are not read yet belong before it too.
-    int pending = 0;
-    if (::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending > 0) {
-      std::string bytes(static_cast<std::size_t>(pending), '\0');
-      const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
-      if (n > 0) keys_->Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)), now);
-    }
+    feedPendingInput(now);
     // A resize is never part of a key: an Escape waiting for more is the Escape key now.
     keys_->Interrupt();
     resizeOwed_ = true;

@@ -563,6 +563,24 @@ TEST_F(RunTest, TallResultPageScrolls) {
   ASSERT_NO_FATAL_FAILURE(BackToMenu(Key::kEnter));
 }
 
+// A flood of PgDn in one write: while the tool is busy with the keys read first, the sequence cut
+// by the end of a read must wait for its rest, already there, and not be taken for Escape, which
+// would leave the page.
+TEST_F(RunTest, AFloodOfPageDownKeysStaysOnThePage) {
+  ASSERT_NO_FATAL_FAILURE(Start({R"({"Title": "Count", "Cli": "seq 1 20000", "Success": "Counted",
+                                     "PrintOut": true})"}));
+  TerminalSession& s = *session_;
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Count"));
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("lines 1-23 of 20005"); })) << s.Screen();
+  std::string flood;
+  for (int i = 0; i < 5000; ++i) flood += "\x1b[6~";
+  s.Send(flood);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("lines 19983-20005 of 20005"); }, 30s))
+      << s.Screen();
+  s.Press(Key::kUp);
+  EXPECT_TRUE(s.WaitFor([&] { return s.Contains("lines 19982-20004 of 20005"); })) << s.Screen();
+}
+
 // Tabs stop every eight columns and escape sequences leave nothing; output past what is kept is
 // told on the last row.
 TEST_F(RunTest, OutputShowsAsTextAndDroppedOutputIsTold) {
