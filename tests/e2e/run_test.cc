@@ -212,15 +212,17 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    NumberedRows(1, 19),
                    ScrolledBar("lines 1-23 of 35")},
-        // Far more than is kept: the tool reads on to the end and shows the first rows. 16 MiB
-        // of lines of 100 bytes take two rows each: 167772 lines, the 16 bytes after them, the
-        // notice and the header.
+        // Far more than is kept: the tool reads on to the end and shows the first rows. Lines of
+        // 100 bytes take two rows each. Kept: the first 4 MiB, 41943 lines and 4 bytes, and the
+        // last 125829 lines, which fit in the 12 MiB left; rows: the header's 4, the head's, the
+        // notice, the tail's and the empty row after the last line feed.
         OutputCase{"HugeOutputShowsItsFirstRows",
                    "",
                    {{"PROBE_BYTES", "20000000"}},
                    true,
                    ProbeByteRows(19),
-                   ScrolledBar("lines 1-23 of " + std::to_string(4 + 167772 * 2 + 1 + 1))}),
+                   ScrolledBar("lines 1-23 of " +
+                               std::to_string(4 + (41943 * 2 + 1) + 1 + 125829 * 2 + 1))}),
     [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
 // A run that fails, and the failure line of its page.
