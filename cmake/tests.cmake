@@ -20,6 +20,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/error_text_test.cc
   tests/unit/ini_test.cc
   tests/unit/choice_list_test.cc
+  tests/unit/collected_output_test.cc
   tests/unit/input_echo_test.cc
   tests/unit/json_lenience_test.cc
   tests/unit/json_tree_test.cc

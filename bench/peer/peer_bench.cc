@@ -90,9 +90,9 @@ struct CaptureResults {
 bool g_show_screens = false;
 
 std::string EntryLabel(int index) {
-  char label[16];
-  std::snprintf(label, sizeof label, "Entry %02d", index + 1);
-  return label;
+  std::string number = std::to_string(index + 1);
+  if (number.size() < 2) number.insert(0, "0");
+  return "Entry " + number;
 }
 
 // Every entry runs the probe captured, so the same menu serves the capture run as well.

@@ -152,9 +152,9 @@ struct Menu {
   // Gives the terminal to the command, waits for Enter, then replaces the process with a fresh
   // instance of the tool; ends the process when that fails.
   [[noreturn]] void runInteractive(Option& option);
-  // The result page of a run: takes the output over from the option copy. `droppedBytes` is the
-  // output that came after the kept text was full.
-  void ShowResult(Option& option, std::size_t droppedBytes = 0);
+  // The result page of a run: takes the output over from the option copy. Output that was cut
+  // already holds the row that tells how much was dropped (CollectedOutput::Finish).
+  void ShowResult(Option& option);
   // A key on the result page: scrolling keys move it, Enter and Escape go back to the menu.
   void answerResult(const Event& event);
 

@@ -27,10 +27,6 @@ int BarTextEnd(Printing& p, std::string_view barText) {
 
 }  // namespace
 
-std::string DroppedOutputNotice(std::size_t droppedBytes) {
-  return "[output cut here: " + std::to_string(droppedBytes) + " more bytes were not kept]";
-}
-
 void ResultPage::layOut(Printing& p, int width) {
   if (width == laidWidth_) return;
   laidWidth_ = width;

@@ -51,7 +51,4 @@ class ResultPage {
   int top_ = 0;
 };
 
-// The last row of a page whose output was not all kept.
-std::string DroppedOutputNotice(std::size_t droppedBytes);
-
 }  // namespace vhtool

@@ -152,7 +152,7 @@ void Menu::RunCommand(Option& option) {
   spinner.Stop();
   handler.join();
   option.bufferErr = PageText(option.bufferErr, p->widths());
-  ShowResult(option, collected.dropped());
+  ShowResult(option);
 }
 
 }  // namespace vhtool

@@ -15,7 +15,7 @@ void DrawResult(Menu& menu) {
 
 }  // namespace
 
-void Menu::ShowResult(Option& option, std::size_t droppedBytes) {
+void Menu::ShowResult(Option& option) {
   const Style& style = p->style();
   std::vector<PageBlock> blocks;
   // As every page header: a text and an empty row under it, both left out for an empty text.
@@ -40,12 +40,10 @@ void Menu::ShowResult(Option& option, std::size_t droppedBytes) {
   }
   option.bufferErr.clear();
   if (option.PrintOut) {
-    // The run's option copy ends with ShowOption; the page keeps its output from here on.
+    // The run's option copy ends with ShowOption; the page keeps its output from here on. Output
+    // that was cut holds the row that tells so where it was cut (see CollectedOutput).
     blocks.push_back(PageBlock{std::move(option.bufferOut), style.Default, true, false});
     option.bufferOut.clear();
-    if (droppedBytes > 0) {
-      blocks.push_back(PageBlock{DroppedOutputNotice(droppedBytes), style.Default, false, false});
-    }
   }
   context->resultPage = std::make_unique<ResultPage>(std::move(blocks));
   context->page = Page::kResult;

@@ -79,9 +79,11 @@ TEST_P(ConfirmAnswerTest, OnlyYRunsTheCommand) {
 
   s.Send(answer.keys);
   if (answer.runs) {
-    ASSERT_TRUE(s.WaitForText("Restarted.")) << s.Screen();
+    // The result page's text and its bar, which may come in separate pieces of output.
+    ASSERT_TRUE(s.WaitFor([&] {
+      return s.Contains("Restarted.") && TrimmedRow(s, s.Rows() - 1) == kBackBar;
+    })) << s.Screen();
     EXPECT_EQ(fixture_.ReadFile("ran"), "now\n");
-    EXPECT_EQ(TrimmedRow(s, s.Rows() - 1), kBackBar);
   } else {
     ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Restart"); })) << s.Screen();
     ASSERT_NO_FATAL_FAILURE(Settle());

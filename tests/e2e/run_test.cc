@@ -212,15 +212,17 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    NumberedRows(1, 19),
                    ScrolledBar("lines 1-23 of 35")},
-        // Far more than is kept: the tool reads on to the end and shows the first rows. 16 MiB
-        // of lines of 100 bytes take two rows each: 167772 lines, the 16 bytes after them, the
-        // notice and the header.
+        // Far more than is kept: the tool reads on to the end and shows the first rows. Lines of
+        // 100 bytes take two rows each. Kept: the first 4 MiB, 41943 lines and 4 bytes, and the
+        // last 125829 lines, which fit in the 12 MiB left; rows: the header's 4, the head's, the
+        // notice, the tail's and the empty row after the last line feed.
         OutputCase{"HugeOutputShowsItsFirstRows",
                    "",
                    {{"PROBE_BYTES", "20000000"}},
                    true,
                    ProbeByteRows(19),
-                   ScrolledBar("lines 1-23 of " + std::to_string(4 + 167772 * 2 + 1 + 1))}),
+                   ScrolledBar("lines 1-23 of " +
+                               std::to_string(4 + (41943 * 2 + 1) + 1 + 125829 * 2 + 1))}),
     [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
 // A run that fails, and the failure line of its page.
@@ -581,27 +583,60 @@ TEST_F(RunTest, AFloodOfPageDownKeysStaysOnThePage) {
   EXPECT_TRUE(s.WaitFor([&] { return s.Contains("lines 19982-20004 of 20005"); })) << s.Screen();
 }
 
-// Tabs stop every eight columns and escape sequences leave nothing; output past what is kept is
-// told on the last row.
-TEST_F(RunTest, OutputShowsAsTextAndDroppedOutputIsTold) {
+// Tabs stop every eight columns and escape sequences leave nothing.
+TEST_F(RunTest, OutputShowsAsText) {
   ASSERT_NO_FATAL_FAILURE(Start(
       {R"({"Title": "Colour", "Cli": "printf a\\tb\\033[31mred\\033[0m\\tend\\033]0;title\\007", "Success": "Shown",
-           "PrintOut": true})",
-       R"({"Title": "Many", "Cli": "seq 1 5000000", "Success": "Counted", "PrintOut": true})"}));
+           "PrintOut": true})"}));
   ASSERT_NO_FATAL_FAILURE(Activate(1, "Colour"));
   ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Colour", "Shown", {"a       bred    end"})));
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
 
-  // seq 1 5000000 writes 38888897 bytes; its first million lines (6888897 bytes) are kept.
-  ASSERT_NO_FATAL_FAILURE(Activate(2, "Many"));
+// Past a million rows, the page keeps the first quarter of them and the last three quarters, and
+// tells between them how much it left out.
+TEST_F(RunTest, LongOutputKeepsItsFirstAndLastRows) {
+  ASSERT_NO_FATAL_FAILURE(Start(
+      {R"({"Title": "Many", "Cli": "seq 1 2000000", "Success": "Counted", "PrintOut": true})"}));
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Many"));
   TerminalSession& s = *session_;
-  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, 2) == "  Counted"; }, kRunTimeout))
+  // seq writes 14888896 bytes. Kept: 1 to 250000 (250,000 line feeds) and 1250001 to 2000000
+  // (750,000). Rows: the header's 4, 250,000, the notice, 750,000 and the empty row after the last
+  // line feed.
+  const std::string total = " of 1000006";
+  ASSERT_TRUE(s.WaitFor(
+      [&] {
+        return TrimmedRow(s, 2) == "  Counted" &&
+               TrimmedRow(s, 23) == ScrolledBar("lines 1-23" + total);
+      },
+      kRunTimeout))
       << s.Screen();
+  EXPECT_EQ(TrimmedRow(s, 4), "  1");
+
   s.Press(Key::kEnd);
-  const std::string notice = "  [output cut here: 32000000 more bytes were not kept]";
-  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, 22) == notice; }, kRunTimeout)) << s.Screen();
-  EXPECT_EQ(TrimmedRow(s, 20), "  1000000");
-  EXPECT_TRUE(TrimmedRow(s, 23).starts_with(std::string(kBackBar) + " ")) << s.Screen();
+  ASSERT_TRUE(s.WaitFor([&] {
+    return TrimmedRow(s, 23) == ScrolledBar("lines 999984-1000006" + total);
+  })) << s.Screen();
+  EXPECT_EQ(TrimmedRow(s, 21), "  2000000");
+  EXPECT_EQ(TrimmedRow(s, 22), "");
+
+  // Page by page from the top, down to the page that shows rows 249988 to 250010: in batches,
+  // each one shown before the next is sent.
+  s.Press(Key::kHome);
+  const int pages = 250004 / 23;
+  for (int sent = 0; sent < pages;) {
+    for (const int batch = std::min(sent + 500, pages); sent < batch; ++sent) {
+      s.Press(Key::kPageDown);
+    }
+    const std::string bar = ScrolledBar("lines " + std::to_string(sent * 23 + 1) + "-" +
+                                        std::to_string(sent * 23 + 23) + total);
+    ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, 23) == bar; }, kRunTimeout)) << s.Screen();
+  }
+  EXPECT_EQ(TrimmedRow(s, 23), ScrolledBar("lines 249988-250010" + total));
+  EXPECT_EQ(TrimmedRow(s, 16), "  250000");
+  EXPECT_EQ(TrimmedRow(s, 17), "  [output cut here: 7250001 bytes not kept]");
+  EXPECT_EQ(TrimmedRow(s, 18), "  1250001");
+  EXPECT_TRUE(SameStyle(s.At(2, 17), s.At(2, 16))) << "the notice is drawn as the output is";
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 

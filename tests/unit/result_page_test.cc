@@ -234,18 +234,39 @@ TEST_F(ResultPageTest, WrappedRowsScrollOneByOne) {
   EXPECT_EQ(screen->StyleAt(79, 4), DefaultStyle().Default);
 }
 
-TEST_F(ResultPageTest, DroppedOutputIsToldOnTheLastRow) {
-  std::string chunk(1024 * 1024, 'z');
-  for (std::size_t i = 99; i < chunk.size(); i += 100) chunk[i] = '\n';
-  std::vector<std::string> chunks(17, chunk);
+TEST_F(ResultPageTest, CutOutputShowsBothEndsWithTheNoticeBetween) {
+  Option option;
+  option.Title = "Check";
+  option.Success = "All good";
+  option.PrintOut = true;
+  CollectedOutput collected(option.bufferOut, Widths{}, {40, 8});
+  collected.Append("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
+  collected.Finish();
+  context->menu.ShowResult(option);
+  EXPECT_EQ(Rows(4, 14),
+            (std::vector<std::string>{"  1", "  2", "  [output cut here: 8 bytes not kept]", "  7",
+                                      "  8", "  9", "  10", "  11", "  12", ""}));
+  // In the style of the output around it.
+  EXPECT_EQ(screen->StyleAt(2, 6), DefaultStyle().Default);
+  EXPECT_EQ(screen->StyleAt(2, 6), screen->StyleAt(2, 5));
+}
+
+TEST_F(ResultPageTest, TheEndOfOutputPastWhatIsKeptIsShown) {
+  // 17 MiB, each MiB in a letter of its own, in lines of 100 bytes that go on across MiBs.
+  std::vector<std::string> chunks;
+  for (char letter = 'a'; letter <= 'q'; ++letter) {
+    std::string chunk(1024 * 1024, letter);
+    for (std::size_t i = 99; i < chunk.size(); i += 100) chunk[i] = '\n';
+    chunks.push_back(std::move(chunk));
+  }
   Run(chunks, std::nullopt);
+  EXPECT_EQ(Text(4), "  " + std::string(76, 'a'));
+  // The last MiB ends with 76 letters after its last line feed, under a line of 99 letters,
+  // which wraps after 76.
   Press(KeyCode::kEnd);
-  EXPECT_EQ(Text(22), "  [output cut here: 1048576 more bytes were not kept]");
-  // Exactly the first 16 chunks are kept: each ends with 76 z after its last line feed, a row of
-  // its own under the 23 z that a line of 99 wraps to. One byte more or less would change both.
-  EXPECT_EQ(Rows(20, 22),
-            (std::vector<std::string>{"  " + std::string(23, 'z'), "  " + std::string(76, 'z')}));
-  EXPECT_EQ(CollectedOutput::kMaxBytes, 16u * chunk.size());
+  EXPECT_EQ(Rows(20, 23),
+            (std::vector<std::string>{"  " + std::string(76, 'q'), "  " + std::string(23, 'q'),
+                                      "  " + std::string(76, 'q')}));
 }
 
 TEST_F(ResultPageTest, NoBottomBarWhenTheMenuHasNone) {
@@ -260,34 +281,6 @@ TEST_F(ResultPageTest, OutputShowsAsTextWithoutItsControls) {
       std::nullopt);
   EXPECT_EQ(Text(4), "  abc     d");
   EXPECT_EQ(screen->Cell(2, 4), U"a");
-}
-
-TEST(CollectedOutput, KeepsWhatAPageCanShowAndCountsTheRest) {
-  std::string buffer;
-  CollectedOutput collected(buffer, Widths{});
-  for (std::size_t i = 0; i < CollectedOutput::kMaxLineBreaks + 50; ++i) {
-    collected.Append(i % 2 ? "x\n" : "x\r");
-  }
-  collected.Finish();
-  // Full at the last line break it keeps: everything after it is only counted.
-  EXPECT_EQ(buffer.size(), CollectedOutput::kMaxLineBreaks * 2);
-  EXPECT_TRUE(buffer.ends_with("\n"));
-  EXPECT_EQ(collected.dropped(), 50u * 2);
-
-  std::string big;
-  CollectedOutput bytes(big, Widths{});
-  const std::string chunk(1024 * 1024 + 7, 'y');
-  for (int i = 0; i < 20; ++i) bytes.Append(chunk);
-  EXPECT_EQ(big.size(), CollectedOutput::kMaxBytes);
-  EXPECT_EQ(bytes.dropped(), 20 * chunk.size() - CollectedOutput::kMaxBytes);
-
-  // Never half a character, and what was cut counts from the character that did not fit.
-  std::string wide;
-  CollectedOutput characters(wide, Widths{});
-  characters.Append(std::string(CollectedOutput::kMaxBytes - 1, 'w'));
-  characters.Append("\u00e9!");
-  EXPECT_EQ(wide.size(), CollectedOutput::kMaxBytes - 1);
-  EXPECT_EQ(characters.dropped(), 3u);
 }
 
 }  // namespace
