@@ -62,6 +62,22 @@ class InterruptsIgnored {
   struct sigaction previousQuit_ {};
 };
 
+// While it lives, SIGTTOU is blocked in the calling thread. A process outside the terminal's
+// foreground group that sets the terminal's modes or its foreground group is stopped by that
+// signal unless it blocks it; the tool does both on purpose around an interactive command, when
+// the command's group holds the terminal, and must not be stopped for it.
+class TerminalStopSignalBlocked {
+ public:
+  TerminalStopSignalBlocked();
+  ~TerminalStopSignalBlocked();
+  TerminalStopSignalBlocked(const TerminalStopSignalBlocked&) = delete;
+  TerminalStopSignalBlocked& operator=(const TerminalStopSignalBlocked&) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool blocked_ = false;
+};
+
 // While it lives, the calling thread does not receive SIGWINCH; a thread started meanwhile keeps
 // that for good.
 class ResizeSignalBlocked {
