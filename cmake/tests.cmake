@@ -39,6 +39,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/output_channel_test.cc
   tests/unit/output_filter_test.cc
   tests/unit/page_scroll_test.cc
+  tests/unit/plain_text_test.cc
   tests/unit/printing_test.cc
   tests/unit/program_probe_test.cc
   tests/unit/progress_bar_test.cc
@@ -50,6 +51,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/signal_scopes_test.cc
   tests/unit/stack_test.cc
   tests/unit/suggestion_test.cc
+  tests/unit/terminal_mode_test.cc
   tests/unit/unique_fd_test.cc
   tests/unit/utf8_test.cc
   tests/unit/width_test.cc

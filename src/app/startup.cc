@@ -61,14 +61,18 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
   return result;
 }
 
-int RunTool(std::string programPath) {
+int RunTool(std::string programPath, std::optional<struct termios> carriedMode) {
   ConfigPaths paths;
   const LoadStackResult loaded = LoadStack(paths);
   if (!loaded.stack) {
     std::printf("%s\n", loaded.error->c_str());
     return 1;
   }
-  MainMenuResult root = generateMainMenu(*loaded.stack, paths);
+  const ScreenFactory makeScreen =
+      carriedMode
+          ? ScreenFactory([&carriedMode] { return NewTerminalScreenGivingBack(*carriedMode); })
+          : ScreenFactory(NewTerminalScreen);
+  MainMenuResult root = generateMainMenu(*loaded.stack, paths, makeScreen);
   if (!root.context) {
     if (root.error) std::fprintf(stderr, "%s\n", root.error->c_str());
     for (const std::string& line : root.stdoutLines) std::printf("%s\n", line.c_str());

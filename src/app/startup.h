@@ -1,6 +1,9 @@
 #pragma once
 
+#include <termios.h>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,9 @@ std::string Banner();
                                               const ScreenFactory& makeScreen = NewTerminalScreen);
 
 // The whole tool: start-up, the loops, the shut-down. `programPath` is the word the tool was
-// started through (empty when the argument list was). Returns the exit status.
-int RunTool(std::string programPath);
+// started through (empty when the argument list was); `carriedMode`, the terminal's modes from
+// before the first start that an instance restarting after an interactive command handed on, is
+// what the tool gives back in the end instead of the modes it finds. Returns the exit status.
+int RunTool(std::string programPath, std::optional<struct termios> carriedMode = std::nullopt);
 
 }  // namespace vhtool

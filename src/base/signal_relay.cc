@@ -16,7 +16,7 @@ enum class Phase : std::uint8_t {
   kStarting,  // being started; no pid yet
   kGroup,     // running as the leader of its own process group
   kSingle,    // running in the tool's process group
-  kAttached,  // running on the terminal; the tool waits for it
+  kAttached,  // running on the terminal, leading its own process group; the tool waits for it
 };
 
 struct CommandState {
@@ -46,11 +46,11 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 void SignalCommand(const CommandState& state, int sig) {
   switch (state.phase) {
     case Phase::kGroup:
+    case Phase::kAttached:
       // The whole group: a command's own background processes end with it.
       ::kill(-state.pid, sig);
       break;
     case Phase::kSingle:
-    case Phase::kAttached:
       ::kill(state.pid, sig);
       break;
     case Phase::kIdle:

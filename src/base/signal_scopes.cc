@@ -17,6 +17,17 @@ InterruptsIgnored::~InterruptsIgnored() {
   ::sigaction(SIGQUIT, &previousQuit_, nullptr);
 }
 
+TerminalStopSignalBlocked::TerminalStopSignalBlocked() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTTOU);
+  blocked_ = ::pthread_sigmask(SIG_BLOCK, &stop, &previous_) == 0;
+}
+
+TerminalStopSignalBlocked::~TerminalStopSignalBlocked() {
+  if (blocked_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 ResizeSignalBlocked::ResizeSignalBlocked() {
   sigset_t resize;
   sigemptyset(&resize);

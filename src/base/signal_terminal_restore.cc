@@ -1,3 +1,5 @@
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,21 +27,42 @@ struct TerminalRestore {
 TerminalRestore gRestore;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// Whether the tool's process group is the terminal's foreground group. Async-signal-safe.
+bool InTheForeground(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
+
 }  // namespace
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
+// Async-signal-safe: sigprocmask(2), tcgetpgrp(3), getpgrp(2), write(2) and tcsetattr(3) only.
+//
+// A handler must never block, and a process outside the terminal's foreground group that writes
+// its modes (or, with TOSTOP set, any output) gets SIGTTOU, whose default stops it: a stopped
+// vhtool sent SIGTERM and then continued would stop again right here, from a job-control shell's
+// background, and never end. So SIGTTOU is blocked for the restore, and the restore is skipped
+// altogether when the tool is not in the foreground: whoever holds the terminal then (the shell
+// that put the tool in the background, or the interactive command the tool gave it to) has set
+// the modes it works in, and the tool's saved ones or its screen sequences would break its line
+// editing under it. The check comes with the signal blocked, so that a foreground taken away
+// between the check and the writes cannot stop the handler either.
 void RestoreTerminal() {
   if (!gRestore.armed.exchange(false)) return;
-  const char* next = gRestore.sequence.data();
-  std::size_t left = gRestore.sequenceLength;
-  while (left > 0) {
-    const ssize_t written = ::write(gRestore.outFd, next, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    next += written;
-    left -= static_cast<std::size_t>(written);
+  sigset_t stop;
+  sigset_t previous;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTTOU);
+  const bool blocked = ::sigprocmask(SIG_BLOCK, &stop, &previous) == 0;
+  if (blocked && InTheForeground(gRestore.inFd)) {
+    const char* next = gRestore.sequence.data();
+    std::size_t left = gRestore.sequenceLength;
+    while (left > 0) {
+      const ssize_t written = ::write(gRestore.outFd, next, left);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;
+      next += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    if (gRestore.haveMode) ::tcsetattr(gRestore.inFd, TCSANOW, &gRestore.mode);
   }
-  if (gRestore.haveMode) ::tcsetattr(gRestore.inFd, TCSANOW, &gRestore.mode);
+  if (blocked) ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ArmTerminalRestore(int inFd, int outFd, const struct termios* savedMode,

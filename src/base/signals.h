@@ -19,13 +19,18 @@ namespace vhtool {
 //   ending signals      SIGHUP SIGINT SIGQUIT SIGTERM SIGUSR1 SIGUSR2 SIGALRM SIGVTALRM SIGPROF
 //                       SIGXCPU SIGXFSZ SIGSYS SIGPIPE SIGIO, SIGPWR and SIGSTKFLT where they
 //                       exist, and every real-time signal SIGRTMIN..SIGRTMAX Relayed to the running
-//                       command (signal_relay.cc). A captured command gets it and the tool ends
-//                       with it at once; an interactive one gets it and the tool ends with it once
-//                       the command has ended.
+//                       command's process group (signal_relay.cc). A captured command gets it and
+//                       the tool ends with it at once; an interactive one gets it and the tool
+//                       ends with it once the command has ended and the tool has taken the
+//                       terminal back.
 //   both of the above   Not handled when the tool was started with them ignored: they stay so.
-//                       While one handler runs, all of them are blocked.
-//   SIGINT SIGQUIT      Ignored while an interactive command runs (InterruptsIgnored), as
-//                       system(3) does: the terminal's keys end only the command.
+//                       While one handler runs, all of them are blocked. The terminal is given
+//                       back (RestoreTerminal) only while the tool is in its foreground group, and
+//                       with SIGTTOU blocked, so that a stopped or background tool still ends.
+//   SIGINT SIGQUIT      Ignored from the moment the screen goes until an interactive command has
+//                       ended (InterruptsIgnored), as system(3) does; while the command runs, its
+//                       own process group is the terminal's foreground group (exec/foreground_job),
+//                       so the terminal's keys reach only the command anyway.
 //   SIGWINCH            While the screen is up, the handler of ResizeWatch writes a byte into a
 //                       pipe that the wait for input (tui/screen_ncurses.cc) watches beside the
 //                       terminal, whichever thread the signal lands on; ncurses' own handler is
@@ -34,12 +39,18 @@ namespace vhtool {
 //                       that their system calls are not interrupted by it.
 //   SIGCHLD             Left at its default (nothing happens): commands are waited for with
 //                       waitpid and waitid.
-//   SIGTSTP SIGTTIN     Left alone, as are the other job-control signals: while the screen is up
-//                       the terminal is raw, so its keys send none.
+//   SIGTSTP SIGTTIN     Left at their defaults: while the screen is up the terminal is raw, so its
+//                       keys send none, and a tool stopped from elsewhere stops as any program.
+//   SIGTTOU             Left at its default, but blocked (TerminalStopSignalBlocked) around what
+//                       the tool does to the terminal from outside its foreground group: giving
+//                       the terminal to an interactive command and taking it back, setting its
+//                       modes, and the restore in a handler.
 //
 // Outside this module: a started command gets an empty signal mask and CommandDefaultSignals() at
-// their default actions, whatever the tool had (exec/child_process.cc), and stopping a captured
-// command sends SIGTERM and then SIGKILL to its process group (exec/captured_streams.cc).
+// their default actions, whatever the tool had (exec/child_process.cc); stopping a captured
+// command sends SIGTERM and then SIGKILL to its process group (exec/captured_streams.cc); an
+// interactive command stopped by SIGTSTP (Ctrl-Z) or SIGSTOP is continued at once with SIGCONT to
+// its group (exec/foreground_job.cc).
 
 // Installs the handlers of the crash and the ending signals. Call once, early in main.
 void InstallFatalSignalHandlers();
@@ -60,6 +71,22 @@ class InterruptsIgnored {
  private:
   struct sigaction previousInterrupt_ {};
   struct sigaction previousQuit_ {};
+};
+
+// While it lives, SIGTTOU is blocked in the calling thread. A process outside the terminal's
+// foreground group that sets the terminal's modes or its foreground group is stopped by that
+// signal unless it blocks it; the tool does both on purpose around an interactive command, when
+// the command's group holds the terminal, and must not be stopped for it.
+class TerminalStopSignalBlocked {
+ public:
+  TerminalStopSignalBlocked();
+  ~TerminalStopSignalBlocked();
+  TerminalStopSignalBlocked(const TerminalStopSignalBlocked&) = delete;
+  TerminalStopSignalBlocked& operator=(const TerminalStopSignalBlocked&) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool blocked_ = false;
 };
 
 // While it lives, the calling thread does not receive SIGWINCH; a thread started meanwhile keeps
@@ -101,13 +128,15 @@ class ResizeWatch {
 // The terminal restore: what gives the terminal back when a signal ends the tool. `sequence` (the
 // terminal's exit sequences) is written to `outFd`, and `savedMode`, when there is one, is set
 // again on `inFd`. Armed by the screen once it has taken the terminal over, and disarmed once it
-// has given it back.
+// has given it back; armed again with the modes alone while an interactive command runs, so that
+// a command ended by the signal cannot leave its modes behind.
 void ArmTerminalRestore(int inFd, int outFd, const struct termios* savedMode,
                         std::string_view sequence);
 void DisarmTerminalRestore();
 
-// Gives the terminal back as armed, once; does nothing when not armed. Async-signal-safe: the
-// fatal signal handlers call it.
+// Gives the terminal back as armed, once; does nothing when not armed, nor when the tool is not in
+// the terminal's foreground group (see signal_terminal_restore.cc for why). Never stops the tool.
+// Async-signal-safe: the fatal signal handlers call it.
 void RestoreTerminal();
 
 // The relay of fatal signals to the running command (signal_relay.cc).
@@ -122,7 +151,8 @@ enum class AfterFatalSignal {
 // so it is async-signal-safe. A captured command gets the signal with its whole process group and
 // the tool ends. A command that is still being started, its pid unknown, owes the signal to the
 // thread starting it, which raises it again as soon as the pid is known. An attached
-// (interactive) command gets the signal, and the tool ends with it once the command has ended.
+// (interactive) command gets the signal with its whole process group, and the tool ends with it
+// once the command has ended.
 AfterFatalSignal PassFatalSignalToCommand(int sig);
 
 // For a signal that ends the tool at once, such as a crash: the running command is ended with
@@ -133,7 +163,7 @@ void EndCommandWithTheTool();
 // How a command uses the terminal, and so how a fatal signal reaches it.
 enum class CommandKind {
   kCaptured,  // output in a pipe; ends with the tool
-  kAttached,  // on the tool's terminal, in its foreground; the tool waits for it
+  kAttached,  // on the tool's terminal, leading the foreground group; the tool waits for it
 };
 
 // Marks the start of a command; the mark stays while it runs. A fatal signal owed when the mark

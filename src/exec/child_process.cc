@@ -14,6 +14,13 @@
 #include "base/signals.h"
 #include "exec/error_text.h"
 
+// glibc 2.35 and later make the child take the terminal as part of the start.
+#ifdef __GLIBC__
+#if __GLIBC_PREREQ(2, 35)
+#define VHTOOL_SPAWN_TAKES_TERMINAL 1
+#endif
+#endif
+
 namespace vhtool {
 namespace {
 
@@ -75,6 +82,19 @@ class FileActions {
       return error;
     }
     return ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+
+  // Returns 0 or an errno value. The child makes its group the foreground group of `terminal`
+  // before it runs the program, so that it can read the terminal from its first instruction on.
+  // Where the C library cannot, the caller's own tcsetpgrp after the start has to do.
+  int TakeTerminal(int terminal) {
+    if (!initialised_) return ENOMEM;
+#ifdef VHTOOL_SPAWN_TAKES_TERMINAL
+    return ::posix_spawn_file_actions_addtcsetpgrp_np(&actions_, terminal);
+#else
+    (void)terminal;
+    return 0;
+#endif
   }
   const posix_spawn_file_actions_t* Get() const { return &actions_; }
 
@@ -164,8 +184,14 @@ void ChildProcess::KillAndReap() {
   (void)Wait();
 }
 
-SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words) {
-  return Spawn(path, words, nullptr, false);
+SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words,
+                          int terminal) {
+  FileActions actions;
+  if (terminal >= 0) {
+    if (int error = actions.TakeTerminal(terminal))
+      return {ChildProcess(), StartFailure(path, error)};
+  }
+  return Spawn(path, words, &actions, true);
 }
 
 SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,

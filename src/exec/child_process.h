@@ -48,8 +48,11 @@ struct SpawnResult {
 // calling thread has blocked or the tool has set. A NUL byte in `path` or a word fails the start
 // with "invalid argument": nothing is started with a word cut short.
 
-// The child shares the tool's standard input, output and error, and its process group.
-SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words);
+// The child shares the tool's standard input, output and error. It leads a process group of its
+// own, whose id is its pid; with a `terminal` descriptor, it makes that group the terminal's
+// foreground group before the program runs (see ForegroundJob).
+SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words,
+                          int terminal = -1);
 
 struct CapturedStreams {
   int output_fd;  // becomes the child's standard output

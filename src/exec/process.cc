@@ -8,6 +8,7 @@
 #include "exec/child_process.h"
 #include "exec/command_line.h"
 #include "exec/error_text.h"
+#include "exec/foreground_job.h"
 #include "exec/program_lookup.h"
 
 namespace vhtool {
@@ -33,9 +34,14 @@ ErrorValue RunAttached(const std::vector<std::string>& words) {
   // Ignored before the start, as system(3) does, so that no key reaches the tool in between.
   InterruptsIgnored interrupts;
   RunningCommandMark running(CommandKind::kAttached);
-  SpawnResult started = SpawnAttached(program.path, words);
+  // After the mark, so that the terminal is the tool's again before an owed signal ends the tool.
+  ForegroundJob job(STDIN_FILENO);
+  SpawnResult started = SpawnAttached(program.path, words, job.TerminalForChild());
   if (started.error) return started.error;
   running.Started(started.child.pid());
+  job.Started(started.child.pid());
+  job.WaitUntilEnded();
+  job.TakeTerminalBack();
   return started.child.Wait();
 }
 

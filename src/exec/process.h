@@ -11,8 +11,10 @@ namespace vhtool {
 
 // Runs `words` (program word first) attached to the tool's own standard streams and waits for
 // its end. Returns the outcome: none for exit status 0, else the error's text. Meanwhile the
-// terminal's interrupt and quit keys end only the command; a fatal signal sent to the tool is
-// passed on to the command, and the tool ends with it once the command has ended.
+// command's process group is the terminal's foreground job (ForegroundJob), so that the terminal's
+// keys reach only the command; a fatal signal sent to the tool is passed on to the command's
+// group, and the tool ends with it once the command has ended and the terminal is the tool's
+// again.
 ErrorValue RunAttached(const std::vector<std::string>& words);
 
 // Runs a command line with the answers of its arguments as a captured run builds it (see

@@ -1,11 +1,14 @@
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
 #include "base/signals.h"
+#include "base/terminal_mode.h"
 #include "exec/process.h"
 #include "tui/menu.h"
+#include "tui/plain_text.h"
 
 namespace vhtool {
 namespace {
@@ -28,7 +31,13 @@ void WaitForEnter(int fd) {
 }  // namespace
 
 void Menu::runInteractive(Option& option) {
+  const Widths widths = p->widths();
+  // What the instance that follows gives back when the tool ends: the modes from before the
+  // tool's first start, not whatever the command leaves.
+  const std::optional<struct termios> firstMode = p->screen().ModeToGiveBack();
   ErrorValue outcome;
+  struct termios beforeCommand {};
+  bool haveMode = false;
   {
     // From the moment the screen goes until the command has ended, the interrupt and quit keys
     // are the command's: a key pressed before it has started must not end the tool. They are the
@@ -41,17 +50,32 @@ void Menu::runInteractive(Option& option) {
     std::fputs(clear.c_str(), stdout);
     Quit();
     std::fputs(kSeparator, stdout);
-    std::printf("Executing %s...\n\n", option.Cli.c_str());
+    // The command line comes from the menu definition: written as a page would show it, so that
+    // no escape sequence in it reaches the terminal.
+    std::printf("%s\n\n", PlainTerminalText("Executing " + option.Cli + "...", widths).c_str());
     std::fflush(stdout);
+    haveMode = ::tcgetattr(STDIN_FILENO, &beforeCommand) == 0;
+    // A signal that ends the tool during the command gives these modes back too, once the
+    // command has ended and the terminal is the tool's again.
+    if (haveMode) ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, &beforeCommand, {});
     outcome = RunAttached(option.Cli, option.Args);
+    DisarmTerminalRestore();
   }
+  // A command that leaves the terminal raw or without echo would leave Enter unable to end the
+  // wait below, and the user typing blind.
+  if (haveMode) SetTerminalMode(STDIN_FILENO, beforeCommand);
 
   std::fputs(kSeparator, stdout);
-  if (outcome) std::printf("error: %s\n", outcome->c_str());
+  if (outcome) std::printf("%s\n", PlainTerminalText("error: " + *outcome, widths).c_str());
   std::fputs("\nPress the Enter Key to return to the menu\n", stdout);
   std::fflush(stdout);
   WaitForEnter(STDIN_FILENO);
 
+  if (firstMode) {
+    CarryTerminalMode(*firstMode);
+  } else if (haveMode) {
+    CarryTerminalMode(beforeCommand);
+  }
   // A fresh instance in this same process, so that runs never pile up instances.
   const ErrorValue failure = ReplaceProcess(context->programPath);
   std::fprintf(stderr, "error: restart: %s\n", failure.value_or("").c_str());

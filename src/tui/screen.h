@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -104,6 +106,9 @@ class Screen {
   // What clears the terminal and puts its cursor at the top left, for output written once the
   // screen has been given back: the terminal's own sequence, or the usual one.
   virtual std::string ClearSequence() const { return "\033[H\033[2J"; }
+  // The terminal's modes that Fini gives back, once Init has run; none when the screen has no
+  // terminal of its own or could not read them.
+  virtual std::optional<struct termios> ModeToGiveBack() const { return std::nullopt; }
 };
 
 struct NewScreenResult {
@@ -112,6 +117,10 @@ struct NewScreenResult {
 };
 
 // The screen for the terminal named by TERM; fails when no description of that terminal exists.
+// Fini gives back the modes that Init found.
 NewScreenResult NewTerminalScreen();
+// The same, but Fini gives back `mode`: the modes from before the tool's first start, carried
+// over its restarts.
+NewScreenResult NewTerminalScreenGivingBack(const struct termios& mode);
 
 }  // namespace vhtool

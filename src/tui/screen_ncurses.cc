@@ -24,6 +24,7 @@
 
 #include "base/environment.h"
 #include "base/signals.h"
+#include "base/terminal_mode.h"
 #include "tui/cell_glyph.h"
 #include "tui/key_decoder.h"
 #include "tui/locale_setting.h"
@@ -71,6 +72,8 @@ enum class ColourMode { kNone, kPalette, kDirect };
 
 class NcursesScreen : public Screen {
  public:
+  explicit NcursesScreen(std::optional<struct termios> modeToGiveBack)
+      : savedMode_(modeToGiveBack) {}
   ~NcursesScreen() override { Fini(); }
 
   ErrorValue Init() override;
@@ -86,6 +89,7 @@ class NcursesScreen : public Screen {
   bool InputPending() const override;
   void Fini() override;
   std::string ClearSequence() const override;
+  std::optional<struct termios> ModeToGiveBack() const override;
 
  private:
   void applyLocale(const CharsetDecision& charset);
@@ -134,6 +138,9 @@ class NcursesScreen : public Screen {
   void forgetCells();
   std::vector<KnownCell> knownCells_;
   int knownWidth_ = 0;
+  // The terminal's modes to give back: carried over from before the tool's first start, or else
+  // the ones Init found.
+  std::optional<struct termios> savedMode_;
   // Learnt while the screen is up, used after it has been given back.
   std::string clearSequence_;
   std::string showCursor_;
@@ -168,9 +175,12 @@ ErrorValue NcursesScreen::Init() {
   if (!charset.supported) return "character set not supported";
   applyLocale(charset);
 
-  // The mode to give back is the one from before ncurses changes it.
-  struct termios savedMode {};
-  const bool haveMode = ::tcgetattr(STDIN_FILENO, &savedMode) == 0;
+  // The mode to give back is the one from before ncurses changes it, unless an earlier instance
+  // handed the one from before the first start on.
+  if (!savedMode_) {
+    struct termios found {};
+    if (::tcgetattr(STDIN_FILENO, &found) == 0) savedMode_ = found;
+  }
   screen_ = ::newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) return "cannot initialise the terminal";
   ::set_term(screen_);
@@ -192,7 +202,7 @@ ErrorValue NcursesScreen::Init() {
   for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup", "cnorm"})
     restore += Capability(capability);
   showCursor_ = Capability("cnorm");
-  ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, haveMode ? &savedMode : nullptr, restore);
+  ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, savedMode_ ? &*savedMode_ : nullptr, restore);
   clearSequence_ = Capability("clear");
   return {};
 }
@@ -446,6 +456,10 @@ void NcursesScreen::Fini() {
   ::endwin();
   // Shown again after the alternate screen is left, whatever its saved state brings back.
   std::fputs(showCursor_.c_str(), stdout);
+  std::fflush(stdout);
+  // endwin gives back the modes ncurses found, which in a restarted instance may differ from the
+  // ones from before the first start.
+  if (savedMode_) SetTerminalMode(STDIN_FILENO, *savedMode_);
   ::delscreen(screen_);
   screen_ = nullptr;
   pairs_.clear();
@@ -454,14 +468,17 @@ void NcursesScreen::Fini() {
   std::fflush(stdout);
 }
 
+std::optional<struct termios> NcursesScreen::ModeToGiveBack() const {
+  std::lock_guard lock(mutex_);
+  return savedMode_;
+}
+
 std::string NcursesScreen::ClearSequence() const {
   std::lock_guard lock(mutex_);
   return clearSequence_.empty() ? Screen::ClearSequence() : clearSequence_;
 }
 
-}  // namespace
-
-NewScreenResult NewTerminalScreen() {
+NewScreenResult NewScreen(std::optional<struct termios> modeToGiveBack) {
   // Without a terminal on both ends the screen codes would land in a file or a pipe, and without
   // a controlling terminal there is no one to read the screen or type; nothing is drawn then.
   if (::isatty(STDIN_FILENO) == 0) return {nullptr, "standard input is not a terminal"};
@@ -481,7 +498,13 @@ NewScreenResult NewTerminalScreen() {
   const bool addressable = !Capability("cup").empty() && ::tigetflag(const_cast<char*>("hc")) <= 0;
   ::del_curterm(cur_term);
   if (!addressable) return {nullptr, notAddressable};
-  return {std::make_unique<NcursesScreen>(), std::nullopt};
+  return {std::make_unique<NcursesScreen>(modeToGiveBack), std::nullopt};
 }
+
+}  // namespace
+
+NewScreenResult NewTerminalScreen() { return NewScreen(std::nullopt); }
+
+NewScreenResult NewTerminalScreenGivingBack(const struct termios& mode) { return NewScreen(mode); }
 
 }  // namespace vhtool

@@ -2,10 +2,14 @@
 // command failed, waits for Enter and then becomes a fresh instance of itself in the same process,
 // which shows the root menu.
 
+#include <pty.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/terminal_mode.h"
 #include "fixture.h"
 #include "gtest/gtest.h"
 #include "terminal_session.h"
@@ -88,6 +93,56 @@ std::vector<pid_t> SessionProcesses(pid_t leader) {
     if (session == leader && state != "Z" && state != "X") found.push_back(std::stoi(name));
   }
   return found;
+}
+
+// The process group of `pid` and the foreground process group of its terminal, from /proc.
+struct Groups {
+  pid_t group = -1;
+  pid_t foreground = -1;
+};
+
+std::optional<Groups> GroupsOf(pid_t pid) {
+  const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  // After the name: state, parent, process group, session, terminal, foreground group.
+  std::istringstream fields(stat.substr(name_end + 1));
+  std::string state;
+  pid_t parent = 0;
+  pid_t session = 0;
+  long terminal = 0;
+  Groups groups;
+  if (!(fields >> state >> parent >> groups.group >> session >> terminal >> groups.foreground)) {
+    return std::nullopt;
+  }
+  return groups;
+}
+
+// Whether the terminal's modes are the line mode a shell hands a program: lines edited by the
+// terminal and echoed, the keys that signal, carriage return read as line feed, output processed.
+bool LineMode(const termios& modes) {
+  return (modes.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG) &&
+         (modes.c_iflag & ICRNL) != 0 && (modes.c_oflag & OPOST) != 0;
+}
+
+std::string DescribeModes(const std::optional<termios>& modes) {
+  if (!modes.has_value()) return "no terminal";
+  std::ostringstream text;
+  text << std::hex << "iflag " << modes->c_iflag << " oflag " << modes->c_oflag << " lflag "
+       << modes->c_lflag;
+  return text.str();
+}
+
+// The modes of a fresh pseudo-terminal, as a terminal emulator hands them to a shell.
+termios FreshTerminalModes() {
+  int master = -1;
+  int slave = -1;
+  termios modes{};
+  EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(tcgetattr(slave, &modes), 0);
+  close(slave);
+  close(master);
+  return modes;
 }
 
 class InteractiveTest : public ToolTest {
@@ -556,6 +611,190 @@ INSTANTIATE_TEST_SUITE_P(
                     {"vhtool"},
                     "dir with space"}),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
+
+// The command runs in a process group of its own, which holds the terminal while it runs: the
+// terminal's keys reach the command and nothing else. The tool has the terminal back afterwards.
+TEST_F(InteractiveTest, CommandLeadsTheTerminalsForegroundGroup) {
+  fixture_.WriteExecutable("ask.sh", "#!/bin/sh\necho $$ > ask.pid\necho ready\nread -r line\n");
+  ASSERT_NO_FATAL_FAILURE(
+      Start(R"({"Title": "Stay"}, {"Title": "Ask", "External": true, "Cli": "./ask.sh"})", "Stay"));
+  TerminalSession& s = *session_;
+  const size_t mark = s.Output().size();
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with("\n\nready\n"); })) << Since(s, mark);
+  const pid_t command = std::stoi(fixture_.ReadFile("ask.pid"));
+  const std::optional<Groups> during = GroupsOf(command);
+  ASSERT_TRUE(during.has_value());
+  EXPECT_EQ(during->group, command);
+  EXPECT_EQ(during->foreground, command);
+  s.Type("done\r");
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with(Closing()); })) << Since(s, mark);
+  const std::optional<Groups> tool = GroupsOf(s.Pid());
+  ASSERT_TRUE(tool.has_value());
+  EXPECT_EQ(tool->foreground, tool->group);
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+// A child that has taken the terminal and then fails to start the program leaves the terminal to
+// a group that is gone: the tool takes it back, and reads the Enter itself.
+TEST_F(InteractiveTest, TerminalIsTheToolsAgainAfterAFailedStart) {
+  // Executable, but neither a program nor a script the kernel can start.
+  fixture_.WriteExecutable("plain.txt", "just text\n");
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Text", "External": true, "Cli": "./plain.txt"})", "Stay"));
+  TerminalSession& s = *session_;
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, "./plain.txt", "",
+                                         "fork/exec ./plain.txt: exec format error"));
+  const std::optional<Groups> tool = GroupsOf(s.Pid());
+  ASSERT_TRUE(tool.has_value());
+  EXPECT_EQ(tool->foreground, tool->group);
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+// The suspend key stops the command's group, which nobody could then continue while the tool
+// waits for it: the tool continues it at once, so that the key changes nothing.
+TEST_F(InteractiveTest, SuspendKeyLeavesTheCommandRunning) {
+  fixture_.WriteExecutable("ask.sh", "#!/bin/sh\necho ready\nread -r line\necho \"got:$line\"\n");
+  ASSERT_NO_FATAL_FAILURE(
+      Start(R"({"Title": "Stay"}, {"Title": "Ask", "External": true, "Cli": "./ask.sh"})", "Stay"));
+  TerminalSession& s = *session_;
+  const size_t mark = s.Output().size();
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with("\n\nready\n"); })) << Since(s, mark);
+  s.Send("\x1a");
+  s.Type("after\r");
+  ASSERT_TRUE(s.WaitFor([&] {
+    const std::string text = Since(s, mark);
+    return text.find("got:after\n") != std::string::npos && text.ends_with(Closing());
+  })) << Since(s, mark);
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+// A command that leaves the terminal raw and without echo: the modes from before it come back
+// before the wait for Enter (which the terminal sends as a carriage return, a line feed only in
+// line mode), and the terminal is in them again when the tool ends, not in the ones the command
+// left for the instance after it.
+TEST_F(InteractiveTest, ModesLeftByTheCommandAreNotKept) {
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Raw", "External": true, "Cli": "stty raw -echo"})", "Stay"));
+  TerminalSession& s = *session_;
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, "stty raw -echo", ""));
+  EXPECT_TRUE(LineMode(s.Modes().value())) << DescribeModes(s.Modes());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+  EXPECT_TRUE(LineMode(s.Modes().value())) << DescribeModes(s.Modes());
+}
+
+// The modes from before the first start reach the instances after it through a variable that no
+// command sees, and are what the last of them gives back.
+TEST_F(InteractiveTest, ModesFromBeforeTheFirstStartAreGivenBackAfterARestart) {
+  termios carried = FreshTerminalModes();
+  carried.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  carried.c_cc[VKILL] = 0x0b;
+  const std::string cli = Probe() + " ran";
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" + Json(cli) + "}",
+      "Stay",
+      {{std::string(kCarriedTerminalModeVariable), EncodeTerminalMode(carried)},
+       {"PROBE_ENV", std::string(kCarriedTerminalModeVariable)}}));
+  TerminalSession& s = *session_;
+  const std::string unset = "env:" + std::string(kCarriedTerminalModeVariable) + " unset\n";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, "arg:ran\n" + unset));
+    ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  }
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+  const std::optional<termios> modes = s.Modes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_EQ(modes->c_lflag & ECHO, 0u) << DescribeModes(modes);
+  EXPECT_EQ(modes->c_cc[VKILL], 0x0b);
+}
+
+class InteractiveCarriedModeTest : public InteractiveTest,
+                                   public ::testing::WithParamInterface<std::string> {};
+
+// A value that is not exactly what the tool writes is ignored: the modes the tool finds are the
+// ones it gives back. Each value is made from modes without echo, which would show had it been
+// taken.
+TEST_P(InteractiveCarriedModeTest, MalformedValueIsIgnored) {
+  termios carried = FreshTerminalModes();
+  carried.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  std::string value = EncodeTerminalMode(carried);
+  const std::string& how = GetParam();
+  if (how == "LastDigitMissing") {
+    value.pop_back();
+  } else if (how == "FieldAdded") {
+    value += ":00";
+  } else if (how == "CapitalDigits") {
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](char c) { return std::toupper(c); });
+  } else if (how == "OtherLayout") {
+    value[0] = '2';
+  } else {
+    value = "stty sane";
+  }
+  ASSERT_NO_FATAL_FAILURE(
+      Start(R"({"Title": "Stay"})", "Stay", {{std::string(kCarriedTerminalModeVariable), value}}));
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+  EXPECT_TRUE(LineMode(session_->Modes().value())) << DescribeModes(session_->Modes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Interactive, InteractiveCarriedModeTest,
+                         ::testing::Values("LastDigitMissing", "FieldAdded", "CapitalDigits",
+                                           "OtherLayout", "NotModesAtAll"));
+
+// A command line with escape sequences in it, and what the tool writes of it.
+struct UnsafeTextCase {
+  std::string name;
+  std::string cli;
+  // The command line as the announcement shows it.
+  std::string shown;
+  std::string error;
+};
+
+void PrintTo(const UnsafeTextCase& c, std::ostream* os) { *os << c.name; }
+
+class InteractiveUnsafeTextTest : public InteractiveTest,
+                                  public ::testing::WithParamInterface<UnsafeTextCase> {};
+
+// The announcement and the failure quote the menu definition on the terminal itself: a clipboard
+// write, a title, a screen clearing or a C1 control in them reach it as nothing.
+TEST_P(InteractiveUnsafeTextTest, EscapeSequencesDoNotReachTheTerminal) {
+  const UnsafeTextCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" + Json(c.cli) + "}",
+      "Stay"));
+  TerminalSession& s = *session_;
+  const size_t mark = s.Output().size();
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, c.shown, "", c.error));
+  const std::string written = s.Output().substr(mark);
+  for (std::string_view unsafe : {"\x1b]", "\x1b[31m", "\x07", "\xc2\x9b", "\xc2\x9d", "owned"}) {
+    EXPECT_EQ(written.find(unsafe), std::string::npos) << testing::PrintToString(written);
+  }
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interactive, InteractiveUnsafeTextTest,
+    ::testing::Values(
+        // true ignores its words, so that all the terminal gets of them is the announcement.
+        UnsafeTextCase{"InTheAnnouncement",
+                       "true \x1b]52;c;b3duZWQ=\x07 \x1b]2;owned\x1b\\ \x1b[2J\x1b[31m "
+                       "\xc2\x9b"
+                       "2J\xc2\x9d"
+                       "0;owned\xc2\x9c \rend",
+                       "true     end", ""},
+        UnsafeTextCase{"InTheFailure", "\x1b]0;owned\x07no-such-command-e2e", "no-such-command-e2e",
+                       "exec: \"no-such-command-e2e\": executable file not found in $PATH"}),
+    [](const ::testing::TestParamInfo<UnsafeTextCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vhtool::e2e

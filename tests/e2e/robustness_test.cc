@@ -438,6 +438,141 @@ TEST_F(RobustTest, TerminateDuringACapturedRunEndsTheCommandsProcessGroup) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Signals to a tool that runs an interactive command, or that its shell has stopped.
+
+// How the shell that starts the tool runs it.
+enum class Shell {
+  // Without job control, as sh -c does: the tool shares the shell's process group.
+  kPlain,
+  // With job control, as an interactive shell does: the tool runs as a job in a process group of
+  // its own, and the shell takes the terminal back when the job stops.
+  kJobControl,
+};
+
+// The tool under a shell that stays when the tool ends or stops, on a root menu of one interactive
+// entry whose command starts a small tree of processes.
+class RobustInteractiveTest : public ToolTest {
+ protected:
+  void TearDown() override {
+    // Nothing of a failed test may outlive it: the tool, when a job-control shell left it stopped
+    // in a group of its own, and the command's processes. Each is checked to be what the test
+    // started, so that a pid taken by another process meanwhile is left alone.
+    for (pid_t pid : processes_) {
+      if (!Running(pid)) continue;
+      std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+      std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+      if (text.find("sleep") != std::string::npos || text.find("tree.sh") != std::string::npos ||
+          text.find("vhtool") != std::string::npos) {
+        kill(pid, SIGKILL);
+      }
+    }
+  }
+
+  void Start(Shell shell) {
+    fixture_.WriteProperties();
+    // A process in the background, one in the foreground (through a shell that becomes it, so that
+    // its pid is known), and the script itself; all of them wait, bounded.
+    fixture_.WriteExecutable("tree.sh",
+                             "#!/bin/sh\n"
+                             "sleep 30 &\n"
+                             "echo $! > pids\n"
+                             "echo $$ >> pids\n"
+                             "sh -c 'echo $$ >> pids; echo ready; exec sleep 30'\n");
+    fixture_.WriteConfig(
+        R"([{"Title": "Stay"}, {"Title": "Tree", "External": true, "Cli": "./tree.sh"}])");
+    SessionOptions options = ToolOptions(fixture_);
+    options.args = {"-c",
+                    "ulimit -c 0; \"$0\"; echo \"" + std::string(kShellReport) + "$?\"; read line",
+                    options.program};
+    if (shell == Shell::kJobControl) options.args.insert(options.args.begin(), "-m");
+    options.program = "/bin/sh";
+    session_ = std::make_unique<TerminalSession>(options);
+    TerminalSession& s = *session_;
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Stay"); })) << s.Screen();
+    std::optional<pid_t> tool = ChildOf(s.Pid());
+    ASSERT_TRUE(tool.has_value()) << "the shell has no child";
+    tool_pid_ = *tool;
+    processes_.push_back(tool_pid_);
+  }
+
+  // Runs the interactive entry and waits until all three processes of its command run.
+  void StartTree() {
+    TerminalSession& s = *session_;
+    s.Press(Key::kDown);
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Tree"); })) << s.Screen();
+    s.Press(Key::kEnter);
+    ASSERT_TRUE(s.WaitForText("ready")) << s.Screen();
+    std::istringstream pids(fixture_.ReadFile("pids"));
+    for (pid_t pid = 0; pids >> pid;) processes_.push_back(pid);
+    ASSERT_EQ(processes_.size(), 4u) << fixture_.ReadFile("pids");
+  }
+
+  // The state letter of /proc/<pid>/stat ("T" while stopped).
+  std::string State(pid_t pid) {
+    std::optional<std::vector<std::string>> fields = StatFields(pid);
+    return fields.has_value() && !fields->empty() ? (*fields)[0] : "";
+  }
+
+  pid_t tool_pid_ = -1;
+  // The tool, then the processes of its command.
+  std::vector<pid_t> processes_;
+};
+
+// The signal reaches the command's whole process group: the script, and what it runs in the
+// foreground and in the background, all end, and the tool ends after them.
+TEST_F(RobustInteractiveTest, TerminateEndsTheWholeCommand) {
+  ASSERT_NO_FATAL_FAILURE(Start(Shell::kPlain));
+  ASSERT_NO_FATAL_FAILURE(StartTree());
+  TerminalSession& s = *session_;
+  ASSERT_EQ(kill(tool_pid_, SIGTERM), 0);
+  ASSERT_TRUE(s.WaitForText(std::string(kShellReport) + std::to_string(128 + SIGTERM)))
+      << s.Screen();
+  for (size_t i = 1; i < processes_.size(); ++i) {
+    EXPECT_TRUE(WaitForProcessEnd(processes_[i]))
+        << "pid " << processes_[i] << " (" << i << " of the command's) still runs";
+  }
+  s.Press(Key::kEnter);
+  EXPECT_EQ(s.WaitForExit(), 0) << s.Screen();
+}
+
+// Whether the tool is continued before or after the signal arrives.
+enum class Order { kTerminateThenContinue, kContinueThenTerminate };
+
+class RobustStoppedToolTest : public RobustInteractiveTest,
+                              public ::testing::WithParamInterface<Order> {};
+
+// A tool stopped from elsewhere: its shell takes the terminal back, and the tool, continued, runs
+// in the background. A signal that ends it must end it there, without waiting for the terminal
+// that is no longer its own.
+TEST_P(RobustStoppedToolTest, EndsOnTerminateOnceContinued) {
+  ASSERT_NO_FATAL_FAILURE(Start(Shell::kJobControl));
+  TerminalSession& s = *session_;
+  ASSERT_EQ(kill(tool_pid_, SIGSTOP), 0);
+  // The shell reports the stopped job and holds the terminal again.
+  ASSERT_TRUE(s.WaitForText(kShellReport)) << s.Screen();
+  ASSERT_EQ(State(tool_pid_), "T");
+  if (GetParam() == Order::kTerminateThenContinue) {
+    ASSERT_EQ(kill(tool_pid_, SIGTERM), 0);
+    ASSERT_EQ(kill(tool_pid_, SIGCONT), 0);
+  } else {
+    ASSERT_EQ(kill(tool_pid_, SIGCONT), 0);
+    ASSERT_TRUE(WaitForUnannounced(s, [&] { return State(tool_pid_) != "T"; }))
+        << "the tool was not continued";
+    ASSERT_EQ(kill(tool_pid_, SIGTERM), 0);
+  }
+  EXPECT_TRUE(WaitForProcessEnd(tool_pid_)) << "the tool still runs, in state " << State(tool_pid_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Robust, RobustStoppedToolTest,
+                         ::testing::Values(Order::kTerminateThenContinue,
+                                           Order::kContinueThenTerminate),
+                         [](const ::testing::TestParamInfo<Order>& info) {
+                           return info.param == Order::kTerminateThenContinue
+                                      ? "TerminateThenContinue"
+                                      : "ContinueThenTerminate";
+                         });
+
+// ---------------------------------------------------------------------------------------------
 // Every other signal whose default action ends the tool.
 
 std::string SignalName(int sig) {

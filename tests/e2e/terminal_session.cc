@@ -454,6 +454,13 @@ void TerminalSession::FlushToProgram() {
   }
 }
 
+std::optional<termios> TerminalSession::Modes() const {
+  if (!master_.valid()) return std::nullopt;
+  termios modes{};
+  if (tcgetattr(master_.get(), &modes) != 0) ThrowErrno("tcgetattr on the pty master");
+  return modes;
+}
+
 void TerminalSession::CheckPosition(int x, int y) const {
   if (x < 0 || x >= cols_ || y < 0 || y >= rows_) {
     throw std::out_of_range("cell " + std::to_string(x) + "," + std::to_string(y) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -133,6 +134,10 @@ class TerminalSession {
   bool CursorVisible() const { return cursor_visible_; }
   // Every byte the program wrote so far, unprocessed.
   const std::string& Output() const { return output_; }
+  // The terminal's modes as the program side has them now (read through the master side, which
+  // Linux answers with the modes of the program's side), also after the program has ended;
+  // nullopt once the terminal is closed.
+  std::optional<termios> Modes() const;
 
  private:
   class Fd {

@@ -11,15 +11,20 @@
 namespace vhtool {
 namespace {
 
-// A command that waits to be ended; the leader of a process group of its own when `ownGroup`.
-// Started through exec, as commands are, so that it has none of the test's signal handlers.
-// Returns once the exec has happened, as posix_spawn does.
-pid_t StartWaitingChild(bool ownGroup) {
+// Where a started command runs.
+constexpr pid_t kToolsGroup = -1;
+constexpr pid_t kOwnGroup = 0;
+
+// A command that waits to be ended: in the tool's process group, the leader of a group of its own,
+// or (any other value) a member of the group `group`. Started through exec, as commands are, so
+// that it has none of the test's signal handlers. Returns once the exec has happened, as
+// posix_spawn does.
+pid_t StartWaitingChild(pid_t group) {
   int started[2];
   if (::pipe2(started, O_CLOEXEC) != 0) return -1;
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (ownGroup) ::setpgid(0, 0);
+    if (group != kToolsGroup) ::setpgid(0, group);
     // As the tool's own starts do: the command does not inherit what the starting thread blocks.
     sigset_t none;
     sigemptyset(&none);
@@ -29,7 +34,7 @@ pid_t StartWaitingChild(bool ownGroup) {
   }
   ::close(started[1]);
   // Set from both sides, so that the group exists whichever runs first.
-  if (pid > 0 && ownGroup) ::setpgid(pid, pid);
+  if (pid > 0 && group != kToolsGroup) ::setpgid(pid, group == kOwnGroup ? pid : group);
   // The exec closes the child's copy of the writing end: the end of input says it happened.
   char byte = 0;
   while (pid > 0 && ::read(started[0], &byte, 1) < 0 && errno == EINTR) {
@@ -54,7 +59,7 @@ TEST(SignalRelayTest, WithoutACommandTheToolEnds) {
 TEST(SignalRelayTest, CapturedCommandGetsTheSignalAndTheToolEnds) {
   for (bool ownGroup : {true, false}) {
     SCOPED_TRACE(ownGroup ? "own group" : "tool's group");
-    const pid_t child = StartWaitingChild(ownGroup);
+    const pid_t child = StartWaitingChild(ownGroup ? kOwnGroup : kToolsGroup);
     ASSERT_GT(child, 0);
     RunningCommandMark mark;
     mark.Started(child);
@@ -71,7 +76,7 @@ TEST(SignalRelayDeathTest, SignalDuringTheStartIsRaisedAgainOnceThePidIsKnown) {
         if (PassFatalSignalToCommand(SIGUSR1) != AfterFatalSignal::kWait) ::_exit(2);
         // Owed already: the first signal is the one the tool ends with.
         if (PassFatalSignalToCommand(SIGUSR2) != AfterFatalSignal::kWait) ::_exit(3);
-        const pid_t child = StartWaitingChild(true);
+        const pid_t child = StartWaitingChild(kOwnGroup);
         mark.Started(child);
         ::_exit(4);
       },
@@ -91,17 +96,20 @@ TEST(SignalRelayDeathTest, SignalDuringAStartThatFailsEndsTheToolWithTheMark) {
       ::testing::KilledBySignal(SIGHUP), "");
 }
 
-// The attached command gets the signal, the tool waits for its end and then ends with the signal.
+// The attached command gets the signal with the whole process group it leads, so that what it
+// left in the background ends too; the tool waits for its end and then ends with the signal.
 TEST(SignalRelayDeathTest, AttachedCommandGetsTheSignalAndTheToolEndsAfterIt) {
   EXPECT_EXIT(
       {
         InstallFatalSignalHandlers();
         {
           RunningCommandMark mark(CommandKind::kAttached);
-          const pid_t child = StartWaitingChild(false);
+          const pid_t child = StartWaitingChild(kOwnGroup);
+          const pid_t background = StartWaitingChild(child);
           mark.Started(child);
           if (PassFatalSignalToCommand(SIGTERM) != AfterFatalSignal::kWait) ::_exit(2);
           if (EndingSignal(child) != SIGTERM) ::_exit(3);
+          if (EndingSignal(background) != SIGTERM) ::_exit(5);
         }
         ::_exit(4);
       },
