@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "base/environment.h"
 #include "base/signals.h"
 #include "exec/error_text.h"
 
@@ -98,7 +97,8 @@ ErrorValue StartFailure(const std::string& path, int error) {
 bool HoldsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 SpawnResult Spawn(const std::string& path, const std::vector<std::string>& words,
-                  const FileActions* actions, bool ownGroup) {
+                  const std::vector<std::string>& environment, const FileActions* actions,
+                  bool ownGroup) {
   // The system would see each such string only up to its first NUL byte: refused, as the kernel
   // refuses what it cannot take, rather than started with a word cut short.
   if (HoldsNul(path) || std::any_of(words.begin(), words.end(), HoldsNul)) {
@@ -107,9 +107,9 @@ SpawnResult Spawn(const std::string& path, const std::vector<std::string>& words
   SpawnAttributes attributes;
   if (int error = attributes.Prepare(ownGroup)) return {ChildProcess(), StartFailure(path, error)};
   std::vector<std::string> arguments = words;
-  std::vector<std::string> environment = EnvironmentSnapshot();
+  std::vector<std::string> entries = environment;
   std::vector<char*> argv = NullTerminated(arguments);
-  std::vector<char*> envp = NullTerminated(environment);
+  std::vector<char*> envp = NullTerminated(entries);
   pid_t pid = -1;
   const int error = ::posix_spawn(&pid, path.c_str(), actions != nullptr ? actions->Get() : nullptr,
                                   attributes.Get(), argv.data(), envp.data());
@@ -164,15 +164,17 @@ void ChildProcess::KillAndReap() {
   (void)Wait();
 }
 
-SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words) {
-  return Spawn(path, words, nullptr, false);
+SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words,
+                          const std::vector<std::string>& environment) {
+  return Spawn(path, words, environment, nullptr, false);
 }
 
 SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,
+                          const std::vector<std::string>& environment,
                           const CapturedStreams& streams) {
   FileActions actions;
   if (int error = actions.Capture(streams)) return {ChildProcess(), StartFailure(path, error)};
-  return Spawn(path, words, &actions, true);
+  return Spawn(path, words, environment, &actions, true);
 }
 
 }  // namespace vhtool

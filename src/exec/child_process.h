@@ -43,13 +43,14 @@ struct SpawnResult {
   ErrorValue error;  // set when the child could not be started; `child` then owns nothing
 };
 
-// Starts `path` with `words` as its argument list (words[0] first) and a snapshot of the tool's
-// environment, with the signal mask emptied and the usual signals at their defaults, whatever the
-// calling thread has blocked or the tool has set. A NUL byte in `path` or a word fails the start
-// with "invalid argument": nothing is started with a word cut short.
+// Starts `path` with `words` as its argument list (words[0] first) and `environment` ("NAME=value"
+// entries) as its environment, with the signal mask emptied and the usual signals at their
+// defaults, whatever the calling thread has blocked or the tool has set. A NUL byte in `path` or a
+// word fails the start with "invalid argument": nothing is started with a word cut short.
 
 // The child shares the tool's standard input, output and error, and its process group.
-SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words);
+SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words,
+                          const std::vector<std::string>& environment);
 
 struct CapturedStreams {
   int output_fd;  // becomes the child's standard output
@@ -59,6 +60,7 @@ struct CapturedStreams {
 // The child's standard output and error are the given descriptors, its standard input the null
 // device. It leads a process group of its own, whose id is its pid.
 SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,
+                          const std::vector<std::string>& environment,
                           const CapturedStreams& streams);
 
 }  // namespace vhtool

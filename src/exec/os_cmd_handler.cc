@@ -26,17 +26,18 @@ class CloseOnExit {
   OutputChannel& channel_;
 };
 
-ErrorValue RunCaptured(const std::vector<std::string>& words, OutputChannel& output,
-                       std::string& errorTail) {
-  const ProgramLookup program = FindProgram(words.front());
+ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::string& errorTail) {
+  const std::vector<std::string>& words = command.words;
+  // Looked up where the command's own PATH says, which an answer may have set.
+  const ProgramLookup program = FindProgram(words.front(), command.environment.Get("PATH"));
   if (program.error) return program.error;
   PipeEnds outputPipe;
   if (ErrorValue error = OpenPipe(outputPipe)) return error;
   PipeEnds errorPipe;
   if (ErrorValue error = OpenPipe(errorPipe)) return error;
   RunningCommandMark running;
-  SpawnResult started =
-      SpawnCaptured(program.path, words, {outputPipe.write.Get(), errorPipe.write.Get()});
+  SpawnResult started = SpawnCaptured(program.path, words, command.environment.Entries(),
+                                      {outputPipe.write.Get(), errorPipe.write.Get()});
   if (started.error) return started.error;
   running.Started(started.child.pid());
   // Only the child may hold the writing ends, or the end of its output would never be seen.
@@ -58,7 +59,7 @@ void OSCmdHandler(Option& option, OutputChannel& output) {
     option.Error = std::move(command.error);
     return;
   }
-  option.Error = RunCaptured(command.words, output, option.bufferErr);
+  option.Error = RunCaptured(command, output, option.bufferErr);
 }
 
 }  // namespace vhtool

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "base/environment.h"
 #include "base/signals.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
@@ -19,30 +20,36 @@ constexpr const char* kSelf = "/proc/self/exe";
 std::string Execute(const std::string& path, const std::string& firstWord) {
   std::string word = firstWord;
   char* argv[] = {word.data(), nullptr};
-  // execv passes environ on: the variables the answers set are in it.
+  // execv passes environ on: the tool's own environment, as it was started. The answers' variables
+  // only ever were in the environment of their command, so a fresh instance starts as the first.
   ::execv(path.c_str(), argv);
   return DescribeStartFailure(path, errno);
 }
 
-}  // namespace
-
-ErrorValue RunAttached(const std::vector<std::string>& words) {
+ErrorValue RunAttachedIn(const std::vector<std::string>& words,
+                         const CommandEnvironment& environment) {
   if (words.empty()) return "exec: no command";
-  const ProgramLookup program = FindProgram(words.front());
+  const ProgramLookup program = FindProgram(words.front(), environment.Get("PATH"));
   if (program.error) return program.error;
   // Ignored before the start, as system(3) does, so that no key reaches the tool in between.
   InterruptsIgnored interrupts;
   RunningCommandMark running(CommandKind::kAttached);
-  SpawnResult started = SpawnAttached(program.path, words);
+  SpawnResult started = SpawnAttached(program.path, words, environment.Entries());
   if (started.error) return started.error;
   running.Started(started.child.pid());
   return started.child.Wait();
 }
 
+}  // namespace
+
+ErrorValue RunAttached(const std::vector<std::string>& words) {
+  return RunAttachedIn(words, CommandEnvironment::OfTheTool());
+}
+
 ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args) {
   CommandWords command = BuildCommand(cli, args);
   if (command.error) return command.error;
-  return RunAttached(command.words);
+  return RunAttachedIn(command.words, command.environment);
 }
 
 ErrorValue ReplaceProcess(const std::string& programWord) {

@@ -356,7 +356,9 @@ TEST_F(InteractiveTest, EndOfInputAtThePromptRestarts) {
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
-TEST_F(InteractiveTest, AnswersReachTheCommandAndItsVariableTheNewInstance) {
+// The answers reach the command; the fresh instance after it starts with the tool's own
+// environment, without the answer's variable.
+TEST_F(InteractiveTest, AnswersReachTheCommandAndNotTheNewInstance) {
   ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Show", "Cli": )" + Json(Probe()) +
                                     R"(, "Success": "Shown", "PrintOut": true},
       {"Title": "Console", "External": true, "Cli": )" +
@@ -377,18 +379,17 @@ TEST_F(InteractiveTest, AnswersReachTheCommandAndItsVariableTheNewInstance) {
       RunInteractive({Key::kEnter}, Probe(), "arg:--name\narg:a b\nenv:CONSOLE_MODE=fast lane\n"));
   ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
 
-  // The new instance inherited the variable.
   s.Press(Key::kEnter);
-  const std::string result = PageText({"  " + std::string(kRootTitle) + " > Show", "", "  Shown",
-                                       "", "  env:CONSOLE_MODE=fast lane"},
-                                      kBackBar);
+  const std::string result = PageText(
+      {"  " + std::string(kRootTitle) + " > Show", "", "  Shown", "", "  env:CONSOLE_MODE unset"},
+      kBackBar);
   ASSERT_EQ(WaitForScreen(s, result), result);
   s.Press(Key::kEscape);
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
-TEST_F(InteractiveTest, VariableSetByACapturedRunReachesTheCommand) {
+TEST_F(InteractiveTest, VariableSetByACapturedRunStaysWithThatRun) {
   ASSERT_NO_FATAL_FAILURE(Start(
       R"({"Title": "Set", "Cli": "true", "Success": "Set", "Args": [
         {"Name": "mode", "Title": "Mode", "Envar": "CONSOLE_MODE"}]},
@@ -405,7 +406,7 @@ TEST_F(InteractiveTest, VariableSetByACapturedRunReachesTheCommand) {
   s.Press(Key::kEscape);
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
   ASSERT_NO_FATAL_FAILURE(
-      RunInteractive({Key::kDown, Key::kEnter}, Probe(), "env:CONSOLE_MODE=slow\n"));
+      RunInteractive({Key::kDown, Key::kEnter}, Probe(), "env:CONSOLE_MODE unset\n"));
   ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }

@@ -633,7 +633,8 @@ TEST_F(RunTest, ArgumentsWithoutNameAddOnlyTheirValues) {
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 
-TEST_F(RunTest, VariableAnswersLastForLaterCommands) {
+// An answer's variable reaches its own command; later commands get the tool's environment again.
+TEST_F(RunTest, VariableAnswersReachOnlyTheirCommand) {
   ASSERT_NO_FATAL_FAILURE(Start(
       {R"({"Title": "Show", "Cli": )" + Json(Probe()) +
            R"(, "Success": "Shown", "PrintOut": true})",
@@ -657,15 +658,15 @@ TEST_F(RunTest, VariableAnswersLastForLaterCommands) {
   ASSERT_NO_FATAL_FAILURE(
       ExpectPage(ResultPage("Set", "Set", {"env:DEPLOY_TARGET=staging area", ""})));
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
-  ASSERT_NO_FATAL_FAILURE(show("env:DEPLOY_TARGET=staging area"));
+  ASSERT_NO_FATAL_FAILURE(show("env:DEPLOY_TARGET=from start"));
 
-  // No removes the variable, also one set when the tool started.
+  // No removes the variable, also one set when the tool started, for that command.
   ASSERT_NO_FATAL_FAILURE(Activate(3, "Keep"));
   ASSERT_NO_FATAL_FAILURE(WaitForPrompt("keep"));
   session_->Type("n");
   ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Keep", "Kept", {"env:DEPLOY_TARGET unset", ""})));
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
-  ASSERT_NO_FATAL_FAILURE(show("env:DEPLOY_TARGET unset"));
+  ASSERT_NO_FATAL_FAILURE(show("env:DEPLOY_TARGET=from start"));
 
   ASSERT_NO_FATAL_FAILURE(Activate(3, "Keep"));
   ASSERT_NO_FATAL_FAILURE(WaitForPrompt("keep"));
@@ -674,7 +675,7 @@ TEST_F(RunTest, VariableAnswersLastForLaterCommands) {
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 
-TEST_F(RunTest, VariableAnswerMakesThisAndLaterCommandsFail) {
+TEST_F(RunTest, VariableAnswerMakesOnlyItsCommandFail) {
   ASSERT_NO_FATAL_FAILURE(
       Start({R"({"Title": "Check", "Cli": )" + Json(Probe() + " checked") +
                  R"(, "Success": "Checked", "Fail": "Check failed", "PrintOut": true,
@@ -689,8 +690,7 @@ TEST_F(RunTest, VariableAnswerMakesThisAndLaterCommandsFail) {
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 
   ASSERT_NO_FATAL_FAILURE(Activate(2, "Other"));
-  ASSERT_NO_FATAL_FAILURE(
-      ExpectPage(ResultPage("Other", "Other failed Error ocurred:exit status 3", {})));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Other", "Fine", {})));
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 

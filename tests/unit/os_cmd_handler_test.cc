@@ -264,10 +264,13 @@ TEST_F(OSCmdHandlerTest, ClearsAnEarlierErrorAndSendsNothingForSilentSuccess) {
   EXPECT_EQ(outcome.error, std::nullopt);
 }
 
-TEST_F(OSCmdHandlerTest, EnvironmentChangesReachTheChildAndStayForLaterRuns) {
+// The answers' variables reach their own command only: the tool's environment stays as it was,
+// for later commands and for every other thread that reads it meanwhile.
+TEST_F(OSCmdHandlerTest, EnvironmentChangesReachOnlyTheirChild) {
   SetVariable("PROBE_ENV", "VHTOOL_TEST_SET,VHTOOL_TEST_FLAG,VHTOOL_TEST_GONE,VHTOOL_TEST_KEEP");
   SetVariable("VHTOOL_TEST_GONE", "present");
   SetVariable("VHTOOL_TEST_KEEP", "inherited");
+  const std::vector<std::string> before = EnvironmentSnapshot();
 
   Outcome first =
       RunHandler(Command(kProbe, {Values("--ignored", {"first", "second"}, "VHTOOL_TEST_SET"),
@@ -277,15 +280,56 @@ TEST_F(OSCmdHandlerTest, EnvironmentChangesReachTheChildAndStayForLaterRuns) {
   EXPECT_EQ(first.Joined(),
             "env:VHTOOL_TEST_SET=first\nenv:VHTOOL_TEST_FLAG=true\nenv:VHTOOL_TEST_GONE unset\n"
             "env:VHTOOL_TEST_KEEP=inherited\n");
+  EXPECT_EQ(EnvironmentSnapshot(), before);
 
   Outcome second = RunHandler(Command(kProbe));
-  EXPECT_EQ(second.Joined(), first.Joined());
-
-  Outcome third = RunHandler(
-      Command(kProbe, {Flag("", false, "VHTOOL_TEST_FLAG"), Values("", {}, "VHTOOL_TEST_SET")}));
-  EXPECT_EQ(third.Joined(),
-            "env:VHTOOL_TEST_SET=first\nenv:VHTOOL_TEST_FLAG unset\nenv:VHTOOL_TEST_GONE unset\n"
+  EXPECT_EQ(second.Joined(),
+            "env:VHTOOL_TEST_SET unset\nenv:VHTOOL_TEST_FLAG unset\nenv:VHTOOL_TEST_GONE=present\n"
             "env:VHTOOL_TEST_KEEP=inherited\n");
+
+  // The same holds for a command run on the terminal.
+  const std::string captured = Path("stdout.txt");
+  ErrorValue attached;
+  {
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    Redirect redirect(STDOUT_FILENO, file);
+    ::close(file);
+    attached = RunAttached(kProbe, SharedList<Argument>({Values("", {"x"}, "VHTOOL_TEST_SET"),
+                                                         Flag("", false, "VHTOOL_TEST_KEEP")}));
+  }
+  EXPECT_EQ(attached, std::nullopt);
+  EXPECT_EQ(ReadAll(captured),
+            "env:VHTOOL_TEST_SET=x\nenv:VHTOOL_TEST_FLAG unset\nenv:VHTOOL_TEST_GONE=present\n"
+            "env:VHTOOL_TEST_KEEP unset\n");
+  EXPECT_EQ(EnvironmentSnapshot(), before);
+}
+
+// A PATH given through an answer is where the command's program is looked for, as the command
+// itself would look for one.
+TEST_F(OSCmdHandlerTest, PathSetByAnAnswerFindsTheProgram) {
+  fs::create_directories(dir_ / "bin");
+  fs::create_symlink(kProbe, dir_ / "bin" / "vhprobe");
+  SetVariable("PATH", Path("missing"));
+  SetVariable("PROBE_ENV", "PATH");
+  Outcome outcome = RunHandler(Command("vhprobe found", {Values("", {Path("bin")}, "PATH")}));
+  EXPECT_EQ(outcome.error, std::nullopt);
+  EXPECT_EQ(outcome.Joined(), "arg:found\nenv:PATH=" + Path("bin") + "\n");
+  const std::string captured = Path("stdout.txt");
+  ErrorValue attached;
+  {
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    Redirect redirect(STDOUT_FILENO, file);
+    ::close(file);
+    attached =
+        RunAttached("vhprobe again", SharedList<Argument>({Values("", {Path("bin")}, "PATH")}));
+  }
+  EXPECT_EQ(attached, std::nullopt);
+  EXPECT_EQ(ReadAll(captured), "arg:again\nenv:PATH=" + Path("bin") + "\n");
+  // The tool's own PATH did not change: without the answer, nothing is found.
+  Outcome without = RunHandler(Command("vhprobe lost"));
+  EXPECT_EQ(without.error, "exec: \"vhprobe\": executable file not found in $PATH");
 }
 
 TEST_F(OSCmdHandlerTest, KeepsTheChildsErrorOutputApartFromItsOutput) {
