@@ -24,6 +24,9 @@ namespace vhtool {
 //                       the command has ended.
 //   both of the above   Not handled when the tool was started with them ignored: they stay so.
 //                       While one handler runs, all of them are blocked.
+//   ignored at start    Any signal the tool was started with ignored (nohup, trap "" HUP) is
+//                       noted before a handler is installed, and stays ignored in every command,
+//                       as system(3) and every shell keep it: CommandDefaultSignals leaves it out.
 //   SIGINT SIGQUIT      Ignored while an interactive command runs (InterruptsIgnored), as
 //                       system(3) does: the terminal's keys end only the command.
 //   SIGWINCH            While the screen is up, the handler of ResizeWatch writes a byte into a
@@ -38,14 +41,19 @@ namespace vhtool {
 //                       the terminal is raw, so its keys send none.
 //
 // Outside this module: a started command gets an empty signal mask and CommandDefaultSignals() at
-// their default actions, whatever the tool had (exec/child_process.cc), and stopping a captured
-// command sends SIGTERM and then SIGKILL to its process group (exec/captured_streams.cc).
+// their default actions, whatever the tool had: only the signals ignored at start are ignored in
+// it (exec/child_process.cc). Stopping a captured command sends SIGTERM and then SIGKILL to its
+// process group (exec/captured_streams.cc).
 
-// Installs the handlers of the crash and the ending signals. Call once, early in main.
+// Notes which signals the tool was started with ignored, then installs the handlers of the crash
+// and the ending signals. Call once, early in main, before any other handler is installed and any
+// thread is started.
 void InstallFatalSignalHandlers();
 
-// The signals a started command gets at their default actions even where the tool ignores them,
-// as it may have been started so, and an exec passes an ignored signal on.
+// The signals a started command gets at their default actions even where the tool ignores them
+// (an exec passes an ignored signal on): SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGWINCH,
+// less those that were ignored when the tool started. Those stay ignored in every command, as
+// system(3) and every shell keep them.
 sigset_t CommandDefaultSignals();
 
 // While it lives, SIGINT and SIGQUIT are ignored, as system(3) does while its command runs: the
