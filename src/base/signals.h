@@ -155,6 +155,10 @@ class RunningCommandMark {
 
   // The command has started as `pid`.
   void Started(pid_t pid);
+  // The command has ended and is about to be reaped: from now on no signal is passed to its pid or
+  // group, which the reaping releases for the system to give to another process. A signal owed
+  // still ends the tool when the mark goes; one that comes now ends it at once.
+  void Ended();
 
  private:
   // Lets signals reach this thread again; once only.

@@ -143,6 +143,18 @@ ErrorValue ChildProcess::Wait() {
   return DescribeWaitStatus(status);
 }
 
+ErrorValue ChildProcess::Wait(RunningCommandMark& running) {
+  if (pid_ > 0) {
+    siginfo_t info{};
+    // WNOWAIT: ended, but not yet released, so its pid still names nobody else.
+    while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0 &&
+           errno == EINTR) {
+    }
+  }
+  running.Ended();
+  return Wait();
+}
+
 bool ChildProcess::HasEnded() const {
   if (pid_ <= 0) return true;
   siginfo_t info{};

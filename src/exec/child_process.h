@@ -9,6 +9,8 @@
 
 namespace vhtool {
 
+class RunningCommandMark;
+
 // Owns one started child until it has been waited for. A child still owned when the owner goes
 // (a way out before the normal wait) is killed and waited for, so that none outlives its run and
 // none is left as a zombie.
@@ -31,6 +33,9 @@ class ChildProcess {
   void SignalGroup(int signal_number) const;
   // Waits for the end and gives its outcome (none for exit status 0); the child is then released.
   ErrorValue Wait();
+  // The same for a child that `running` marks: the mark is told of the end before the child is
+  // released, so that no signal meant for it can reach a process that gets its pid after it.
+  ErrorValue Wait(RunningCommandMark& running);
 
  private:
   void KillAndReap();

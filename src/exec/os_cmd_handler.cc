@@ -45,7 +45,7 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
   errorPipe.write.Reset();
   errorTail =
       ReadCapturedStreams(started.child, outputPipe.read.Get(), errorPipe.read.Get(), output);
-  return started.child.Wait();
+  return started.child.Wait(running);
 }
 
 }  // namespace

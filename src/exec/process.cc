@@ -37,7 +37,7 @@ ErrorValue RunAttachedIn(const std::vector<std::string>& words,
   SpawnResult started = SpawnAttached(program.path, words, environment.Entries());
   if (started.error) return started.error;
   running.Started(started.child.pid());
-  return started.child.Wait();
+  return started.child.Wait(running);
 }
 
 }  // namespace
