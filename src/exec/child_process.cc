@@ -16,6 +16,15 @@
 namespace vhtool {
 namespace {
 
+// Where a child runs.
+enum class Placement {
+  kToolsGroup,  // in the tool's process group and session, on its terminal
+  // Leading a session of its own, and so a process group whose id is its pid, without a
+  // controlling terminal: the terminal's signals never reach it, opening /dev/tty fails at once,
+  // and reading or writing the tool's terminal cannot stop it.
+  kOwnSession,
+};
+
 class SpawnAttributes {
  public:
   SpawnAttributes() { initialised_ = ::posix_spawnattr_init(&attributes_) == 0; }
@@ -25,9 +34,8 @@ class SpawnAttributes {
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
 
-  // Returns 0 or an errno value. A child in a group of its own can be stopped with everything it
-  // started, and the terminal's signals never reach it.
-  int Prepare(bool ownGroup) {
+  // Returns 0 or an errno value.
+  int Prepare(Placement placement) {
     if (!initialised_) return ENOMEM;
     sigset_t empty;
     sigemptyset(&empty);
@@ -35,11 +43,9 @@ class SpawnAttributes {
     if (int error = ::posix_spawnattr_setsigmask(&attributes_, &empty)) return error;
     if (int error = ::posix_spawnattr_setsigdefault(&attributes_, &defaulted)) return error;
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (ownGroup) {
-      // Group 0: the child's own pid, so that the group is known as soon as the pid is.
-      if (int error = ::posix_spawnattr_setpgroup(&attributes_, 0)) return error;
-      flags |= POSIX_SPAWN_SETPGROUP;
-    }
+    // A new session's leader leads its process group too, so that the group is known as soon as
+    // the pid is, and can be stopped with everything the child started in it.
+    if (placement == Placement::kOwnSession) flags |= POSIX_SPAWN_SETSID;
     return ::posix_spawnattr_setflags(&attributes_, flags);
   }
   const posix_spawnattr_t* Get() const { return &attributes_; }
@@ -98,14 +104,16 @@ bool HoldsNul(const std::string& text) { return text.find('\0') != std::string::
 
 SpawnResult Spawn(const std::string& path, const std::vector<std::string>& words,
                   const std::vector<std::string>& environment, const FileActions* actions,
-                  bool ownGroup) {
+                  Placement placement) {
   // The system would see each such string only up to its first NUL byte: refused, as the kernel
   // refuses what it cannot take, rather than started with a word cut short.
   if (HoldsNul(path) || std::any_of(words.begin(), words.end(), HoldsNul)) {
     return {ChildProcess(), StartFailure(path, EINVAL)};
   }
   SpawnAttributes attributes;
-  if (int error = attributes.Prepare(ownGroup)) return {ChildProcess(), StartFailure(path, error)};
+  if (int error = attributes.Prepare(placement)) {
+    return {ChildProcess(), StartFailure(path, error)};
+  }
   std::vector<std::string> arguments = words;
   std::vector<std::string> entries = environment;
   std::vector<char*> argv = NullTerminated(arguments);
@@ -178,7 +186,7 @@ void ChildProcess::KillAndReap() {
 
 SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words,
                           const std::vector<std::string>& environment) {
-  return Spawn(path, words, environment, nullptr, false);
+  return Spawn(path, words, environment, nullptr, Placement::kToolsGroup);
 }
 
 SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,
@@ -186,7 +194,7 @@ SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string
                           const CapturedStreams& streams) {
   FileActions actions;
   if (int error = actions.Capture(streams)) return {ChildProcess(), StartFailure(path, error)};
-  return Spawn(path, words, environment, &actions, true);
+  return Spawn(path, words, environment, &actions, Placement::kOwnSession);
 }
 
 }  // namespace vhtool

@@ -63,7 +63,9 @@ struct CapturedStreams {
 };
 
 // The child's standard output and error are the given descriptors, its standard input the null
-// device. It leads a process group of its own, whose id is its pid.
+// device. It leads a session of its own, without a controlling terminal, and so a process group
+// whose id is its pid: a program that asks the terminal for something (a password, a host key)
+// fails at once instead of stopping on the tool's terminal.
 SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,
                           const std::vector<std::string>& environment,
                           const CapturedStreams& streams);

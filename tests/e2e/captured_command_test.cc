@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fixture.h"
 #include "gtest/gtest.h"
@@ -21,7 +22,7 @@ namespace {
 class CapturedCommandTest : public ToolTest {
  protected:
   // Starts the tool through `sh -c PREFIX; exec TOOL` when `shellPrefix` is not empty, runs the
-  // entry and waits until its run is over.
+  // entry and waits for its result page.
   void Run(std::string_view script, std::string_view shellPrefix = "") {
     fixture_.WriteExecutable("job.sh", "#!/bin/sh\n" + std::string(script));
     SessionOptions options = ToolOptions(fixture_);
@@ -35,10 +36,58 @@ class CapturedCommandTest : public ToolTest {
     TerminalSession& s = *session_;
     ASSERT_TRUE(s.WaitFor([&] { return FindLine(s, "Job").has_value(); })) << s.Screen();
     s.Press(Key::kEnter);
-    ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, s.Rows() - 1) == kBackBar; })) << s.Screen();
-    ASSERT_TRUE(s.WaitFor([&] { return !s.Contains("Please wait"); })) << s.Screen();
+    // The result page's first line after the title is the entry's success or failure text.
+    ASSERT_TRUE(s.WaitFor([&] {
+      const std::string outcome = TrimmedRow(s, 2);
+      return outcome.starts_with("  Done") || outcome.starts_with("  Failed");
+    })) << s.Screen();
   }
 };
+
+// The page's rows from the failure line on, each without the margin: what the command's failure
+// looks like, whichever shell runs the script.
+std::vector<std::string> FailureRows(const TerminalSession& s) {
+  std::vector<std::string> rows;
+  for (int y = 2; y < s.Rows() - 1; ++y) {
+    const std::string row = TrimmedRow(s, y);
+    rows.push_back(row.size() >= 2 ? row.substr(2) : "");
+  }
+  return rows;
+}
+
+bool AnyRowHas(const std::vector<std::string>& rows, std::string_view text) {
+  for (const std::string& row : rows) {
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A command that reads the terminal, as a password prompt does, finds none: it fails at once
+// and says so on the result page, instead of stopping in the background for ever.
+TEST_F(CapturedCommandTest, ReadingTheTerminalFailsAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(Run("set -e\necho asking\nread x < /dev/tty\necho \"read $x\"\n"));
+  const std::vector<std::string> rows = FailureRows(*session_);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_TRUE(rows[0].starts_with("Failed Error ocurred:exit status ")) << session_->Screen();
+  EXPECT_TRUE(AnyRowHas(rows, "/dev/tty: No such device or address")) << session_->Screen();
+  EXPECT_TRUE(AnyRowHas(rows, "asking")) << session_->Screen();
+  EXPECT_FALSE(AnyRowHas(rows, "read")) << session_->Screen();
+}
+
+// sudo, asked to forget what the user told it before, wants a password, and says at once that it
+// has no terminal to ask for one on.
+TEST_F(CapturedCommandTest, SudoAskingForAPasswordFailsAtOnce) {
+  if (::access("/usr/bin/sudo", X_OK) != 0 && ::access("/bin/sudo", X_OK) != 0) {
+    GTEST_SKIP() << "sudo is not installed";
+  }
+  if (::geteuid() == 0) GTEST_SKIP() << "sudo asks root for no password";
+  ASSERT_NO_FATAL_FAILURE(Run("exec sudo -k true\n"));
+  const std::vector<std::string> rows = FailureRows(*session_);
+  ASSERT_FALSE(rows.empty());
+  if (rows[0] == "Done") GTEST_SKIP() << "sudo asks this user for no password";
+  EXPECT_TRUE(rows[0].starts_with("Failed Error ocurred:exit status ")) << session_->Screen();
+  EXPECT_TRUE(AnyRowHas(rows, "sudo: ")) << session_->Screen();
+}
 
 // The "SigIgn:" mask of a process, as /proc/PID/status shows it.
 unsigned long long IgnoredMask(const std::string& statusLine) {
