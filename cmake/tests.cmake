@@ -39,6 +39,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/output_filter_test.cc
   tests/unit/page_scroll_test.cc
   tests/unit/printing_test.cc
+  tests/unit/process_group_test.cc
   tests/unit/program_probe_test.cc
   tests/unit/progress_bar_test.cc
   tests/unit/properties_check_test.cc

@@ -174,6 +174,14 @@ bool ChildProcess::HasEnded() const {
   return info.si_pid != 0;
 }
 
+int ChildProcess::StopSignal() const {
+  if (pid_ <= 0) return 0;
+  siginfo_t info{};
+  // WNOWAIT here too: the stop is still reported on the next look, and the end after it.
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0) return 0;
+  return info.si_pid != 0 && info.si_code == CLD_STOPPED ? info.si_status : 0;
+}
+
 void ChildProcess::SignalGroup(int signal_number) const {
   if (pid_ > 0) ::kill(-pid_, signal_number);
 }

@@ -28,6 +28,9 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   // Whether the child has ended (or none is owned), without waiting and without releasing it.
   bool HasEnded() const;
+  // The signal that stopped the child, while it is stopped; 0 while it runs, once it has ended,
+  // and when none is owned.
+  int StopSignal() const;
   // Sends a signal to the process group named after the child: everything a captured child
   // started and left in its group, the child too while it has not been waited for.
   void SignalGroup(int signal_number) const;

@@ -8,6 +8,7 @@
 #include "exec/captured_streams.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
+#include "exec/error_text.h"
 #include "exec/pipe.h"
 #include "exec/program_lookup.h"
 
@@ -43,9 +44,13 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
   // Only the child may hold the writing ends, or the end of its output would never be seen.
   outputPipe.write.Reset();
   errorPipe.write.Reset();
-  errorTail =
+  CapturedStreamsEnd end =
       ReadCapturedStreams(started.child, outputPipe.read.Get(), errorPipe.read.Get(), output);
-  return started.child.Wait(running);
+  errorTail = std::move(end.errorTail);
+  ErrorValue outcome = started.child.Wait(running);
+  // The kill that ended a stopped command says nothing of why it was ended.
+  if (end.stopSignal != 0) return DescribeStopSignal(end.stopSignal);
+  return outcome;
 }
 
 }  // namespace
