@@ -21,7 +21,8 @@ namespace vhtool {
 //                       exist, and every real-time signal SIGRTMIN..SIGRTMAX Relayed to the running
 //                       command (signal_relay.cc). A captured command gets it and the tool ends
 //                       with it at once; an interactive one gets it and the tool ends with it once
-//                       the command has ended.
+//                       the command has ended. A command that has ended gets none: the relay
+//                       forgets its pid before it is reaped (RunningCommandMark::Ended).
 //   both of the above   Not handled when the tool was started with them ignored: they stay so.
 //                       While one handler runs, all of them are blocked.
 //   ignored at start    Any signal the tool was started with ignored (nohup, trap "" HUP) is
@@ -42,8 +43,12 @@ namespace vhtool {
 //
 // Outside this module: a started command gets an empty signal mask and CommandDefaultSignals() at
 // their default actions, whatever the tool had: only the signals ignored at start are ignored in
-// it (exec/child_process.cc). Stopping a captured command sends SIGTERM and then SIGKILL to its
-// process group (exec/captured_streams.cc).
+// it (exec/child_process.cc). A captured command runs in a session of its own, without a
+// controlling terminal, so no terminal signal reaches it and SIGTTIN or SIGTTOU never stop it;
+// one stopped anyway (SIGSTOP) is ended with SIGKILL to its process group and reported as
+// stopped. Stopping a captured command sends SIGTERM to its process group, then SIGKILL to what
+// is left of the group after the grace period, or at once on a second request, also when the
+// command itself has already ended (exec/captured_streams.cc).
 
 // Notes which signals the tool was started with ignored, then installs the handlers of the crash
 // and the ending signals. Call once, early in main, before any other handler is installed and any
@@ -140,7 +145,7 @@ void EndCommandWithTheTool();
 
 // How a command uses the terminal, and so how a fatal signal reaches it.
 enum class CommandKind {
-  kCaptured,  // output in a pipe; ends with the tool
+  kCaptured,  // output in a pipe, in a session of its own; ends with the tool
   kAttached,  // on the tool's terminal, in its foreground; the tool waits for it
 };
 
