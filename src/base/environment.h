@@ -12,7 +12,8 @@ namespace vhtool {
 // process-wide lock. The tool itself only reads it: what a command gets on top of it is built in
 // a CommandEnvironment, which no other thread sees.
 
-// A refused change (an empty name, or one holding '=') is ignored.
+// Changes the tool's own environment, which nothing of the tool does; for tests that prepare
+// it. A refused change (an empty name, or one holding '=') is ignored.
 void SetVariable(const std::string& name, const std::string& value);
 void UnsetVariable(const std::string& name);
 
