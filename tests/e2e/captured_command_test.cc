@@ -44,8 +44,8 @@ class CapturedCommandTest : public ToolTest {
   }
 };
 
-// The page's rows from the failure line on, each without the margin: what the command's failure
-// looks like, whichever shell runs the script.
+// The page's rows from the outcome line on, each without the margin: what the command's failure
+// looks like, whichever shell runs the script. Never empty.
 std::vector<std::string> FailureRows(const TerminalSession& s) {
   std::vector<std::string> rows;
   for (int y = 2; y < s.Rows() - 1; ++y) {
@@ -66,12 +66,14 @@ bool AnyRowHas(const std::vector<std::string>& rows, std::string_view text) {
 // and says so on the result page, instead of stopping in the background for ever.
 TEST_F(CapturedCommandTest, ReadingTheTerminalFailsAtOnce) {
   ASSERT_NO_FATAL_FAILURE(Run("set -e\necho asking\nread x < /dev/tty\necho \"read $x\"\n"));
-  const std::vector<std::string> rows = FailureRows(*session_);
-  ASSERT_FALSE(rows.empty());
-  EXPECT_TRUE(rows[0].starts_with("Failed Error ocurred:exit status ")) << session_->Screen();
-  EXPECT_TRUE(AnyRowHas(rows, "/dev/tty: No such device or address")) << session_->Screen();
-  EXPECT_TRUE(AnyRowHas(rows, "asking")) << session_->Screen();
-  EXPECT_FALSE(AnyRowHas(rows, "read")) << session_->Screen();
+  TerminalSession& s = *session_;
+  // The failure, the shell's message under it, and the output before the read.
+  EXPECT_TRUE(s.WaitFor([&] {
+    const std::vector<std::string> rows = FailureRows(s);
+    return rows[0].starts_with("Failed Error ocurred:exit status ") &&
+           AnyRowHas(rows, "/dev/tty: No such device or address") && AnyRowHas(rows, "asking");
+  })) << s.Screen();
+  EXPECT_FALSE(AnyRowHas(FailureRows(s), "read")) << s.Screen();
 }
 
 // sudo, asked to forget what the user told it before, wants a password, and says at once that it
@@ -82,11 +84,12 @@ TEST_F(CapturedCommandTest, SudoAskingForAPasswordFailsAtOnce) {
   }
   if (::geteuid() == 0) GTEST_SKIP() << "sudo asks root for no password";
   ASSERT_NO_FATAL_FAILURE(Run("exec sudo -k true\n"));
-  const std::vector<std::string> rows = FailureRows(*session_);
-  ASSERT_FALSE(rows.empty());
-  if (rows[0] == "Done") GTEST_SKIP() << "sudo asks this user for no password";
-  EXPECT_TRUE(rows[0].starts_with("Failed Error ocurred:exit status ")) << session_->Screen();
-  EXPECT_TRUE(AnyRowHas(rows, "sudo: ")) << session_->Screen();
+  TerminalSession& s = *session_;
+  if (FailureRows(s)[0] == "Done") GTEST_SKIP() << "sudo asks this user for no password";
+  EXPECT_TRUE(s.WaitFor([&] {
+    const std::vector<std::string> rows = FailureRows(s);
+    return rows[0].starts_with("Failed Error ocurred:exit status ") && AnyRowHas(rows, "sudo: ");
+  })) << s.Screen();
 }
 
 // The "SigIgn:" mask of a process, as /proc/PID/status shows it.
