@@ -17,6 +17,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/cell_layout_test.cc
   tests/unit/check_run_test.cc
   tests/unit/command_line_test.cc
+  tests/unit/command_signals_test.cc
   tests/unit/error_text_test.cc
   tests/unit/ini_test.cc
   tests/unit/choice_list_test.cc
@@ -41,6 +42,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/page_scroll_test.cc
   tests/unit/plain_text_test.cc
   tests/unit/printing_test.cc
+  tests/unit/process_group_test.cc
   tests/unit/program_probe_test.cc
   tests/unit/progress_bar_test.cc
   tests/unit/properties_check_test.cc
@@ -72,6 +74,7 @@ set(VHTOOL_E2E_HARNESS_SOURCES
 )
 set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/activation_test.cc
+  tests/e2e/captured_command_test.cc
   tests/e2e/cells_test.cc
   tests/e2e/choice_prompt_test.cc
   tests/e2e/confirm_test.cc

@@ -54,6 +54,20 @@ void ResetAnswers(Argument& argument);
 
 // One menu entry. Copies share SubOptions and Args with the original, so answers collected through
 // a copy land in the menu tree, while Execute, Error and bufferOut stay with the copy.
+//
+// A captured run works on a copy of its own (Menu::runOption, tui/run_command.cc), which two
+// threads use at once; each field has one writer:
+//   - The menu's thread, before the handler thread starts: Execute (when empty), and bufferOut
+//     (when PrintOut) and bufferErr emptied.
+//   - The handler thread (Execute, by default OSCmdHandler in exec/os_cmd_handler.cc), from its
+//     start until it is joined: Error and bufferErr, and nothing else. It reads Cli and Args; the
+//     answers in Args (shared with the menu tree) are not changed while it runs.
+//   - The menu's thread meanwhile: bufferOut, as the output arrives over the channel, and nothing
+//     else; it reads no field the handler writes until it has joined the handler.
+//   - The menu's thread after the join: everything (bufferErr made page text, the result page).
+// The spinner's thread uses no field. The process environment gets the answers' variables from
+// the menu's thread before the other threads start (SetAnswerVariables, exec/command_line.h);
+// while they run, nothing writes it.
 struct Option {
   std::string Title;
   std::string Description;

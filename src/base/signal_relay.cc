@@ -123,6 +123,14 @@ void RunningCommandMark::Started(pid_t pid) {
   if (before.owedSignal != 0) ::raise(before.owedSignal);
 }
 
+void RunningCommandMark::Ended() {
+  std::uint64_t word = gCommand.load();
+  CommandState ended;
+  do {
+    ended = {Phase::kIdle, Unpack(word).owedSignal, 0};
+  } while (!gCommand.compare_exchange_weak(word, Pack(ended)));
+}
+
 RunningCommandMark::~RunningCommandMark() {
   const CommandState before = Unpack(gCommand.exchange(Pack({})));
   unblockSignals();

@@ -27,9 +27,14 @@ constexpr std::array kEndingSignals = {
 #endif
 };
 
-// A command expects the terminal's signals and SIGPIPE to act as they do by default; the tool may
-// have been started with them ignored, or ignore SIGINT and SIGQUIT itself while it waits.
+// A command expects the terminal's signals and SIGPIPE to act as they do by default, whatever the
+// tool did with them: it ignores SIGINT and SIGQUIT itself while it waits.
 constexpr std::array kCommandDefaultSignals = {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH};
+
+// The signals that were ignored when the tool started (under nohup, or after trap "" HUP): written
+// once, before any handler is installed and before any other thread runs, and only read after.
+// Every command keeps them ignored, as system(3) and every shell do.
+sigset_t gIgnoredAtStart;
 
 // Ends the process by `sig` itself, so that whoever waits for the tool sees which signal it was.
 [[noreturn]] void EndWithDefaultAction(int sig) {
@@ -74,9 +79,22 @@ void Install(int sig, void (*handler)(int), const sigset_t& mask) {
   ::sigaction(sig, &action, nullptr);
 }
 
+// Notes every signal that is ignored now, as the tool was started.
+void RecordIgnoredSignals() {
+  sigemptyset(&gIgnoredAtStart);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction current {};
+    // The C library's own signals between the standard and the real-time ones are refused.
+    if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+      sigaddset(&gIgnoredAtStart, sig);
+    }
+  }
+}
+
 }  // namespace
 
 void InstallFatalSignalHandlers() {
+  RecordIgnoredSignals();
   // No handler runs inside another: the first signal decides how the tool ends.
   sigset_t mask;
   sigemptyset(&mask);
@@ -92,7 +110,9 @@ void InstallFatalSignalHandlers() {
 sigset_t CommandDefaultSignals() {
   sigset_t defaulted;
   sigemptyset(&defaulted);
-  for (int sig : kCommandDefaultSignals) sigaddset(&defaulted, sig);
+  for (int sig : kCommandDefaultSignals) {
+    if (sigismember(&gIgnoredAtStart, sig) != 1) sigaddset(&defaulted, sig);
+  }
   return defaulted;
 }
 

@@ -22,11 +22,15 @@ namespace vhtool {
 //                       command's process group (signal_relay.cc). A captured command gets it and
 //                       the tool ends with it at once; an interactive one gets it and the tool
 //                       ends with it once the command has ended and the tool has taken the
-//                       terminal back.
+//                       terminal back. A command that has ended gets none: the relay forgets its
+//                       pid before it is reaped (RunningCommandMark::Ended).
 //   both of the above   Not handled when the tool was started with them ignored: they stay so.
 //                       While one handler runs, all of them are blocked. The terminal is given
 //                       back (RestoreTerminal) only while the tool is in its foreground group, and
 //                       with SIGTTOU blocked, so that a stopped or background tool still ends.
+//   ignored at start    Any signal the tool was started with ignored (nohup, trap "" HUP) is
+//                       noted before a handler is installed, and stays ignored in every command,
+//                       as system(3) and every shell keep it: CommandDefaultSignals leaves it out.
 //   SIGINT SIGQUIT      Ignored from the moment the screen goes until an interactive command has
 //                       ended (InterruptsIgnored), as system(3) does; while the command runs, its
 //                       own process group is the terminal's foreground group (exec/foreground_job),
@@ -47,16 +51,25 @@ namespace vhtool {
 //                       modes, and the restore in a handler.
 //
 // Outside this module: a started command gets an empty signal mask and CommandDefaultSignals() at
-// their default actions, whatever the tool had (exec/child_process.cc); stopping a captured
-// command sends SIGTERM and then SIGKILL to its process group (exec/captured_streams.cc); an
-// interactive command stopped by SIGTSTP (Ctrl-Z) or SIGSTOP is continued at once with SIGCONT to
-// its group (exec/foreground_job.cc).
+// their default actions, whatever the tool had: only the signals ignored at start are ignored in
+// it (exec/child_process.cc). A captured command runs in a session of its own, without a
+// controlling terminal, so no terminal signal reaches it and SIGTTIN or SIGTTOU never stop it;
+// one stopped anyway (SIGSTOP) is ended with SIGKILL to its process group and reported as
+// stopped. Stopping a captured command sends SIGTERM to its process group, then SIGKILL to what
+// is left of the group after the grace period, or at once on a second request, also when the
+// command itself has already ended (exec/captured_streams.cc). An interactive command stopped by
+// SIGTSTP (Ctrl-Z) or SIGSTOP is continued at once with SIGCONT to its group
+// (exec/foreground_job.cc).
 
-// Installs the handlers of the crash and the ending signals. Call once, early in main.
+// Notes which signals the tool was started with ignored, then installs the handlers of the crash
+// and the ending signals. Call once, early in main, before any other handler is installed and any
+// thread is started.
 void InstallFatalSignalHandlers();
 
-// The signals a started command gets at their default actions even where the tool ignores them,
-// as it may have been started so, and an exec passes an ignored signal on.
+// The signals a started command gets at their default actions even where the tool ignores them
+// (an exec passes an ignored signal on): SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGWINCH,
+// less those that were ignored when the tool started. Those stay ignored in every command, as
+// system(3) and every shell keep them.
 sigset_t CommandDefaultSignals();
 
 // While it lives, SIGINT and SIGQUIT are ignored, as system(3) does while its command runs: the
@@ -162,7 +175,7 @@ void EndCommandWithTheTool();
 
 // How a command uses the terminal, and so how a fatal signal reaches it.
 enum class CommandKind {
-  kCaptured,  // output in a pipe; ends with the tool
+  kCaptured,  // output in a pipe, in a session of its own; ends with the tool
   kAttached,  // on the tool's terminal, leading the foreground group; the tool waits for it
 };
 
@@ -177,6 +190,10 @@ class RunningCommandMark {
 
   // The command has started as `pid`.
   void Started(pid_t pid);
+  // The command has ended and is about to be reaped: from now on no signal is passed to its pid or
+  // group, which the reaping releases for the system to give to another process. A signal owed
+  // still ends the tool when the mark goes; one that comes now ends it at once.
+  void Ended();
 
  private:
   // Lets signals reach this thread again; once only.

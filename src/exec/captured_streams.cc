@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exec/bounded_tail.h"
+#include "exec/process_group.h"
 
 namespace vhtool {
 namespace {
@@ -22,27 +23,35 @@ constexpr std::chrono::milliseconds kCheckPeriod{50};
 // run does not take longer than its command.
 constexpr std::chrono::milliseconds kEndingCheckPeriod{5};
 
-// Stops the command's process group once a stop is requested: SIGTERM, then SIGKILL when the
-// command outlives the grace period or a kill is requested. A command that has already ended is left alone, and with it
-// whatever it left running.
+// Stops the command's process group once a stop is requested: SIGTERM, then SIGKILL when a
+// process of the group outlives the grace period, or at once on a kill request. The command itself
+// may have ended meanwhile: what it started in its group is stopped all the same.
 class GroupStop {
  public:
   explicit GroupStop(const ChildProcess& child) : child_(child) {}
 
-  void Update(bool requested, bool killNow, bool ended, Clock::time_point now) {
-    if (!requested || ended || killed_) return;
+  void Update(bool requested, bool killNow, Clock::time_point now) {
+    if (!requested || killed_) return;
     if (killNow) {
-      child_.SignalGroup(SIGKILL);
-      killed_ = true;
+      Kill();
     } else if (!terminated_) {
       child_.SignalGroup(SIGTERM);
       terminated_ = true;
       terminatedAt_ = now;
     } else if (now - terminatedAt_ >= kStopGrace) {
-      child_.SignalGroup(SIGKILL);
-      killed_ = true;
+      // Only a process of the group can be left by now: the run would have ended otherwise.
+      Kill();
     }
   }
+
+  void Kill() {
+    child_.SignalGroup(SIGKILL);
+    killed_ = true;
+  }
+
+  // Whether the stop leaves nothing to do once the command has ended: none was requested, the
+  // group has been killed, or nothing of it runs any more.
+  bool Over() const { return !terminated_ || killed_ || !ProcessGroupHasLiveMembers(child_.pid()); }
 
  private:
   const ChildProcess& child_;
@@ -55,16 +64,20 @@ int Milliseconds(std::chrono::milliseconds period) { return static_cast<int>(per
 
 }  // namespace
 
-std::string ReadCapturedStreams(const ChildProcess& child, int output_fd, int error_fd,
-                                OutputChannel& output) {
+CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd, int error_fd,
+                                       OutputChannel& output) {
   constexpr int kOutput = 0;
   pollfd streams[2] = {{output_fd, POLLIN, 0}, {error_fd, POLLIN, 0}};
   BoundedTail errors(kErrorTailBytes);
   std::vector<char> buffer(kReadSize);
   bool receiving = true;
   GroupStop stop(child);
+  int stopSignal = 0;
   bool ended = false;
   Clock::time_point endedAt{};
+  // Once the command has ended, only what is already in the pipes is read; then the run waits
+  // only for a stop to be over.
+  bool drained = false;
 
   for (;;) {
     const Clock::time_point now = Clock::now();
@@ -72,11 +85,18 @@ std::string ReadCapturedStreams(const ChildProcess& child, int output_fd, int er
       ended = true;
       endedAt = now;
     }
-    stop.Update(output.CancelRequested(), output.KillRequested(), ended, now);
+    if (!ended && stopSignal == 0) {
+      // A stopped command would hold the run for ever, as nothing of the tool continues it: it is
+      // ended with its group, and the run reports the stop.
+      stopSignal = child.StopSignal();
+      if (stopSignal != 0) stop.Kill();
+    }
+    stop.Update(output.CancelRequested(), output.KillRequested(), now);
     const bool bothAtEnd = streams[0].fd < 0 && streams[1].fd < 0;
-    if (ended && (bothAtEnd || now - endedAt >= kDrainLimit)) break;
-    // Once the command has ended, only what is already in the pipes is read.
-    const int timeout = ended       ? 0
+    if (ended && (bothAtEnd || now - endedAt >= kDrainLimit)) drained = true;
+    if (drained && stop.Over()) break;
+    const int timeout = drained     ? Milliseconds(kCheckPeriod)
+                        : ended     ? 0
                         : bothAtEnd ? Milliseconds(kEndingCheckPeriod)
                                     : Milliseconds(kCheckPeriod);
     const int ready = ::poll(streams, 2, timeout);
@@ -85,7 +105,7 @@ std::string ReadCapturedStreams(const ChildProcess& child, int output_fd, int er
       continue;
     }
     if (ready == 0) {
-      if (ended) break;
+      if (ended) drained = true;
       continue;
     }
     for (int i = 0; i < 2; ++i) {
@@ -105,7 +125,7 @@ std::string ReadCapturedStreams(const ChildProcess& child, int output_fd, int er
       }
     }
   }
-  return errors.Take();
+  return {errors.Take(), stopSignal};
 }
 
 }  // namespace vhtool

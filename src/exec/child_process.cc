@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "base/environment.h"
 #include "base/signals.h"
 #include "exec/error_text.h"
 
@@ -24,6 +23,17 @@
 namespace vhtool {
 namespace {
 
+// Where a child runs.
+enum class Placement {
+  // Leading a process group of its own in the tool's session, on its terminal: the tool can hand
+  // the terminal to that group, and pass a signal on to everything the child started in it.
+  kOwnGroup,
+  // Leading a session of its own, and so a process group whose id is its pid, without a
+  // controlling terminal: the terminal's signals never reach it, opening /dev/tty fails at once,
+  // and reading or writing the tool's terminal cannot stop it.
+  kOwnSession,
+};
+
 class SpawnAttributes {
  public:
   SpawnAttributes() { initialised_ = ::posix_spawnattr_init(&attributes_) == 0; }
@@ -33,9 +43,8 @@ class SpawnAttributes {
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
 
-  // Returns 0 or an errno value. A child in a group of its own can be stopped with everything it
-  // started, and the terminal's signals never reach it.
-  int Prepare(bool ownGroup) {
+  // Returns 0 or an errno value.
+  int Prepare(Placement placement) {
     if (!initialised_) return ENOMEM;
     sigset_t empty;
     sigemptyset(&empty);
@@ -43,8 +52,11 @@ class SpawnAttributes {
     if (int error = ::posix_spawnattr_setsigmask(&attributes_, &empty)) return error;
     if (int error = ::posix_spawnattr_setsigdefault(&attributes_, &defaulted)) return error;
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (ownGroup) {
-      // Group 0: the child's own pid, so that the group is known as soon as the pid is.
+    // Either way the child leads its process group, whose id is its pid, known as soon as the pid
+    // is; a new session's leader leads its group by itself.
+    if (placement == Placement::kOwnSession) {
+      flags |= POSIX_SPAWN_SETSID;
+    } else {
       if (int error = ::posix_spawnattr_setpgroup(&attributes_, 0)) return error;
       flags |= POSIX_SPAWN_SETPGROUP;
     }
@@ -118,18 +130,21 @@ ErrorValue StartFailure(const std::string& path, int error) {
 bool HoldsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 SpawnResult Spawn(const std::string& path, const std::vector<std::string>& words,
-                  const FileActions* actions, bool ownGroup) {
+                  const std::vector<std::string>& environment, const FileActions* actions,
+                  Placement placement) {
   // The system would see each such string only up to its first NUL byte: refused, as the kernel
   // refuses what it cannot take, rather than started with a word cut short.
   if (HoldsNul(path) || std::any_of(words.begin(), words.end(), HoldsNul)) {
     return {ChildProcess(), StartFailure(path, EINVAL)};
   }
   SpawnAttributes attributes;
-  if (int error = attributes.Prepare(ownGroup)) return {ChildProcess(), StartFailure(path, error)};
+  if (int error = attributes.Prepare(placement)) {
+    return {ChildProcess(), StartFailure(path, error)};
+  }
   std::vector<std::string> arguments = words;
-  std::vector<std::string> environment = EnvironmentSnapshot();
+  std::vector<std::string> entries = environment;
   std::vector<char*> argv = NullTerminated(arguments);
-  std::vector<char*> envp = NullTerminated(environment);
+  std::vector<char*> envp = NullTerminated(entries);
   pid_t pid = -1;
   const int error = ::posix_spawn(&pid, path.c_str(), actions != nullptr ? actions->Get() : nullptr,
                                   attributes.Get(), argv.data(), envp.data());
@@ -163,6 +178,18 @@ ErrorValue ChildProcess::Wait() {
   return DescribeWaitStatus(status);
 }
 
+ErrorValue ChildProcess::Wait(RunningCommandMark& running) {
+  if (pid_ > 0) {
+    siginfo_t info{};
+    // WNOWAIT: ended, but not yet released, so its pid still names nobody else.
+    while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0 &&
+           errno == EINTR) {
+    }
+  }
+  running.Ended();
+  return Wait();
+}
+
 bool ChildProcess::HasEnded() const {
   if (pid_ <= 0) return true;
   siginfo_t info{};
@@ -172,6 +199,14 @@ bool ChildProcess::HasEnded() const {
     return errno != EINTR;
   }
   return info.si_pid != 0;
+}
+
+int ChildProcess::StopSignal() const {
+  if (pid_ <= 0) return 0;
+  siginfo_t info{};
+  // WNOWAIT here too: the stop is still reported on the next look, and the end after it.
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0) return 0;
+  return info.si_pid != 0 && info.si_code == CLD_STOPPED ? info.si_status : 0;
 }
 
 void ChildProcess::SignalGroup(int signal_number) const {
@@ -185,20 +220,22 @@ void ChildProcess::KillAndReap() {
 }
 
 SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words,
-                          int terminal) {
+                          const std::vector<std::string>& environment, int terminal) {
   FileActions actions;
   if (terminal >= 0) {
-    if (int error = actions.TakeTerminal(terminal))
+    if (int error = actions.TakeTerminal(terminal)) {
       return {ChildProcess(), StartFailure(path, error)};
+    }
   }
-  return Spawn(path, words, &actions, true);
+  return Spawn(path, words, environment, &actions, Placement::kOwnGroup);
 }
 
 SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,
+                          const std::vector<std::string>& environment,
                           const CapturedStreams& streams) {
   FileActions actions;
   if (int error = actions.Capture(streams)) return {ChildProcess(), StartFailure(path, error)};
-  return Spawn(path, words, &actions, true);
+  return Spawn(path, words, environment, &actions, Placement::kOwnSession);
 }
 
 }  // namespace vhtool

@@ -9,6 +9,8 @@
 
 namespace vhtool {
 
+class RunningCommandMark;
+
 // Owns one started child until it has been waited for. A child still owned when the owner goes
 // (a way out before the normal wait) is killed and waited for, so that none outlives its run and
 // none is left as a zombie.
@@ -26,11 +28,17 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   // Whether the child has ended (or none is owned), without waiting and without releasing it.
   bool HasEnded() const;
+  // The signal that stopped the child, while it is stopped; 0 while it runs, once it has ended,
+  // and when none is owned.
+  int StopSignal() const;
   // Sends a signal to the process group named after the child: everything a captured child
   // started and left in its group, the child too while it has not been waited for.
   void SignalGroup(int signal_number) const;
   // Waits for the end and gives its outcome (none for exit status 0); the child is then released.
   ErrorValue Wait();
+  // The same for a child that `running` marks: the mark is told of the end before the child is
+  // released, so that no signal meant for it can reach a process that gets its pid after it.
+  ErrorValue Wait(RunningCommandMark& running);
 
  private:
   void KillAndReap();
@@ -43,16 +51,16 @@ struct SpawnResult {
   ErrorValue error;  // set when the child could not be started; `child` then owns nothing
 };
 
-// Starts `path` with `words` as its argument list (words[0] first) and a snapshot of the tool's
-// environment, with the signal mask emptied and the usual signals at their defaults, whatever the
-// calling thread has blocked or the tool has set. A NUL byte in `path` or a word fails the start
-// with "invalid argument": nothing is started with a word cut short.
+// Starts `path` with `words` as its argument list (words[0] first) and `environment` ("NAME=value"
+// entries) as its environment, with the signal mask emptied and the usual signals at their
+// defaults, whatever the calling thread has blocked or the tool has set. A NUL byte in `path` or a
+// word fails the start with "invalid argument": nothing is started with a word cut short.
 
 // The child shares the tool's standard input, output and error. It leads a process group of its
 // own, whose id is its pid; with a `terminal` descriptor, it makes that group the terminal's
 // foreground group before the program runs (see ForegroundJob).
 SpawnResult SpawnAttached(const std::string& path, const std::vector<std::string>& words,
-                          int terminal = -1);
+                          const std::vector<std::string>& environment, int terminal = -1);
 
 struct CapturedStreams {
   int output_fd;  // becomes the child's standard output
@@ -60,8 +68,11 @@ struct CapturedStreams {
 };
 
 // The child's standard output and error are the given descriptors, its standard input the null
-// device. It leads a process group of its own, whose id is its pid.
+// device. It leads a session of its own, without a controlling terminal, and so a process group
+// whose id is its pid: a program that asks the terminal for something (a password, a host key)
+// fails at once instead of stopping on the tool's terminal.
 SpawnResult SpawnCaptured(const std::string& path, const std::vector<std::string>& words,
+                          const std::vector<std::string>& environment,
                           const CapturedStreams& streams);
 
 }  // namespace vhtool

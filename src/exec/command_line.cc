@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "base/environment.h"
 #include "exec/error_text.h"
@@ -12,17 +13,30 @@ namespace {
 
 bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
-void ApplyArgument(const Argument& argument, std::vector<std::string>& words) {
+// What the answer of an argument bound to a variable does to it: `set` to `value`, or removed.
+// Nothing for a value prompt without an answer: the variable keeps what it had.
+struct VariableChange {
+  bool set = false;
+  std::string_view value;
+};
+
+std::optional<VariableChange> ChangeOf(const Argument& argument) {
+  if (argument.IsBoolean) {
+    return argument.Valuebool ? VariableChange{true, "true"} : VariableChange{};
+  }
+  if (argument.Value.empty()) return std::nullopt;
+  return VariableChange{true, argument.Value.front()};
+}
+
+void ApplyArgument(const Argument& argument, std::vector<std::string>& words,
+                   CommandEnvironment& environment) {
   if (!argument.Envar.empty()) {
-    if (argument.IsBoolean) {
-      if (argument.Valuebool) {
-        SetVariable(argument.Envar, "true");
+    if (const std::optional<VariableChange> change = ChangeOf(argument)) {
+      if (change->set) {
+        environment.Set(argument.Envar, change->value);
       } else {
-        UnsetVariable(argument.Envar);
+        environment.Unset(argument.Envar);
       }
-    } else if (!argument.Value.empty()) {
-      // Without an answer there is nothing to set; the variable keeps what it had.
-      SetVariable(argument.Envar, argument.Value.front());
     }
     return;
   }
@@ -63,9 +77,10 @@ std::vector<std::string> SplitCommandLine(std::string_view cli) {
   }
 }
 
-void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& words) {
+void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& words,
+                    CommandEnvironment& environment) {
   std::vector<std::vector<std::string>> answers(args.size());
-  for (std::size_t i = 0; i < args.size(); ++i) ApplyArgument(args[i], answers[i]);
+  for (std::size_t i = 0; i < args.size(); ++i) ApplyArgument(args[i], answers[i], environment);
   // The argument whose placeholder `word` is, first in the list wins.
   const auto placeholderOf = [&](const std::string& word) -> std::optional<std::size_t> {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -104,16 +119,31 @@ bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args) {
   return false;
 }
 
+void SetAnswerVariables(std::string_view cli, const SharedList<Argument>& args) {
+  if (HoldsNulByte(cli, args)) return;
+  for (const Argument& argument : args) {
+    if (argument.Envar.empty()) continue;
+    if (const std::optional<VariableChange> change = ChangeOf(argument)) {
+      if (change->set) {
+        SetVariable(argument.Envar, std::string(change->value));
+      } else {
+        UnsetVariable(argument.Envar);
+      }
+    }
+  }
+}
+
 CommandWords BuildCommand(std::string_view cli, const SharedList<Argument>& args) {
   std::vector<std::string> words = SplitCommandLine(cli);
   if (HoldsNulByte(cli, args)) {
     const std::string& word = words.front();
     const ProgramLookup program = FindProgram(word);
     const std::string& path = program.error || HasNul(word) ? word : program.path;
-    return {{}, DescribeStartFailure(path, EINVAL)};
+    return {{}, CommandEnvironment(), DescribeStartFailure(path, EINVAL)};
   }
-  ApplyArguments(args, words);
-  return {std::move(words), std::nullopt};
+  CommandEnvironment environment = CommandEnvironment::OfTheTool();
+  ApplyArguments(args, words, environment);
+  return {std::move(words), std::move(environment), std::nullopt};
 }
 
 }  // namespace vhtool

@@ -31,22 +31,32 @@ std::string DescribeStartFailure(const std::string& path, int error_number) {
   return "fork/exec " + path + ": " + DescribeErrno(error_number);
 }
 
+namespace {
+
+// The system's description of a signal, its first word as LowerOrdinaryFirstWord leaves it.
+std::string DescribeSignal(int signal_number) {
+  const char* description = ::strsignal(signal_number);
+  return LowerOrdinaryFirstWord(description != nullptr ? description
+                                                       : "signal " + std::to_string(signal_number));
+}
+
+}  // namespace
+
 ErrorValue DescribeWaitStatus(int status) {
   if (WIFEXITED(status)) {
     if (WEXITSTATUS(status) == 0) return std::nullopt;
     return "exit status " + std::to_string(WEXITSTATUS(status));
   }
   if (WIFSIGNALED(status)) {
-    const int signal_number = WTERMSIG(status);
-    const char* description = ::strsignal(signal_number);
-    std::string text =
-        "signal: " + LowerOrdinaryFirstWord(description != nullptr
-                                                ? description
-                                                : "signal " + std::to_string(signal_number));
+    std::string text = "signal: " + DescribeSignal(WTERMSIG(status));
     if (WCOREDUMP(status)) text += " (core dumped)";
     return text;
   }
   return "wait status " + std::to_string(status);
+}
+
+std::string DescribeStopSignal(int signal_number) {
+  return "stopped by signal: " + DescribeSignal(signal_number);
 }
 
 }  // namespace vhtool

@@ -8,6 +8,7 @@
 #include "exec/captured_streams.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
+#include "exec/error_text.h"
 #include "exec/pipe.h"
 #include "exec/program_lookup.h"
 
@@ -26,25 +27,30 @@ class CloseOnExit {
   OutputChannel& channel_;
 };
 
-ErrorValue RunCaptured(const std::vector<std::string>& words, OutputChannel& output,
-                       std::string& errorTail) {
-  const ProgramLookup program = FindProgram(words.front());
+ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::string& errorTail) {
+  const std::vector<std::string>& words = command.words;
+  // Looked up where the command's own PATH says, which an answer may have set.
+  const ProgramLookup program = FindProgram(words.front(), command.environment.Get("PATH"));
   if (program.error) return program.error;
   PipeEnds outputPipe;
   if (ErrorValue error = OpenPipe(outputPipe)) return error;
   PipeEnds errorPipe;
   if (ErrorValue error = OpenPipe(errorPipe)) return error;
   RunningCommandMark running;
-  SpawnResult started =
-      SpawnCaptured(program.path, words, {outputPipe.write.Get(), errorPipe.write.Get()});
+  SpawnResult started = SpawnCaptured(program.path, words, command.environment.Entries(),
+                                      {outputPipe.write.Get(), errorPipe.write.Get()});
   if (started.error) return started.error;
   running.Started(started.child.pid());
   // Only the child may hold the writing ends, or the end of its output would never be seen.
   outputPipe.write.Reset();
   errorPipe.write.Reset();
-  errorTail =
+  CapturedStreamsEnd end =
       ReadCapturedStreams(started.child, outputPipe.read.Get(), errorPipe.read.Get(), output);
-  return started.child.Wait();
+  errorTail = std::move(end.errorTail);
+  ErrorValue outcome = started.child.Wait(running);
+  // The kill that ended a stopped command says nothing of why it was ended.
+  if (end.stopSignal != 0) return DescribeStopSignal(end.stopSignal);
+  return outcome;
 }
 
 }  // namespace
@@ -58,7 +64,7 @@ void OSCmdHandler(Option& option, OutputChannel& output) {
     option.Error = std::move(command.error);
     return;
   }
-  option.Error = RunCaptured(command.words, output, option.bufferErr);
+  option.Error = RunCaptured(command, output, option.bufferErr);
 }
 
 }  // namespace vhtool

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "base/environment.h"
 #include "base/signals.h"
 #include "exec/child_process.h"
 #include "exec/command_line.h"
@@ -20,35 +21,41 @@ constexpr const char* kSelf = "/proc/self/exe";
 std::string Execute(const std::string& path, const std::string& firstWord) {
   std::string word = firstWord;
   char* argv[] = {word.data(), nullptr};
-  // execv passes environ on: the variables the answers set are in it.
+  // execv passes environ on: the variables the answers set are in it, as for later commands.
   ::execv(path.c_str(), argv);
   return DescribeStartFailure(path, errno);
 }
 
-}  // namespace
-
-ErrorValue RunAttached(const std::vector<std::string>& words) {
+ErrorValue RunAttachedIn(const std::vector<std::string>& words,
+                         const CommandEnvironment& environment) {
   if (words.empty()) return "exec: no command";
-  const ProgramLookup program = FindProgram(words.front());
+  const ProgramLookup program = FindProgram(words.front(), environment.Get("PATH"));
   if (program.error) return program.error;
   // Ignored before the start, as system(3) does, so that no key reaches the tool in between.
   InterruptsIgnored interrupts;
   RunningCommandMark running(CommandKind::kAttached);
   // After the mark, so that the terminal is the tool's again before an owed signal ends the tool.
   ForegroundJob job(STDIN_FILENO);
-  SpawnResult started = SpawnAttached(program.path, words, job.TerminalForChild());
+  SpawnResult started =
+      SpawnAttached(program.path, words, environment.Entries(), job.TerminalForChild());
   if (started.error) return started.error;
   running.Started(started.child.pid());
   job.Started(started.child.pid());
   job.WaitUntilEnded();
   job.TakeTerminalBack();
-  return started.child.Wait();
+  return started.child.Wait(running);
+}
+
+}  // namespace
+
+ErrorValue RunAttached(const std::vector<std::string>& words) {
+  return RunAttachedIn(words, CommandEnvironment::OfTheTool());
 }
 
 ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args) {
   CommandWords command = BuildCommand(cli, args);
   if (command.error) return command.error;
-  return RunAttached(command.words);
+  return RunAttachedIn(command.words, command.environment);
 }
 
 ErrorValue ReplaceProcess(const std::string& programWord) {

@@ -9,12 +9,12 @@
 
 namespace vhtool {
 
-// Runs `words` (program word first) attached to the tool's own standard streams and waits for
-// its end. Returns the outcome: none for exit status 0, else the error's text. Meanwhile the
-// command's process group is the terminal's foreground job (ForegroundJob), so that the terminal's
-// keys reach only the command; a fatal signal sent to the tool is passed on to the command's
-// group, and the tool ends with it once the command has ended and the terminal is the tool's
-// again.
+// Runs `words` (program word first) attached to the tool's own standard streams, with the tool's
+// environment, and waits for its end. Returns the outcome: none for exit status 0, else the error's
+// text. Meanwhile the command's process group is the terminal's foreground job (ForegroundJob), so
+// that the terminal's keys reach only the command; a fatal signal sent to the tool is passed on to
+// the command's group, and the tool ends with it once the command has ended and the terminal is
+// the tool's again.
 ErrorValue RunAttached(const std::vector<std::string>& words);
 
 // Runs a command line with the answers of its arguments as a captured run builds it (see
@@ -22,10 +22,10 @@ ErrorValue RunAttached(const std::vector<std::string>& words);
 // text as a captured run.
 ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args);
 
-// Replaces the tool with a fresh instance of itself in the same process, with the present
-// environment: started through `programWord` (looked up like a command's program word), or
-// through /proc/self/exe when that is empty or cannot be started. Returns only when neither
-// could; the error then says why.
+// Replaces the tool with a fresh instance of itself in the same process, with the tool's own
+// environment (no answer ever changes it): started through `programWord` (looked up like a
+// command's program word), or through /proc/self/exe when that is empty or cannot be started.
+// Returns only when neither could; the error then says why.
 [[nodiscard]] ErrorValue ReplaceProcess(const std::string& programWord);
 
 }  // namespace vhtool

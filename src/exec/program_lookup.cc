@@ -21,17 +21,16 @@ ErrorValue NotFound(const std::string& word) {
 
 }  // namespace
 
-ProgramLookup FindProgram(const std::string& word) {
+ProgramLookup FindProgram(const std::string& word, const std::string& searchPath) {
   // A word with a NUL byte cannot name a file; taken as it is, the start refuses it whole instead
   // of a search finding what its first part names.
   if (word.find('/') != std::string::npos || word.find('\0') != std::string::npos) {
     return {word, std::nullopt};
   }
   if (word.empty()) return {"", NotFound(word)};
-  const std::string search_path = GetVariable("PATH");
   // An unset or empty PATH names no directory at all, rather than the working directory.
-  if (search_path.empty()) return {"", NotFound(word)};
-  std::string_view rest = search_path;
+  if (searchPath.empty()) return {"", NotFound(word)};
+  std::string_view rest = searchPath;
   for (;;) {
     const std::size_t colon = rest.find(':');
     const std::string_view directory = rest.substr(0, colon);
@@ -45,6 +44,10 @@ ProgramLookup FindProgram(const std::string& word) {
     rest.remove_prefix(colon + 1);
   }
   return {"", NotFound(word)};
+}
+
+ProgramLookup FindProgram(const std::string& word) {
+  return FindProgram(word, GetVariable("PATH"));
 }
 
 }  // namespace vhtool

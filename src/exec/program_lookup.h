@@ -12,8 +12,12 @@ struct ProgramLookup {
 };
 
 // A word holding a '/' (or a NUL byte) is a path and is taken as it is (starting it reports what
-// is wrong with it). Any other word is searched for in the absolute directories of PATH, in order;
-// empty and relative entries are skipped. The first regular file with an execute bit wins.
+// is wrong with it). Any other word is searched for in the absolute directories of `searchPath`
+// (a value of PATH), in order; empty and relative entries are skipped. The first regular file with
+// an execute bit wins.
+ProgramLookup FindProgram(const std::string& word, const std::string& searchPath);
+
+// The same, in the tool's own PATH.
 ProgramLookup FindProgram(const std::string& word);
 
 }  // namespace vhtool

@@ -3,6 +3,7 @@
 #include "base/background_thread.h"
 #include "base/signals.h"
 #include "base/utf8.h"
+#include "exec/command_line.h"
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
 #include "tui/collected_output.h"
@@ -100,6 +101,8 @@ void Menu::drawRunPage(std::string_view title, std::string_view description, boo
 }
 
 void Menu::RunCommand(Option& option) {
+  // Here, before any thread of the run starts: the environment is changed by this thread alone.
+  SetAnswerVariables(option.Cli, option.Args);
   // An interactive command never comes back here: a fresh instance replaces the process.
   if (option.External) runInteractive(option);
   if (!option.Execute) option.Execute = OSCmdHandler;

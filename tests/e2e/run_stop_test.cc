@@ -165,6 +165,54 @@ TEST_F(RunStopTest, TheBarTellsHowToStopAndASecondEscapeKills) {
   EXPECT_FALSE(Running(*command));
 }
 
+// The command ends on Escape at once, but what it left in its group ignores SIGTERM: it is killed
+// once the grace period of three seconds is over, and the result page comes then.
+TEST_F(RunStopTest, LeftoverIgnoringTerminateIsKilledAfterTheGrace) {
+  // The helper writes its pid once it ignores SIGTERM, so that Escape cannot come before.
+  ASSERT_NO_FATAL_FAILURE(
+      Start("echo $$ > command.pid\n"
+            "sh -c 'trap \"\" TERM; echo $$ > helper.pid; exec sleep 45' &\n"
+            "echo before; wait\n"));
+  TerminalSession& s = *session_;
+  const std::optional<pid_t> command = WaitForPid("command.pid");
+  const std::optional<pid_t> helper = WaitForPid("helper.pid");
+  ASSERT_TRUE(command && helper) << "the command never started\n" << s.Screen();
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("Please wait"); })) << s.Screen();
+  s.Press(Key::kEscape);
+  const auto escaped = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitForUnannounced(
+      s, [&] { return !Running(*command); }, 2s))
+      << "the command (pid " << *command << ") still runs";
+  // Three seconds of grace, and a generous second more for a slow machine.
+  EXPECT_TRUE(WaitForUnannounced(
+      s, [&] { return !Running(*helper); },
+      std::chrono::duration_cast<std::chrono::milliseconds>(escaped + 4s -
+                                                            std::chrono::steady_clock::now())))
+      << "the command's helper (pid " << *helper << ") still runs";
+  const std::string page = Page("Stopped Error ocurred:signal: terminated", {"before", ""});
+  ASSERT_EQ(WaitForScreen(s, page), page);
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return OnTheMenu(); })) << s.Screen();
+}
+
+// A command that stops (here it stops itself, as a kill -STOP from elsewhere would) is ended with
+// its group, and the result page says what stopped it, instead of the spinner turning for ever.
+TEST_F(RunStopTest, StoppedCommandIsReported) {
+  ASSERT_NO_FATAL_FAILURE(Start(
+      "sleep 30 & echo $! > helper.pid\necho before; echo why >&2; kill -STOP $$; echo after\n"));
+  TerminalSession& s = *session_;
+  const std::optional<pid_t> helper = WaitForPid("helper.pid");
+  ASSERT_TRUE(helper.has_value()) << s.Screen();
+  const std::string page =
+      Page("Stopped Error ocurred:stopped by signal: stopped (signal)", {"why", "", "before", ""});
+  ASSERT_EQ(WaitForScreen(s, page), page);
+  EXPECT_TRUE(WaitForUnannounced(
+      s, [&] { return !Running(*helper); }, 2s))
+      << "the command's helper (pid " << *helper << ") still runs";
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return OnTheMenu(); })) << s.Screen();
+}
+
 // The command ends at once but leaves a process behind that keeps its output and error pipes
 // open: the result page comes within about a second, and that process is left running.
 TEST_F(RunStopTest, LeftoverProcessDoesNotHoldTheRun) {

@@ -42,32 +42,25 @@ std::optional<std::string> Lookup(const char* name) {
   return std::string(value);
 }
 
-constexpr const char* kVariables[] = {"VHTOOL_TEST_A", "VHTOOL_TEST_B", "VHTOOL_TEST_C"};
+// Whether `environment` sets `name`, to what.
+std::optional<std::string> Lookup(const CommandEnvironment& environment, const std::string& name) {
+  for (const std::string& entry : environment.Entries()) {
+    if (entry.starts_with(name + "=")) return entry.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
 
-// The arguments change the test process's own environment; each test gets it back as it found it.
+// The answers change a command's environment, which starts here as the tool's would with two
+// variables set.
 class ApplyArgumentsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : kVariables) saved_.push_back(Lookup(name));
-  }
-  void TearDown() override {
-    for (std::size_t i = 0; i < saved_.size(); ++i) {
-      if (saved_[i]) {
-        SetVariable(kVariables[i], *saved_[i]);
-      } else {
-        UnsetVariable(kVariables[i]);
-      }
-    }
-  }
-
   std::vector<std::string> Apply(std::vector<Argument> arguments) {
     std::vector<std::string> words = {"prog", "fixed"};
-    ApplyArguments(SharedList<Argument>(std::move(arguments)), words);
+    ApplyArguments(SharedList<Argument>(std::move(arguments)), words, environment_);
     return words;
   }
 
- private:
-  std::vector<std::optional<std::string>> saved_;
+  CommandEnvironment environment_{{"HOME=/root", "VHTOOL_TEST_B=kept", "PATH=/bin"}};
 };
 
 TEST_F(ApplyArgumentsTest, FlagAnsweredYesAddsItsName) {
@@ -140,7 +133,7 @@ TEST_F(ApplyArgumentsTest, PlaceholdersTakeTheirArgumentsWordsInPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> words = c.cli;
-    ApplyArguments(SharedList<Argument>(c.arguments), words);
+    ApplyArguments(SharedList<Argument>(c.arguments), words, environment_);
     EXPECT_EQ(words, c.words);
   }
 }
@@ -151,38 +144,122 @@ TEST_F(ApplyArgumentsTest, ValuesAreKeptVerbatim) {
 }
 
 TEST_F(ApplyArgumentsTest, FlagWithVariableAnsweredYesSetsTrue) {
-  UnsetVariable("VHTOOL_TEST_A");
   EXPECT_THAT(Apply({Flag("--ignored", true, "VHTOOL_TEST_A")}), ElementsAre("prog", "fixed"));
-  EXPECT_EQ(Lookup("VHTOOL_TEST_A"), "true");
+  EXPECT_EQ(Lookup(environment_, "VHTOOL_TEST_A"), "true");
 }
 
 TEST_F(ApplyArgumentsTest, FlagWithVariableAnsweredNoRemovesIt) {
-  SetVariable("VHTOOL_TEST_A", "was-set");
-  EXPECT_THAT(Apply({Flag("--ignored", false, "VHTOOL_TEST_A")}), ElementsAre("prog", "fixed"));
-  EXPECT_EQ(Lookup("VHTOOL_TEST_A"), std::nullopt);
+  EXPECT_THAT(Apply({Flag("--ignored", false, "VHTOOL_TEST_B")}), ElementsAre("prog", "fixed"));
+  EXPECT_THAT(environment_.Entries(), ElementsAre("HOME=/root", "PATH=/bin"));
 }
 
 TEST_F(ApplyArgumentsTest, ValueWithVariableSetsTheFirstValueOnly) {
   EXPECT_THAT(Apply({Values("--ignored", {"first", "second"}, "VHTOOL_TEST_B")}),
               ElementsAre("prog", "fixed"));
-  EXPECT_EQ(Lookup("VHTOOL_TEST_B"), "first");
+  // In its place among the others.
+  EXPECT_THAT(environment_.Entries(),
+              ElementsAre("HOME=/root", "VHTOOL_TEST_B=first", "PATH=/bin"));
 }
 
 TEST_F(ApplyArgumentsTest, ValueWithVariableAndNoValueLeavesTheVariable) {
-  SetVariable("VHTOOL_TEST_B", "kept");
-  UnsetVariable("VHTOOL_TEST_C");
   EXPECT_THAT(Apply({Values("--ignored", {}, "VHTOOL_TEST_B"), Values("", {}, "VHTOOL_TEST_C")}),
               ElementsAre("prog", "fixed"));
-  EXPECT_EQ(Lookup("VHTOOL_TEST_B"), "kept");
-  EXPECT_EQ(Lookup("VHTOOL_TEST_C"), std::nullopt);
+  EXPECT_THAT(environment_.Entries(), ElementsAre("HOME=/root", "VHTOOL_TEST_B=kept", "PATH=/bin"));
 }
 
 TEST_F(ApplyArgumentsTest, RefusedVariableNameIsIgnored) {
-  SetVariable("VHTOOL_TEST_A", "before");
-  EXPECT_THAT(Apply({Values("-n", {"v"}, "VHTOOL_TEST_A=x"), Flag("-f", true, "VHTOOL_TEST_A=y"),
-                     Flag("-g", false, "VHTOOL_TEST_A=z"), Values("-c", {"3"})}),
+  EXPECT_THAT(Apply({Values("-n", {"v"}, "VHTOOL_TEST_B=x"), Flag("-f", true, "VHTOOL_TEST_B=y"),
+                     Flag("-g", false, "VHTOOL_TEST_B=z"), Values("-c", {"3"})}),
               ElementsAre("prog", "fixed", "-c", "3"));
-  EXPECT_EQ(Lookup("VHTOOL_TEST_A"), "before");
+  EXPECT_THAT(environment_.Entries(), ElementsAre("HOME=/root", "VHTOOL_TEST_B=kept", "PATH=/bin"));
+}
+
+// The answers' variables go into the command's environment only: the tool's own, which every
+// thread reads, never changes, and the next command starts from it again.
+TEST(BuildCommandTest, AnswersChangeTheCommandsEnvironmentAndNotTheTools) {
+  const std::optional<std::string> savedA = Lookup("VHTOOL_TEST_A");
+  const std::optional<std::string> savedB = Lookup("VHTOOL_TEST_B");
+  UnsetVariable("VHTOOL_TEST_A");
+  SetVariable("VHTOOL_TEST_B", "tool's");
+  const std::vector<std::string> before = EnvironmentSnapshot();
+  const CommandWords command =
+      BuildCommand("prog", SharedList<Argument>({Values("", {"answer"}, "VHTOOL_TEST_A"),
+                                                 Flag("", false, "VHTOOL_TEST_B")}));
+  const std::vector<std::string> after = EnvironmentSnapshot();
+  const CommandWords next = BuildCommand("prog", SharedList<Argument>());
+  if (savedA) SetVariable("VHTOOL_TEST_A", *savedA);
+  if (savedB) {
+    SetVariable("VHTOOL_TEST_B", *savedB);
+  } else {
+    UnsetVariable("VHTOOL_TEST_B");
+  }
+
+  EXPECT_EQ(command.error, std::nullopt);
+  EXPECT_EQ(Lookup(command.environment, "VHTOOL_TEST_A"), "answer");
+  EXPECT_EQ(Lookup(command.environment, "VHTOOL_TEST_B"), std::nullopt);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(next.environment.Entries(), before);
+  // Everything else is the tool's.
+  std::vector<std::string> others = command.environment.Entries();
+  std::erase(others, "VHTOOL_TEST_A=answer");
+  std::vector<std::string> toolsOthers = before;
+  std::erase(toolsOthers, "VHTOOL_TEST_B=tool's");
+  EXPECT_EQ(others, toolsOthers);
+}
+
+// The answers' variables made in the tool's own environment, where later commands see them; a
+// value prompt without an answer leaves its variable as it was, and answers holding a NUL byte
+// change nothing.
+TEST(SetAnswerVariablesTest, ChangesTheToolsEnvironment) {
+  const std::optional<std::string> savedA = Lookup("VHTOOL_TEST_A");
+  const std::optional<std::string> savedB = Lookup("VHTOOL_TEST_B");
+  const std::optional<std::string> savedC = Lookup("VHTOOL_TEST_C");
+  SetVariable("VHTOOL_TEST_B", "tool's");
+  SetVariable("VHTOOL_TEST_C", "kept");
+  SetAnswerVariables("prog", SharedList<Argument>({Values("", {"answer"}, "VHTOOL_TEST_A"),
+                                                   Flag("", false, "VHTOOL_TEST_B"),
+                                                   Values("", {}, "VHTOOL_TEST_C")}));
+  const std::optional<std::string> a = Lookup("VHTOOL_TEST_A");
+  const std::optional<std::string> b = Lookup("VHTOOL_TEST_B");
+  const std::optional<std::string> c = Lookup("VHTOOL_TEST_C");
+  SetAnswerVariables("prog",
+                     SharedList<Argument>({Values("", {std::string("x\0y", 3)}, "VHTOOL_TEST_C")}));
+  const std::optional<std::string> afterNul = Lookup("VHTOOL_TEST_C");
+  for (const auto& [name, saved] :
+       {std::pair{"VHTOOL_TEST_A", savedA}, std::pair{"VHTOOL_TEST_B", savedB},
+        std::pair{"VHTOOL_TEST_C", savedC}}) {
+    if (saved) {
+      SetVariable(name, *saved);
+    } else {
+      UnsetVariable(name);
+    }
+  }
+  EXPECT_EQ(a, "answer");
+  EXPECT_EQ(b, std::nullopt);
+  EXPECT_EQ(c, "kept");
+  EXPECT_EQ(afterNul, "kept");
+}
+
+TEST(CommandEnvironmentTest, SetReplacesInPlaceOrAppendsAndUnsetRemovesEveryCopy) {
+  CommandEnvironment environment({"A=1", "AB=2", "B=3", "A=4", "C="});
+  environment.Set("A", "x=y");
+  environment.Set("D", "");
+  environment.Unset("B");
+  EXPECT_THAT(environment.Entries(), ElementsAre("A=x=y", "AB=2", "A=x=y", "C=", "D="));
+  EXPECT_EQ(environment.Get("A"), "x=y");
+  EXPECT_EQ(environment.Get("AB"), "2");
+  EXPECT_EQ(environment.Get("B"), "");
+  environment.Unset("A");
+  EXPECT_THAT(environment.Entries(), ElementsAre("AB=2", "C=", "D="));
+}
+
+TEST(CommandEnvironmentTest, RefusedNamesChangeNothing) {
+  CommandEnvironment environment({"A=1", "=odd"});
+  for (const char* name : {"", "A=", "=odd"}) {
+    environment.Set(name, "v");
+    environment.Unset(name);
+  }
+  EXPECT_THAT(environment.Entries(), ElementsAre("A=1", "=odd"));
 }
 
 TEST(EnvironmentTest, SnapshotHoldsSetVariablesAndNotUnsetOnes) {

@@ -52,6 +52,18 @@ TEST(ErrorTextTest, WaitStatusesReadAsTheSystemWritesThem) {
   for (const StatusCase& c : cases) EXPECT_EQ(DescribeWaitStatus(c.status), c.expected) << c.status;
 }
 
+// A stop reads as the wait statuses do, the signal named the same way.
+TEST(ErrorTextTest, StopSignalsReadAsTheSignalsOfWaitStatuses) {
+  EXPECT_EQ(DescribeStopSignal(SIGSTOP), "stopped by signal: stopped (signal)");
+  EXPECT_EQ(DescribeStopSignal(SIGTSTP), "stopped by signal: stopped");
+  EXPECT_EQ(DescribeStopSignal(SIGTTIN), "stopped by signal: stopped (tty input)");
+  EXPECT_EQ(DescribeStopSignal(SIGTTOU), "stopped by signal: stopped (tty output)");
+  for (int sig : {SIGSTOP, SIGTSTP, SIGTERM}) {
+    EXPECT_EQ(DescribeStopSignal(sig), "stopped by signal: " + DescribeWaitStatus(sig)->substr(
+                                                                   std::string("signal: ").size()));
+  }
+}
+
 TEST(ErrorTextTest, ErrnoDescriptionsAndStartFailures) {
   EXPECT_EQ(DescribeErrno(ENOENT), "no such file or directory");
   EXPECT_EQ(DescribeErrno(EACCES), "permission denied");

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -96,11 +97,14 @@ struct Outcome {
   }
 };
 
+// What the receiver does on a string it received, before it receives on.
+using Reaction = std::function<void(const std::string& text, OutputChannel& channel)>;
+
 // Runs the handler on its own thread while another one receives, as the run orchestration does.
 // After `receive_limit` strings the receiver closes the channel and goes away; after
-// `cancel_after` strings it asks for a cancel and receives on.
+// `cancel_after` strings it asks for a cancel and receives on; `react` sees every string.
 Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX,
-                   std::size_t cancel_after = SIZE_MAX) {
+                   std::size_t cancel_after = SIZE_MAX, Reaction react = nullptr) {
   struct Shared {
     Option option;
     OutputChannel channel;
@@ -113,7 +117,7 @@ Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX,
   shared->option = std::move(option);
   std::future<void> handler_done = shared->handler_done.get_future();
   std::future<void> receiver_done = shared->receiver_done.get_future();
-  std::thread receiver([shared, receive_limit, cancel_after] {
+  std::thread receiver([shared, receive_limit, cancel_after, react] {
     for (;;) {
       if (shared->strings.size() == receive_limit) {
         shared->channel.Close();
@@ -125,6 +129,7 @@ Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX,
         shared->saw_close = true;
         break;
       }
+      if (react) react(*text, shared->channel);
       shared->strings.push_back(std::move(*text));
     }
     shared->receiver_done.set_value();
@@ -264,10 +269,13 @@ TEST_F(OSCmdHandlerTest, ClearsAnEarlierErrorAndSendsNothingForSilentSuccess) {
   EXPECT_EQ(outcome.error, std::nullopt);
 }
 
-TEST_F(OSCmdHandlerTest, EnvironmentChangesReachTheChildAndStayForLaterRuns) {
+// The answers' variables reach their own command only: the tool's environment stays as it was,
+// for later commands and for every other thread that reads it meanwhile.
+TEST_F(OSCmdHandlerTest, EnvironmentChangesReachOnlyTheirChild) {
   SetVariable("PROBE_ENV", "VHTOOL_TEST_SET,VHTOOL_TEST_FLAG,VHTOOL_TEST_GONE,VHTOOL_TEST_KEEP");
   SetVariable("VHTOOL_TEST_GONE", "present");
   SetVariable("VHTOOL_TEST_KEEP", "inherited");
+  const std::vector<std::string> before = EnvironmentSnapshot();
 
   Outcome first =
       RunHandler(Command(kProbe, {Values("--ignored", {"first", "second"}, "VHTOOL_TEST_SET"),
@@ -277,15 +285,56 @@ TEST_F(OSCmdHandlerTest, EnvironmentChangesReachTheChildAndStayForLaterRuns) {
   EXPECT_EQ(first.Joined(),
             "env:VHTOOL_TEST_SET=first\nenv:VHTOOL_TEST_FLAG=true\nenv:VHTOOL_TEST_GONE unset\n"
             "env:VHTOOL_TEST_KEEP=inherited\n");
+  EXPECT_EQ(EnvironmentSnapshot(), before);
 
   Outcome second = RunHandler(Command(kProbe));
-  EXPECT_EQ(second.Joined(), first.Joined());
-
-  Outcome third = RunHandler(
-      Command(kProbe, {Flag("", false, "VHTOOL_TEST_FLAG"), Values("", {}, "VHTOOL_TEST_SET")}));
-  EXPECT_EQ(third.Joined(),
-            "env:VHTOOL_TEST_SET=first\nenv:VHTOOL_TEST_FLAG unset\nenv:VHTOOL_TEST_GONE unset\n"
+  EXPECT_EQ(second.Joined(),
+            "env:VHTOOL_TEST_SET unset\nenv:VHTOOL_TEST_FLAG unset\nenv:VHTOOL_TEST_GONE=present\n"
             "env:VHTOOL_TEST_KEEP=inherited\n");
+
+  // The same holds for a command run on the terminal.
+  const std::string captured = Path("stdout.txt");
+  ErrorValue attached;
+  {
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    Redirect redirect(STDOUT_FILENO, file);
+    ::close(file);
+    attached = RunAttached(kProbe, SharedList<Argument>({Values("", {"x"}, "VHTOOL_TEST_SET"),
+                                                         Flag("", false, "VHTOOL_TEST_KEEP")}));
+  }
+  EXPECT_EQ(attached, std::nullopt);
+  EXPECT_EQ(ReadAll(captured),
+            "env:VHTOOL_TEST_SET=x\nenv:VHTOOL_TEST_FLAG unset\nenv:VHTOOL_TEST_GONE=present\n"
+            "env:VHTOOL_TEST_KEEP unset\n");
+  EXPECT_EQ(EnvironmentSnapshot(), before);
+}
+
+// A PATH given through an answer is where the command's program is looked for, as the command
+// itself would look for one.
+TEST_F(OSCmdHandlerTest, PathSetByAnAnswerFindsTheProgram) {
+  fs::create_directories(dir_ / "bin");
+  fs::create_symlink(kProbe, dir_ / "bin" / "vhprobe");
+  SetVariable("PATH", Path("missing"));
+  SetVariable("PROBE_ENV", "PATH");
+  Outcome outcome = RunHandler(Command("vhprobe found", {Values("", {Path("bin")}, "PATH")}));
+  EXPECT_EQ(outcome.error, std::nullopt);
+  EXPECT_EQ(outcome.Joined(), "arg:found\nenv:PATH=" + Path("bin") + "\n");
+  const std::string captured = Path("stdout.txt");
+  ErrorValue attached;
+  {
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    Redirect redirect(STDOUT_FILENO, file);
+    ::close(file);
+    attached =
+        RunAttached("vhprobe again", SharedList<Argument>({Values("", {Path("bin")}, "PATH")}));
+  }
+  EXPECT_EQ(attached, std::nullopt);
+  EXPECT_EQ(ReadAll(captured), "arg:again\nenv:PATH=" + Path("bin") + "\n");
+  // The tool's own PATH did not change: without the answer, nothing is found.
+  Outcome without = RunHandler(Command("vhprobe lost"));
+  EXPECT_EQ(without.error, "exec: \"vhprobe\": executable file not found in $PATH");
 }
 
 TEST_F(OSCmdHandlerTest, KeepsTheChildsErrorOutputApartFromItsOutput) {
@@ -514,13 +563,18 @@ struct CancelCase {
 };
 
 // A cancel stops the command with every process of its group: SIGTERM, then SIGKILL for one that
-// ignores it. Only what was read so far is sent.
+// ignores it, also once the command itself has ended. Only what was read so far is sent.
 TEST_F(OSCmdHandlerTest, CancelStopsTheCommandsProcessGroup) {
   const CancelCase cases[] = {
       {"Terminated", "sleep 300 & echo $! > other.pid; echo ready; wait\n", "signal: terminated"},
       // An ignored signal stays ignored in the programs it starts, so the sleep ignores it too.
       {"KilledWhenTerminateIsIgnored",
        "trap '' TERM; sleep 300 & echo $! > other.pid; echo ready; wait\n", "signal: killed"},
+      // The command ends at once; what it left in its group ignores SIGTERM (from before it says
+      // it is ready), and is killed once the grace period is over.
+      {"LeftoverIgnoringTerminateIsKilled",
+       "sh -c 'trap \"\" TERM; echo $$ > other.pid; echo ready; exec sleep 300' &\nwait\n",
+       "signal: terminated"},
   };
   for (const CancelCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -534,6 +588,78 @@ TEST_F(OSCmdHandlerTest, CancelStopsTheCommandsProcessGroup) {
     EXPECT_TRUE(WaitUntilGone(other)) << "the rest of the group (pid " << other << ") still runs";
     if (!Gone(other)) ::kill(other, SIGKILL);
   }
+}
+
+struct KillCase {
+  std::string name;
+  std::string script;  // its helper writes its pid to other.pid and says "ready"; it ignores TERM
+  std::string kill_after;  // the output after which the kill is requested, once the command ended
+                           // when `command_ends`
+  bool command_ends;       // on SIGTERM, leaving its helper
+  std::string error;
+  std::string output;
+};
+
+// A second request kills at once what the first one only asked to end, well before the grace
+// period after it would be over: the command when it ignores SIGTERM, and what it left in its
+// group when it has ended.
+TEST_F(OSCmdHandlerTest, KillRequestEndsTheGroupAtOnce) {
+  const std::string helper =
+      "sh -c 'trap \"\" TERM; echo $$ > other.pid; echo ready; exec sleep 300' &\n";
+  const KillCase cases[] = {
+      // The trap says that SIGTERM came, and the loop goes on; its sleeps end with it.
+      {"CommandIgnoringTerminate",
+       "trap 'echo terminate' TERM\n" + helper + "while :; do sleep 1 & wait $!; done\n",
+       "terminate", false, "signal: killed", "ready\nterminate\n"},
+      {"AfterTheCommandEnded", "echo $$ > command.pid\n" + helper + "wait\n", "ready", true,
+       "signal: terminated", "ready\n"},
+  };
+  using Clock = std::chrono::steady_clock;
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("stubborn.sh", "#!/bin/sh\n" + c.script, fs::perms::owner_all);
+    auto killedAt = std::make_shared<std::optional<Clock::time_point>>();
+    const fs::path commandPid = dir_ / "command.pid";
+    Outcome outcome =
+        RunHandler(Command(Path("stubborn.sh")), SIZE_MAX, SIZE_MAX,
+                   [&c, killedAt, commandPid](const std::string& text, OutputChannel& channel) {
+                     if (text.find("ready") != std::string::npos) channel.Cancel();
+                     if (text.find(c.kill_after) == std::string::npos) return;
+                     if (c.command_ends && !WaitUntilGone(ReadPid(commandPid.string()))) return;
+                     *killedAt = Clock::now();
+                     channel.Kill();
+                   });
+    const Clock::time_point returned = Clock::now();
+    ASSERT_TRUE(outcome.handler_returned);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.Joined(), c.output);
+    ASSERT_TRUE(killedAt->has_value());
+    // Generous, as a loaded machine may be slow; the grace period would take 3 s.
+    EXPECT_LT(returned - **killedAt, 2s);
+    const pid_t other = ReadPid(Path("other.pid"));
+    EXPECT_TRUE(WaitUntilGone(other)) << "the rest of the group (pid " << other << ") still runs";
+    if (!Gone(other)) ::kill(other, SIGKILL);
+  }
+}
+
+// A command that stops (here it stops itself) is ended with its group, and the outcome says what
+// stopped it, instead of the run waiting for ever.
+TEST_F(OSCmdHandlerTest, StoppedCommandIsEndedAndReported) {
+  WriteFile("stop.sh",
+            "#!/bin/sh\n"
+            "sleep 300 & echo $! > other.pid\n"
+            "echo before; echo why >&2\n"
+            "kill -STOP $$\n"
+            "echo after\n",
+            fs::perms::owner_all);
+  Outcome outcome = RunHandler(Command(Path("stop.sh")));
+  ASSERT_TRUE(outcome.handler_returned);
+  EXPECT_EQ(outcome.error, "stopped by signal: stopped (signal)");
+  EXPECT_EQ(outcome.Joined(), "before\n");
+  EXPECT_EQ(outcome.errors, "why\n");
+  const pid_t other = ReadPid(Path("other.pid"));
+  EXPECT_TRUE(WaitUntilGone(other)) << "the rest of the group (pid " << other << ") still runs";
+  if (!Gone(other)) ::kill(other, SIGKILL);
 }
 
 // The command has ended, but a process it started keeps both pipes open: the run ends without

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "base/signals.h"
+#include "exec/child_process.h"
 
 namespace vhtool {
 namespace {
@@ -66,6 +67,44 @@ TEST(SignalRelayTest, CapturedCommandGetsTheSignalAndTheToolEnds) {
     EXPECT_EQ(PassFatalSignalToCommand(SIGTERM), AfterFatalSignal::kEndTool);
     EXPECT_EQ(EndingSignal(child), SIGTERM);
   }
+}
+
+// Once the command has ended, its pid is about to be released: a signal reaches it no more, and
+// the tool ends with the signal at once, as without a command.
+TEST(SignalRelayTest, EndedCommandGetsNoSignal) {
+  for (CommandKind kind : {CommandKind::kCaptured, CommandKind::kAttached}) {
+    SCOPED_TRACE(kind == CommandKind::kCaptured ? "captured" : "attached");
+    const pid_t child = StartWaitingChild(true);
+    ASSERT_GT(child, 0);
+    {
+      RunningCommandMark mark(kind);
+      mark.Started(child);
+      mark.Ended();
+      EXPECT_EQ(PassFatalSignalToCommand(SIGTERM), AfterFatalSignal::kEndTool);
+    }
+    ::kill(child, SIGKILL);
+    EXPECT_EQ(EndingSignal(child), SIGKILL);
+  }
+}
+
+// Waiting for a marked child ends the mark before the child is released: afterwards a signal to
+// an attached command no longer waits for it (it would be owed and end this test with the mark).
+TEST(SignalRelayDeathTest, WaitingForTheCommandEndsTheMark) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        {
+          RunningCommandMark mark(CommandKind::kAttached);
+          const pid_t pid = StartWaitingChild(true);
+          ChildProcess child(pid);
+          mark.Started(pid);
+          ::kill(pid, SIGUSR1);
+          if (child.Wait(mark) != "signal: user defined signal 1") ::_exit(2);
+          if (PassFatalSignalToCommand(SIGUSR2) != AfterFatalSignal::kEndTool) ::_exit(3);
+        }
+        ::_exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SignalRelayDeathTest, SignalDuringTheStartIsRaisedAgainOnceThePidIsKnown) {
