@@ -16,8 +16,10 @@ namespace {
 
 // How long the run waits for output before it looks at the terminal again.
 constexpr std::chrono::milliseconds kRunEventPeriod{50};
-// How often the end of the output is shown again while more of it comes.
-constexpr std::chrono::milliseconds kLiveOutputPeriod{100};
+// How often the end of the output is shown again while more of it comes: often enough to follow,
+// seldom enough that a command printing as fast as it can is not slowed down by it (at ten times a
+// second, a gigabyte of output took a tenth longer to capture).
+constexpr std::chrono::milliseconds kLiveOutputPeriod{250};
 
 constexpr std::string_view kRunBar = "Press ESC to stop the command";
 constexpr std::string_view kStoppingBar = "Stopping: press ESC again to kill it now";

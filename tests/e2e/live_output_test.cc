@@ -74,8 +74,8 @@ TEST_F(LiveOutputTest, NoneWhenTheOutputIsNotShown) {
   while (!s.WaitFor([&] { return fixture_.Exists("printed"); }, 10ms)) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the command never printed";
   }
-  // Output would be shown within a tenth of a second of its arrival.
-  EXPECT_FALSE(s.WaitFor([&] { return s.Contains("secret-line"); }, 500ms)) << s.Screen();
+  // Output would be shown within a quarter of a second of its arrival.
+  EXPECT_FALSE(s.WaitFor([&] { return s.Contains("secret-line"); }, 1s)) << s.Screen();
   fixture_.WriteFile("release", "");
   ASSERT_TRUE(s.WaitForText("Done")) << s.Screen();
 }
