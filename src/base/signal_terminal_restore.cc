@@ -73,7 +73,10 @@ void ArmTerminalRestore(int inFd, int outFd, const struct termios* savedMode,
   gRestore.haveMode = savedMode != nullptr;
   if (savedMode != nullptr) gRestore.mode = *savedMode;
   gRestore.sequenceLength = std::min(sequence.size(), gRestore.sequence.size());
-  std::memcpy(gRestore.sequence.data(), sequence.data(), gRestore.sequenceLength);
+  // An empty view may have no data at all, which memcpy must not be given.
+  if (gRestore.sequenceLength > 0) {
+    std::memcpy(gRestore.sequence.data(), sequence.data(), gRestore.sequenceLength);
+  }
   gRestore.armed.store(true);
 }
 

@@ -574,13 +574,16 @@ TEST_F(RunTest, AFloodOfPageDownKeysStaysOnThePage) {
   TerminalSession& s = *session_;
   ASSERT_NO_FATAL_FAILURE(Activate(1, "Count"));
   ASSERT_TRUE(s.WaitFor([&] { return s.Contains("lines 1-23 of 20005"); })) << s.Screen();
+  // More than the 870 keys to the end, and more than one read's worth of bytes.
   std::string flood;
-  for (int i = 0; i < 5000; ++i) flood += "\x1b[6~";
+  for (int i = 0; i < 2000; ++i) flood += "\x1b[6~";
   s.Send(flood);
   ASSERT_TRUE(s.WaitFor([&] { return s.Contains("lines 19983-20005 of 20005"); }, 30s))
       << s.Screen();
+  // Up waits behind the keys of the flood still unhandled, which a sanitizer build is slow with.
   s.Press(Key::kUp);
-  EXPECT_TRUE(s.WaitFor([&] { return s.Contains("lines 19982-20004 of 20005"); })) << s.Screen();
+  EXPECT_TRUE(s.WaitFor([&] { return s.Contains("lines 19982-20004 of 20005"); }, 30s))
+      << s.Screen();
 }
 
 // Tabs stop every eight columns and escape sequences leave nothing.
