@@ -244,13 +244,6 @@ void MeasureKeys(const ScaleCase& c, ScaleResults& results, bool show_screens) {
   }
 }
 
-std::string MedianCell(const std::vector<double>& samples) {
-  const Summary s = Summarize(samples);
-  return s.count == 0 ? std::string("n/a") : FormatNumber(s.median);
-}
-
-double Median(const std::vector<double>& samples) { return Summarize(samples).median; }
-
 }  // namespace
 
 int RunMenuScale(bool show_screens) {

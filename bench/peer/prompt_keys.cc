@@ -156,13 +156,6 @@ void MeasureCase(const e2e::SessionOptions& options, const PromptCase& prompt, C
   results.restored = terminal.Screen() == first;
 }
 
-std::string MedianCell(const std::vector<double>& samples) {
-  const Summary s = Summarize(samples);
-  return s.count == 0 ? std::string("n/a") : FormatNumber(s.median);
-}
-
-double Median(const std::vector<double>& samples) { return Summarize(samples).median; }
-
 void PrintVerdict(const std::string& what, const KeySamples& ours, const KeySamples& base) {
   if (ours.empty() || base.empty()) {
     std::cout << "  " << what << ": no keys were measured\n";

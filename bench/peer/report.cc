@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "stats.h"
+
 namespace vhtool::bench {
 namespace {
 
@@ -71,6 +73,11 @@ std::string Verdict(double ours, double bound, std::string_view unit) {
            FormatNumber(bound) + " " + std::string(unit);
   }
   return Excess(ours, bound, unit);
+}
+
+std::string MedianCell(const std::vector<double>& samples) {
+  const Summary s = Summarize(samples);
+  return s.count == 0 ? std::string("n/a") : FormatNumber(s.median);
 }
 
 }  // namespace vhtool::bench

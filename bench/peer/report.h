@@ -10,6 +10,8 @@ namespace vhtool::bench {
 
 // A number with as many decimals as its size deserves: 0.123, 1.23, 12.3, 123.
 std::string FormatNumber(double value);
+// A table cell for the median of `samples`, or "n/a" when there are none.
+std::string MedianCell(const std::vector<double>& samples);
 
 // A Markdown table with padded columns, so that it reads well on a terminal and can be pasted
 // into a document as it is. The first row is the header; every row needs the same column count.

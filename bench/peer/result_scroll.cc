@@ -132,13 +132,6 @@ void MeasurePage(const e2e::SessionOptions& options, int index, const PageCase& 
   }
 }
 
-std::string MedianCell(const std::vector<double>& samples) {
-  const Summary s = Summarize(samples);
-  return s.count == 0 ? std::string("n/a") : FormatNumber(s.median);
-}
-
-double Median(const std::vector<double>& samples) { return Summarize(samples).median; }
-
 void PrintVerdict(const std::string& what, const KeySamples& ours, const KeySamples& base) {
   if (ours.empty() || base.empty()) {
     std::cout << "  " << what << ": the page did not change on the key\n";

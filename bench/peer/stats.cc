@@ -19,4 +19,6 @@ Summary Summarize(std::vector<double> samples) {
   return summary;
 }
 
+double Median(const std::vector<double>& samples) { return Summarize(samples).median; }
+
 }  // namespace vhtool::bench

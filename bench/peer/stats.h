@@ -19,4 +19,7 @@ struct Summary {
 // All fields stay zero for an empty sample.
 Summary Summarize(std::vector<double> samples);
 
+// The median alone; zero for an empty sample.
+double Median(const std::vector<double>& samples);
+
 }  // namespace vhtool::bench
