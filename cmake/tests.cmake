@@ -8,10 +8,14 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 
 # A program that reports what it was started with, for tests of how commands are run.
 add_executable(vhtool_probe tests/helpers/probe.cc)
+# A program that records one run in the audit log the properties file asks for, as the tool does.
+add_executable(vhtool_audit_writer tests/helpers/audit_writer.cc)
+target_link_libraries(vhtool_audit_writer PRIVATE vhtool_app)
 
 set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/answer_pattern_test.cc
   tests/unit/ascii_test.cc
+  tests/unit/audit_log_test.cc
   tests/unit/bounded_tail_test.cc
   tests/unit/cell_glyph_test.cc
   tests/unit/cell_layout_test.cc
@@ -41,6 +45,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/output_filter_test.cc
   tests/unit/page_scroll_test.cc
   tests/unit/plain_text_test.cc
+  tests/unit/program_options_test.cc
   tests/unit/printing_test.cc
   tests/unit/process_group_test.cc
   tests/unit/program_probe_test.cc
@@ -61,7 +66,8 @@ set(VHTOOL_UNIT_TEST_SOURCES
 add_executable(unit_tests ${VHTOOL_UNIT_TEST_SOURCES})
 target_link_libraries(unit_tests PRIVATE
   vhtool_app vhtool_check vhtool_exec vhtool_test_support GTest::gtest_main GTest::gmock)
-target_compile_definitions(unit_tests PRIVATE VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>")
+target_compile_definitions(unit_tests PRIVATE VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>"
+                                               VHTOOL_VERSION="${PROJECT_VERSION}")
 add_dependencies(unit_tests vhtool_probe)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 30)
 
@@ -74,6 +80,7 @@ set(VHTOOL_E2E_HARNESS_SOURCES
 )
 set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/activation_test.cc
+  tests/e2e/audit_log_test.cc
   tests/e2e/captured_command_test.cc
   tests/e2e/cells_test.cc
   tests/e2e/choice_prompt_test.cc
@@ -101,8 +108,11 @@ target_include_directories(e2e_tests PRIVATE tests/e2e)
 # a locale.
 target_link_libraries(e2e_tests PRIVATE vhtool_tui PkgConfig::VTERM GTest::gtest_main util)
 target_compile_definitions(e2e_tests PRIVATE VHTOOL_BINARY="$<TARGET_FILE:vhtool>"
-                                              VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>")
-add_dependencies(e2e_tests vhtool vhtool_probe)
+                                              VHTOOL_CHECK_BINARY="$<TARGET_FILE:vhtool-check>"
+                                              VHTOOL_AUDIT_WRITER="$<TARGET_FILE:vhtool_audit_writer>"
+                                              VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>"
+                                              VHTOOL_VERSION="${PROJECT_VERSION}")
+add_dependencies(e2e_tests vhtool vhtool-check vhtool_audit_writer vhtool_probe)
 gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 30 PROPERTIES LABELS e2e)
 
 # vhtool-check as a menu author runs it: on the examples and on a broken menu definition.

@@ -1,10 +1,26 @@
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "app/program_options.h"
 #include "app/startup.h"
 #include "base/signals.h"
 #include "base/terminal_mode.h"
 
-// The tool takes no options: only the word it was started through is kept, to restart itself
-// after an interactive command.
+// Besides --version and --help, which end the tool before anything else happens, only the word it
+// was started through is kept, to restart itself after an interactive command.
 int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  switch (vhtool::ReadProgramRequest(args)) {
+    case vhtool::ProgramRequest::kVersion:
+      std::fputs(vhtool::VersionText().c_str(), stdout);
+      return 0;
+    case vhtool::ProgramRequest::kHelp:
+      std::fputs(vhtool::UsageText().c_str(), stdout);
+      return 0;
+    case vhtool::ProgramRequest::kRun:
+      break;
+  }
   // Taken out of the environment first, before any command can be started with it.
   const std::optional<struct termios> carriedMode = vhtool::TakeCarriedTerminalMode();
   vhtool::InstallFatalSignalHandlers();

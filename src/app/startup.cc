@@ -21,6 +21,10 @@ Welcome to Vorlund Helper Tool ()") +
          "), please select from the list below what activities you would like to perform";
 }
 
+AuditLog AuditLogFor(const Stack& stack) {
+  return stack.auditToSystemLog ? AuditLog::ToSystemLog(stack.Name) : AuditLog();
+}
+
 MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
                                 const ScreenFactory& makeScreen) {
   MainMenuResult result;
@@ -40,7 +44,10 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
     menu.Quit();
     result.exitStatus = 1;
     result.stdoutLines = {"could not find vhtool.json file " + paths.vhtoolFile};
-    if (!file.missing) result.stdoutLines.push_back(paths.vhtoolFile + ": " + *file.error);
+    const ErrorValue reason =
+        file.missing ? NotFoundInEitherPlace(paths.vhtoolFile, paths.vhtoolFileNotFoundAt)
+                     : ErrorValue(paths.vhtoolFile + ": " + *file.error);
+    if (reason) result.stdoutLines.push_back(*reason);
     return result;
   }
   ErrorValue problem;
@@ -79,6 +86,7 @@ int RunTool(std::string programPath, std::optional<struct termios> carriedMode) 
     return root.exitStatus;
   }
   root.context->programPath = std::move(programPath);
+  root.context->audit = AuditLogFor(*loaded.stack);
   Menu& menu = root.context->menu;
   menu.PrintMenu();
   RunLoops(menu);

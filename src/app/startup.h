@@ -27,6 +27,9 @@ struct MainMenuResult {
 std::string RootTitle(const Stack& stack);
 std::string Banner();
 
+// The audit log the properties file asks for: the system log, or one that records nothing.
+AuditLog AuditLogFor(const Stack& stack);
+
 // Opens the screen and builds the root menu from the menu definition named by paths.vhtoolFile.
 [[nodiscard]] MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
                                               const ScreenFactory& makeScreen = NewTerminalScreen);

@@ -1,6 +1,5 @@
 #include "check/check_run.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +13,31 @@ namespace vhtool::check {
 namespace {
 
 constexpr std::string_view kUsage = "usage: vhtool-check [PROPERTIES [MENU]]\n";
+
+// What --help prints: the usage line, then the arguments, the options and the exit statuses.
+std::string HelpText() {
+  const ConfigPaths defaults;
+  return std::string(kUsage) +
+         "\n"
+         "Reports every problem of vhtool's properties file and menu definition, one per line.\n"
+         "\n"
+         "Arguments:\n"
+         "  PROPERTIES  the properties file; by default " +
+         defaults.propFile + ", else " + kFallbackPropFile +
+         "\n"
+         "  MENU        the menu definition; by default " +
+         defaults.vhtoolFile + ", else " + kFallbackVhtoolFile +
+         "\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help  print this text and exit\n"
+         "  --version   print the version and exit\n"
+         "\n"
+         "Exit status: 0 nothing found, 1 problems found, 2 a file could not be read (or the\n"
+         "arguments were wrong).\n"
+         "\n"
+         "See vhtool-check(1), vhtool(1) and vhtool.json(5).\n";
+}
 
 // Reads `path` and appends the lines of what `check` finds in it; false when it cannot be read.
 template <typename Check>
@@ -34,10 +58,16 @@ bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found)
 
 CheckRun RunCheck(std::span<const std::string> args, const ProgramProbe& probeProgram) {
   CheckRun run;
-  if (std::any_of(args.begin(), args.end(),
-                  [](const std::string& arg) { return arg == "-h" || arg == "--help"; })) {
-    run.out = kUsage;
-    return run;
+  // The first of the options decides, wherever it stands.
+  for (const std::string& arg : args) {
+    if (arg == "-h" || arg == "--help") {
+      run.out = HelpText();
+      return run;
+    }
+    if (arg == "--version") {
+      run.out = std::string("vhtool-check ") + VHTOOL_VERSION + "\n";
+      return run;
+    }
   }
   if (args.size() > 2) {
     run.err = kUsage;

@@ -15,17 +15,20 @@ namespace vhtool {
 
 namespace {
 
-constexpr char kFallbackPropFile[] = "./properties.ini";
-constexpr char kFallbackVhtoolFile[] = "./vhtool/vhtool.json";
 constexpr char kSectionName[] = "General";
 constexpr char kKeyName[] = "base_stack_key";
 constexpr char kNameKey[] = "base_stack_name";
+constexpr char kAuditKey[] = "audit";
+constexpr char kAuditToSystemLog[] = "syslog";
 
 // Only a path that does not exist gives way to the fallback; a path that exists but cannot be
 // read, or lies behind a denied directory, is kept so that the failure names it.
-void UseFallbackIfMissing(std::string& path, const char* fallback) {
+void UseFallbackIfMissing(std::string& path, std::string& notFoundAt, const char* fallback) {
   struct stat status;
-  if (stat(path.c_str(), &status) != 0 && errno == ENOENT) path = fallback;
+  if (stat(path.c_str(), &status) != 0 && errno == ENOENT) {
+    notFoundAt = std::move(path);
+    path = fallback;
+  }
 }
 
 LoadStackResult Failure(std::string line, const ErrorValue& reason = std::nullopt) {
@@ -35,8 +38,13 @@ LoadStackResult Failure(std::string line, const ErrorValue& reason = std::nullop
 }  // namespace
 
 void ResolveConfigPaths(ConfigPaths& paths) {
-  UseFallbackIfMissing(paths.propFile, kFallbackPropFile);
-  UseFallbackIfMissing(paths.vhtoolFile, kFallbackVhtoolFile);
+  UseFallbackIfMissing(paths.propFile, paths.propFileNotFoundAt, kFallbackPropFile);
+  UseFallbackIfMissing(paths.vhtoolFile, paths.vhtoolFileNotFoundAt, kFallbackVhtoolFile);
+}
+
+ErrorValue NotFoundInEitherPlace(const std::string& path, const std::string& notFoundAt) {
+  if (notFoundAt.empty()) return std::nullopt;
+  return "not found at " + notFoundAt + " nor at " + path;
 }
 
 LoadStackResult LoadStack(ConfigPaths& paths) {
@@ -44,11 +52,11 @@ LoadStackResult LoadStack(ConfigPaths& paths) {
 
   const ReadFileResult file = ReadWholeFile(paths.propFile);
   const std::string notFound = "could not find properties file " + paths.propFile;
-  // A path that names nothing needs no more words than the line itself; every other failure
-  // says why.
+  // A path that names nothing is told by the places looked at; every other failure says why.
   if (file.error) {
-    return Failure(notFound,
-                   file.missing ? std::nullopt : ErrorValue(paths.propFile + ": " + *file.error));
+    return Failure(notFound, file.missing
+                                 ? NotFoundInEitherPlace(paths.propFile, paths.propFileNotFoundAt)
+                                 : ErrorValue(paths.propFile + ": " + *file.error));
   }
   IniParseResult ini = IniFile::Parse(file.bytes, paths.propFile);
   if (ini.error) return Failure(notFound, ini.error);
@@ -59,7 +67,20 @@ LoadStackResult LoadStack(ConfigPaths& paths) {
   if (key.error) return Failure("error parsing base stack " + *key.error);
   IniValueResult name = general.section->Value(kNameKey);
   if (name.error) return Failure("error parsing base stack name " + *name.error);
-  return {Stack{std::move(name.value), std::move(key.value)}, std::nullopt};
+  Stack stack;
+  stack.Name = std::move(name.value);
+  stack.Key = std::move(key.value);
+  // Optional: without it nothing is recorded anywhere.
+  if (const IniValueResult audit = general.section->Value(kAuditKey); !audit.error) {
+    if (audit.value != kAuditToSystemLog) {
+      // Worded as the reader's own faults are, which the lines above pass on.
+      return Failure(std::string("error parsing audit error when getting key of section '") +
+                     kSectionName + "': key '" + kAuditKey + "' has value '" + audit.value +
+                     "', not '" + kAuditToSystemLog + "'");
+    }
+    stack.auditToSystemLog = true;
+  }
+  return {std::move(stack), std::nullopt};
 }
 
 }  // namespace vhtool

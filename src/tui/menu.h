@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/audit_log.h"
 #include "base/option.h"
 #include "tui/choice_list.h"
 #include "tui/input_echo.h"
@@ -191,6 +192,9 @@ struct MenuContext {
   bool choicesChanged = false;
   // The word the tool was started through; an interactive command restarts the tool with it.
   std::string programPath;
+  // Where the start and the end of every run are recorded; records nothing unless the properties
+  // file asks for it.
+  AuditLog audit;
   Menu menu;
   // The page on the screen, which decides what a key does.
   Page page = Page::kMenu;

@@ -128,11 +128,16 @@ DetachedRun RunDetached(const SessionOptions& options, Stream input, Stream outp
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
 
+  const std::string devPts = options.dev_dir + "/pts";
+
   const pid_t pid = ::fork();
   if (pid < 0) ThrowErrno("fork");
   if (pid == 0) {
     if (::setsid() < 0) ::_exit(126);
     if (!options.hidden_dir.empty() && !HideDirectoryInChild(options.hidden_dir.c_str())) {
+      ::_exit(126);
+    }
+    if (!options.dev_dir.empty() && !CoverDevInChild(options.dev_dir.c_str(), devPts.c_str())) {
       ::_exit(126);
     }
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);

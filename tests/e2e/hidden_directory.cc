@@ -58,6 +58,13 @@ bool EnterUserAndMountNamespace() {
          WriteProcFile("/proc/self/gid_map", gid_map);
 }
 
+// A mount namespace of the child's own, whose changes stay in it.
+bool EnterPrivateMountNamespace() {
+  if (::unshare(CLONE_NEWNS) != 0 && !EnterUserAndMountNamespace()) return false;
+  // Private first: on a tree with shared mounts the cover would otherwise show on the machine too.
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 }  // namespace
 
 bool DirectoryExists(const std::string& dir) {
@@ -66,11 +73,15 @@ bool DirectoryExists(const std::string& dir) {
 }
 
 bool HideDirectoryInChild(const char* dir) {
-  if (::unshare(CLONE_NEWNS) != 0 && !EnterUserAndMountNamespace()) return false;
-  // Private first: on a tree with shared mounts the cover would otherwise show on the machine too.
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  if (!EnterPrivateMountNamespace()) return false;
   return ::mount("vhtool-e2e-empty", dir, "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC,
                  "size=4k,mode=755") == 0;
+}
+
+bool CoverDevInChild(const char* dir, const char* pts_in_dir) {
+  if (!EnterPrivateMountNamespace()) return false;
+  return ::mount("/dev/pts", pts_in_dir, nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+         ::mount(dir, "/dev", nullptr, MS_BIND | MS_REC, nullptr) == 0;
 }
 
 bool CanHideToolDefaultDir() {

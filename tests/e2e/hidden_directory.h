@@ -18,6 +18,13 @@ bool DirectoryExists(const std::string& dir);
 // themselves, so files keep their owners. False, with errno set, when neither works.
 bool HideDirectoryInChild(const char* dir);
 
+// For the child between fork and exec (async-signal-safe only), in a mount namespace of its own as
+// HideDirectoryInChild takes one: binds the machine's /dev/pts onto `pts_in_dir`, an empty
+// directory inside `dir`, then `dir` over /dev. The program then finds the test's files there
+// (a socket "log" bound by the test stands in for the system log), and its terminal under its own
+// name. False, with errno set, when that cannot be done.
+bool CoverDevInChild(const char* dir, const char* pts_in_dir);
+
 // Whether HideDirectoryInChild(kToolDefaultDir) works here, found out once in a throw-away child.
 bool CanHideToolDefaultDir();
 

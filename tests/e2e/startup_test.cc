@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     StartupTest, PropertiesFailureTest,
     testing::Values(
         PropertiesFailure{"NoPropertiesFile", nullptr,
-                          "could not find properties file ./properties.ini"},
+                          "could not find properties file ./properties.ini",
+                          "not found at /opt/vorlund/properties.ini nor at ./properties.ini"},
         PropertiesFailure{"UnreadableSyntax",
                           "[General]\nbase_stack_name = Demo\nbase_stack_key = k\nno delimiter\n",
                           "could not find properties file ./properties.ini",
@@ -117,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         PropertiesFailure{"StackNameInAnotherSection",
                           "[Other]\nbase_stack_name = Demo\n[General]\nbase_stack_key = k\n",
                           "error parsing base stack name error when getting key of section "
-                          "'General': key 'base_stack_name' not exists"}),
+                          "'General': key 'base_stack_name' not exists"},
+        PropertiesFailure{"UnknownAuditTarget",
+                          "[General]\nbase_stack_name = Demo\nbase_stack_key = k\naudit = file\n",
+                          "error parsing audit error when getting key of section 'General': key "
+                          "'audit' has value 'file', not 'syslog'"}),
     [](const testing::TestParamInfo<PropertiesFailure>& info) { return info.param.name; });
 
 // Paths that name something other than a file of sensible size: the tool must neither wait for a
@@ -202,11 +207,13 @@ TEST(StartupTest, MissingMenuDefinitionIsReportedAfterTheTerminalIsRestored) {
   ASSERT_EQ(session.WaitForExit(), 1) << session.Output();
 
   const std::string line = "could not find vhtool.json file ./vhtool/vhtool.json";
+  const std::string where =
+      "not found at /opt/vorlund/vhtool/vhtool.json nor at ./vhtool/vhtool.json";
   const std::string& out = session.Output();
   EXPECT_FALSE(session.AltScreen());
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(Count(out, line), 1u) << out;
-  EXPECT_TRUE(out.ends_with(line + "\r\n")) << out;
+  EXPECT_TRUE(out.ends_with(line + "\r\n" + where + "\r\n")) << out;
   // The screen was taken and given back before the line, so the user can still read it.
   size_t left = out.rfind(kLeaveAltScreen);
   ASSERT_NE(left, std::string::npos) << out;
@@ -310,7 +317,9 @@ TEST(StartupTest, PropertiesFailureComesBeforeTheMissingTerminal) {
   const DetachedRun run =
       RunDetached(ToolOptions(fixture), Stream::kNull, Stream::kFile, fixture.Dir());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "could not find properties file ./properties.ini\n");
+  EXPECT_EQ(run.out,
+            "could not find properties file ./properties.ini\n"
+            "not found at /opt/vorlund/properties.ini nor at ./properties.ini\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -622,7 +631,7 @@ TEST_F(StartupPageTest, OnlyTheFirstJsonValueIsRead) {
 
 TEST_F(StartupPageTest, ArgumentsOnTheCommandLineAreIgnored) {
   SessionOptions options = ToolOptions(fixture_);
-  options.args = {"--help", "-v", "extra"};
+  options.args = {"-h", "-v", "--versions", "extra"};
   StartTool(kSmallMenu, options);
   TerminalSession& session = s();
 
@@ -631,6 +640,80 @@ TEST_F(StartupPageTest, ArgumentsOnTheCommandLineAreIgnored) {
   session.Press(Key::kEscape);
   EXPECT_EQ(session.WaitForExit(), 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// --version and --help: a text on standard output and status 0, before anything else and without
+// the screen; no configuration file is needed for them.
+
+struct ProgramOption {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;
+  // Lines the output must hold, in this order.
+  std::vector<std::string> lines;
+  bool whole = false;  // the lines are the whole output
+};
+
+class ProgramOptionTest : public testing::TestWithParam<ProgramOption> {};
+
+TEST_P(ProgramOptionTest, PrintsItsTextAndEndsWithStatusZeroWithoutTakingTheScreen) {
+  const ProgramOption& c = GetParam();
+  Fixture fixture;  // holds neither configuration file
+  SessionOptions options = ToolOptions(fixture);
+  options.program = c.program;
+  options.args = c.args;
+  TerminalSession session(options);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+
+  const std::string& out = session.Output();
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_EQ(out.find(kEnterAltScreen), std::string::npos) << out;
+  EXPECT_EQ(out.find("could not find"), std::string::npos) << out;
+  size_t at = 0;
+  std::string whole;
+  for (const std::string& line : c.lines) {
+    const size_t found = out.find(line + "\r\n", at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << out;
+    at = found + line.size();
+    whole += line + "\r\n";
+  }
+  if (c.whole) {
+    EXPECT_EQ(out, whole);
+  }
+}
+
+const std::string kVersion = VHTOOL_VERSION;
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupTest, ProgramOptionTest,
+    testing::Values(
+        ProgramOption{"ToolVersion", VHTOOL_BINARY, {"--version"}, {"vhtool " + kVersion}, true},
+        ProgramOption{"ToolVersionAmongOtherWords",
+                      VHTOOL_BINARY,
+                      {"x", "--version", "--help"},
+                      {"vhtool " + kVersion},
+                      true},
+        ProgramOption{"ToolHelp",
+                      VHTOOL_BINARY,
+                      {"--help"},
+                      {"usage: vhtool [--help | --version]",
+                       "  properties file:  /opt/vorlund/properties.ini, else ./properties.ini",
+                       "  menu definition:  /opt/vorlund/vhtool/vhtool.json, else "
+                       "./vhtool/vhtool.json",
+                       "See vhtool(1), vhtool.json(5) and vhtool-check(1)."}},
+        ProgramOption{
+            "CheckVersion", VHTOOL_CHECK_BINARY, {"--version"}, {"vhtool-check " + kVersion}, true},
+        ProgramOption{"CheckHelp",
+                      VHTOOL_CHECK_BINARY,
+                      {"--help"},
+                      {"usage: vhtool-check [PROPERTIES [MENU]]",
+                       "  PROPERTIES  the properties file; by default /opt/vorlund/properties.ini, "
+                       "else ./properties.ini",
+                       "  MENU        the menu definition; by default "
+                       "/opt/vorlund/vhtool/vhtool.json, else ./vhtool/vhtool.json",
+                       "Exit status: 0 nothing found, 1 problems found, 2 a file could not be "
+                       "read (or the"}}),
+    [](const testing::TestParamInfo<ProgramOption>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vhtool::e2e

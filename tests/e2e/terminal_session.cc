@@ -175,6 +175,8 @@ TerminalSession::TerminalSession(const SessionOptions& options)
   const std::string chdir_failed = "cannot change directory to " + options.cwd + "\r\n";
   const std::string exec_failed = "cannot execute " + options.program + "\r\n";
   const std::string hide_failed = "cannot hide " + options.hidden_dir + "\r\n";
+  const std::string dev_pts = options.dev_dir + "/pts";
+  const std::string cover_failed = "cannot cover /dev with " + options.dev_dir + "\r\n";
 
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -192,6 +194,10 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (!options.hidden_dir.empty() && !HideDirectoryInChild(options.hidden_dir.c_str())) {
       (void)!write(STDERR_FILENO, hide_failed.data(), hide_failed.size());
+      _exit(126);
+    }
+    if (!options.dev_dir.empty() && !CoverDevInChild(options.dev_dir.c_str(), dev_pts.c_str())) {
+      (void)!write(STDERR_FILENO, cover_failed.data(), cover_failed.size());
       _exit(126);
     }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {

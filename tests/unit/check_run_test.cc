@@ -93,9 +93,20 @@ TEST_F(RunCheckTest, UsageErrors) {
   EXPECT_EQ(tooMany.err, "usage: vhtool-check [PROPERTIES [MENU]]\n");
   EXPECT_EQ(tooMany.out, "");
   EXPECT_EQ(tooMany.status, kCannotRead);
-  const CheckRun help = Run({"--help"});
-  EXPECT_EQ(help.out, "usage: vhtool-check [PROPERTIES [MENU]]\n");
-  EXPECT_EQ(help.status, kNothingFound);
+  for (const char* word : {"--help", "-h"}) {
+    const CheckRun help = Run({"a", word, "--version"});
+    EXPECT_TRUE(help.out.starts_with("usage: vhtool-check [PROPERTIES [MENU]]\n")) << help.out;
+    EXPECT_NE(help.out.find("Exit status: 0 nothing found, 1 problems found, 2 a file could not "
+                            "be read"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.status, kNothingFound);
+  }
+  const CheckRun version = Run({"--version", "--help"});
+  EXPECT_EQ(version.out, std::string("vhtool-check ") + VHTOOL_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.status, kNothingFound);
 }
 
 // Paths not given are found as vhtool finds them: the relative fallbacks stand in for default

@@ -154,10 +154,59 @@ TEST_F(LoadStackTest, MissingDefaultsSwitchToFallbacks) {
   ConfigPaths paths = DefaultsIn("missing/properties.ini", "missing/vhtool.json");
   const LoadStackResult result = LoadStack(paths);
   EXPECT_FALSE(result.stack.has_value());
-  // A file that is not there needs no reason beside the line.
-  EXPECT_EQ(result.error, "could not find properties file ./properties.ini");
+  // A file that is in neither place is told by the places looked at.
+  EXPECT_EQ(result.error, "could not find properties file ./properties.ini\nnot found at " +
+                              PathIn("missing/properties.ini") + " nor at ./properties.ini");
   EXPECT_EQ(paths.propFile, kFallbackProp);
   EXPECT_EQ(paths.vhtoolFile, kFallbackVhtool);
+  EXPECT_EQ(paths.propFileNotFoundAt, PathIn("missing/properties.ini"));
+  EXPECT_EQ(paths.vhtoolFileNotFoundAt, PathIn("missing/vhtool.json"));
+  EXPECT_EQ(NotFoundInEitherPlace(paths.vhtoolFile, paths.vhtoolFileNotFoundAt),
+            "not found at " + PathIn("missing/vhtool.json") + " nor at ./vhtool/vhtool.json");
+}
+
+TEST_F(LoadStackTest, PathThatExistsNamesNoSecondPlace) {
+  ConfigPaths paths = DefaultsIn("properties.ini", "vhtool.json");
+  Write("properties.ini", kGoodProperties);
+  Write("vhtool.json", "[]");
+  ASSERT_TRUE(LoadStack(paths).stack.has_value());
+  EXPECT_EQ(paths.propFileNotFoundAt, "");
+  EXPECT_EQ(NotFoundInEitherPlace(paths.vhtoolFile, paths.vhtoolFileNotFoundAt), std::nullopt);
+}
+
+TEST_F(LoadStackTest, AuditSetting) {
+  struct Case {
+    const char* line;  // appended to the General section
+    bool toSystemLog;
+    const char* error = nullptr;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"audit = syslog\n", true},
+      {"audit: \"syslog\" ; into the system log\n", true},
+      {"Audit = file\n", false},  // another key: names are case-sensitive
+      {"audit = file\n", false,
+       "error parsing audit error when getting key of section 'General': key 'audit' has value "
+       "'file', not 'syslog'"},
+      {"audit = SYSLOG\n", false,
+       "error parsing audit error when getting key of section 'General': key 'audit' has value "
+       "'SYSLOG', not 'syslog'"},
+      {"audit =\n", false,
+       "error parsing audit error when getting key of section 'General': key 'audit' has value "
+       "'', not 'syslog'"},
+  };
+  for (const Case& c : cases) {
+    ConfigPaths paths = DefaultsIn("properties.ini", "vhtool.json");
+    Write("properties.ini", std::string(kGoodProperties) + c.line);
+    const LoadStackResult result = LoadStack(paths);
+    if (c.error != nullptr) {
+      EXPECT_FALSE(result.stack.has_value()) << c.line;
+      EXPECT_EQ(result.error, c.error) << c.line;
+      continue;
+    }
+    ASSERT_TRUE(result.stack.has_value()) << c.line << result.error.value_or("");
+    EXPECT_EQ(result.stack->auditToSystemLog, c.toSystemLog) << c.line;
+  }
 }
 
 TEST_F(LoadStackTest, UsesFallbackPropertiesFile) {

@@ -1,0 +1,167 @@
+// The audit log as the system log receives it: a program that records one run as the tool does
+// (tests/helpers/audit_writer.cc) runs with a /dev of the test's, whose "log" is a datagram socket
+// the test reads.
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "detached_run.h"
+#include "fixture.h"
+#include "gtest/gtest.h"
+#include "terminal_session.h"
+
+namespace vhtool::e2e {
+namespace {
+
+constexpr std::string_view kAuditedProperties =
+    "[General]\n"
+    "base_stack_name = Demo Stack\n"
+    "base_stack_key = demo-key\n"
+    "audit = syslog\n";
+
+constexpr const char* kPage = "Demo Stack Frequently Run Commands > Services > Restart";
+constexpr const char* kCommand = "systemctl restart nginx";
+
+// The system log of one run: a datagram socket bound at "dev/log" in the fixture, beside the empty
+// "dev/pts" that the machine's terminals are bound onto.
+class SystemLog {
+ public:
+  explicit SystemLog(const Fixture& fixture) : dir_(fixture.Path("dev")) {
+    ::mkdir(dir_.c_str(), 0755);
+    ::mkdir((dir_ + "/pts").c_str(), 0755);
+    fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const std::string path = dir_ + "/log";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd_ < 0 || path.size() >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~SystemLog() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SystemLog(const SystemLog&) = delete;
+  SystemLog& operator=(const SystemLog&) = delete;
+
+  bool Bound() const { return bound_; }
+  const std::string& Dir() const { return dir_; }
+
+  // Every record sent so far. The writer has ended when this is called, and a datagram is queued
+  // by the send itself, so nothing more can come.
+  std::vector<std::string> Records() const {
+    std::vector<std::string> records;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      records.emplace_back(buffer, static_cast<size_t>(n));
+    }
+    return records;
+  }
+
+ private:
+  std::string dir_;
+  int fd_ = -1;
+  bool bound_ = false;
+};
+
+std::string LoginName() {
+  const passwd* entry = ::getpwuid(::getuid());
+  return entry != nullptr ? entry->pw_name : std::to_string(::getuid());
+}
+
+// `text` as a regular expression that matches it alone.
+std::string Quoted(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.()\[\]?*+^$|\\{}])"), R"(\$&)");
+}
+
+// A record as the C library sends it: priority 86 (authpriv, info), a time stamp, the ident with
+// the process id, then the text, which `text` matches whole.
+void ExpectRecord(const std::string& record, const std::string& text) {
+  const std::regex form("<86>.+ vhtool\\[\\d+\\]: " + text);
+  EXPECT_TRUE(std::regex_match(record, form)) << record << "\nexpected text: " << text;
+}
+
+SessionOptions WriterOptions(const Fixture& fixture, const SystemLog& log) {
+  SessionOptions options = ToolOptions(fixture);
+  options.program = VHTOOL_AUDIT_WRITER;
+  options.args = {kPage, kCommand, "signal: terminated", "2.5"};
+  options.dev_dir = log.Dir();
+  return options;
+}
+
+#define SKIP_UNLESS_COVERED(status, output) \
+  if ((status) == 126) GTEST_SKIP() << "no mount namespace of its own here: " << (output)
+
+TEST(AuditLogTest, RunOnATerminalSendsTheStartAndTheEndToTheSystemLog) {
+  Fixture fixture;
+  fixture.WriteProperties(kAuditedProperties);
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  SessionOptions options = WriterOptions(fixture, log);
+  options.env["SUDO_USER"] = "carol";
+
+  TerminalSession session(options);
+  const std::optional<int> status = session.WaitForExit();
+  SKIP_UNLESS_COVERED(status, session.Output());
+  ASSERT_EQ(status, 0) << session.Output();
+  EXPECT_EQ(session.Output(), "recorded\r\n");
+
+  const std::vector<std::string> records = log.Records();
+  ASSERT_EQ(records.size(), 2u);
+  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+                          " sudo_user=carol tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
+                          Quoted(kPage) + "\" command=\"" + kCommand + "\"";
+  ExpectRecord(records[0], "event=run-start " + who);
+  ExpectRecord(records[1],
+               "event=run-end " + who + " outcome=\"signal: terminated\" seconds=2\\.500");
+}
+
+TEST(AuditLogTest, RunWithoutATerminalSaysNone) {
+  Fixture fixture;
+  fixture.WriteProperties(kAuditedProperties);
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+
+  const DetachedRun run =
+      RunDetached(WriterOptions(fixture, log), Stream::kNull, Stream::kFile, fixture.Dir());
+  SKIP_UNLESS_COVERED(run.status, run.err);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "recorded\n");
+
+  const std::vector<std::string> records = log.Records();
+  ASSERT_EQ(records.size(), 2u);
+  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+                          " tty=none stack=\"Demo Stack\" page=\"" + Quoted(kPage) +
+                          "\" command=\"" + kCommand + "\"";
+  ExpectRecord(records[0], "event=run-start " + who);
+  ExpectRecord(records[1],
+               "event=run-end " + who + " outcome=\"signal: terminated\" seconds=2\\.500");
+}
+
+TEST(AuditLogTest, WithoutTheSettingNothingIsSent) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+
+  TerminalSession session(WriterOptions(fixture, log));
+  const std::optional<int> status = session.WaitForExit();
+  SKIP_UNLESS_COVERED(status, session.Output());
+  ASSERT_EQ(status, 0) << session.Output();
+  EXPECT_EQ(session.Output(), "not recorded\r\n");
+  EXPECT_EQ(log.Records(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vhtool::e2e
