@@ -37,6 +37,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/menu_check_test.cc
   tests/unit/menu_definition_test.cc
   tests/unit/menu_page_test.cc
+  tests/unit/menu_place_test.cc
   tests/unit/menu_scroll_test.cc
   tests/unit/menu_test.cc
   tests/unit/option_activation_test.cc
@@ -89,6 +90,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/detached_run.cc
   tests/e2e/harness_test.cc
   tests/e2e/interactive_test.cc
+  tests/e2e/interrupt_key_test.cc
   tests/e2e/key_input_test.cc
   tests/e2e/live_output_test.cc
   tests/e2e/menu_page_test.cc

@@ -68,7 +68,8 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
   return result;
 }
 
-int RunTool(std::string programPath, std::optional<struct termios> carriedMode) {
+int RunTool(std::string programPath, std::optional<struct termios> carriedMode,
+            const std::optional<MenuPlace>& carriedPlace) {
   ConfigPaths paths;
   const LoadStackResult loaded = LoadStack(paths);
   if (!loaded.stack) {
@@ -88,10 +89,11 @@ int RunTool(std::string programPath, std::optional<struct termios> carriedMode) 
   root.context->programPath = std::move(programPath);
   root.context->audit = AuditLogFor(*loaded.stack);
   Menu& menu = root.context->menu;
+  if (carriedPlace) OpenPlace(menu, *carriedPlace);
   menu.PrintMenu();
-  RunLoops(menu);
+  const NextLoop end = RunLoops(menu);
   menu.Quit();
-  return 0;
+  return end == NextLoop::kInterrupted ? kInterruptedExitStatus : 0;
 }
 
 }  // namespace vhtool

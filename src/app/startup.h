@@ -9,6 +9,7 @@
 
 #include "config/stack.h"
 #include "tui/menu.h"
+#include "tui/menu_place.h"
 
 namespace vhtool {
 
@@ -37,7 +38,10 @@ AuditLog AuditLogFor(const Stack& stack);
 // The whole tool: start-up, the loops, the shut-down. `programPath` is the word the tool was
 // started through (empty when the argument list was); `carriedMode`, the terminal's modes from
 // before the first start that an instance restarting after an interactive command handed on, is
-// what the tool gives back in the end instead of the modes it finds. Returns the exit status.
-int RunTool(std::string programPath, std::optional<struct termios> carriedMode = std::nullopt);
+// what the tool gives back in the end instead of the modes it finds; `carriedPlace`, where that
+// instance was in the menus, is where this one opens when the menu still has it. Returns the exit
+// status.
+int RunTool(std::string programPath, std::optional<struct termios> carriedMode = std::nullopt,
+            const std::optional<MenuPlace>& carriedPlace = std::nullopt);
 
 }  // namespace vhtool

@@ -14,6 +14,18 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
 
+  // Reads again the string that `node` is, from `text`, until the decoded text reaches `index`.
+  static TextPosition PositionInString(std::string_view text, const JsonNode& node,
+                                       std::size_t index) {
+    Reader reader(text);
+    reader.pos_ = node.offset;
+    reader.at_ = node.at;
+    reader.stopAt_ = index;
+    std::string decoded;
+    if (node.kind == JsonNode::Kind::kString && reader.Peek() == '"') reader.String(decoded);
+    return reader.stoppedAt_.value_or(node.at);
+  }
+
   JsonParseResult Read() {
     JsonParseResult result;
     JsonNode value;
@@ -94,12 +106,15 @@ class Reader {
 
   bool Value(JsonNode& node, std::size_t depth) {
     node.at = at_;
+    node.offset = pos_;
     switch (Peek()) {
       case '{':
         node.kind = JsonNode::Kind::kObject;
+        if (depth + 1 > kMaxJsonNesting) return SkipDeep();
         return Object(node, depth + 1);
       case '[':
         node.kind = JsonNode::Kind::kArray;
+        if (depth + 1 > kMaxJsonNesting) return SkipDeep();
         return Array(node, depth + 1);
       case '"':
         node.kind = JsonNode::Kind::kString;
@@ -167,18 +182,69 @@ class Reader {
     return true;
   }
 
-  bool Open(std::size_t depth) {
-    if (depth > kMaxJsonNesting) {
-      return Fail("arrays and objects nested more than " + std::to_string(kMaxJsonNesting) +
-                  " levels deep");
-    }
+  // Past the opening bracket and the blanks after it.
+  void Open() {
+    Advance();
+    SkipBlanks();
+  }
+
+  // A key, its colon and the blanks around it; `key` gets the key's text.
+  bool MemberKey(std::string& key) {
+    if (Peek() != '"') return Fail("expected a key in double quotes, found " + Found());
+    if (!String(key)) return false;
+    SkipBlanks();
+    if (Peek() != ':') return Fail("expected ':' after a key, found " + Found());
     Advance();
     SkipBlanks();
     return true;
   }
 
+  // An array or object nested too deep to keep, read with a stack of its own instead of recursion
+  // (vhtool loads any nesting): its syntax is checked as everywhere else, nothing is kept.
+  bool SkipDeep() {
+    Note("arrays and objects nested more than " + std::to_string(kMaxJsonNesting) +
+         " levels deep; what they hold is not checked");
+    std::vector<char> closers;
+    std::string scratch;
+    for (;;) {
+      // At the start of a value.
+      if (Peek() == '[' || Peek() == '{') {
+        closers.push_back(Peek() == '[' ? ']' : '}');
+        Open();
+        if (Peek() != closers.back()) {
+          if (closers.back() == '}' && !MemberKey(scratch)) return false;
+          continue;
+        }
+        Advance();
+        closers.pop_back();
+      } else {
+        JsonNode scalar;
+        if (!Value(scalar, 0)) return false;
+      }
+      // After a value: close what it ends, up to the next element or member.
+      for (;;) {
+        if (closers.empty()) return true;
+        SkipBlanks();
+        if (Peek() == closers.back()) {
+          Advance();
+          closers.pop_back();
+          continue;
+        }
+        if (Peek() != ',') {
+          return Fail(closers.back() == ']'
+                          ? "expected ',' or ']' after an array element, found " + Found()
+                          : "expected ',' or '}' after an object member, found " + Found());
+        }
+        Advance();
+        SkipBlanks();
+        if (closers.back() == '}' && !MemberKey(scratch)) return false;
+        break;
+      }
+    }
+  }
+
   bool Array(JsonNode& node, std::size_t depth) {
-    if (!Open(depth)) return false;
+    Open();
     if (Peek() == ']') {
       Advance();
       return true;
@@ -198,20 +264,15 @@ class Reader {
   }
 
   bool Object(JsonNode& node, std::size_t depth) {
-    if (!Open(depth)) return false;
+    Open();
     if (Peek() == '}') {
       Advance();
       return true;
     }
     for (;;) {
-      if (Peek() != '"') return Fail("expected a key in double quotes, found " + Found());
       JsonMember& member = node.members.emplace_back();
       member.at = at_;
-      if (!String(member.key)) return false;
-      SkipBlanks();
-      if (Peek() != ':') return Fail("expected ':' after a key, found " + Found());
-      Advance();
-      SkipBlanks();
+      if (!MemberKey(member.key)) return false;
       if (!Value(member.value, depth)) return false;
       SkipBlanks();
       if (Peek() == '}') {
@@ -297,6 +358,7 @@ class Reader {
     const TextPosition start = at_;
     Advance();  // the opening quote
     for (;;) {
+      if (out.size() >= stopAt_ && !stoppedAt_) stoppedAt_ = at_;
       if (AtEnd()) return FailAt(start, "the string is not closed");
       const char c = Peek();
       if (c == '"') {
@@ -330,11 +392,18 @@ class Reader {
   std::vector<JsonNote> notes_;
   TextPosition errorAt_;
   std::string error_;
+  // For PositionInString: where the decoded text of the string read reached stopAt_ bytes.
+  std::size_t stopAt_ = std::string::npos;
+  std::optional<TextPosition> stoppedAt_;
 };
 
 }  // namespace
 
 JsonParseResult ParseJson(std::string_view text) { return Reader(text).Read(); }
+
+TextPosition PositionInString(std::string_view text, const JsonNode& node, std::size_t index) {
+  return Reader::PositionInString(text, node, index);
+}
 
 std::string_view DescribeKind(JsonNode::Kind kind) {
   switch (kind) {

@@ -27,6 +27,7 @@ struct JsonNode {
 
   Kind kind = Kind::kNull;
   TextPosition at;
+  std::size_t offset = 0;  // the byte of the text where `at` is
   bool flag = false;
   std::string text;
   std::vector<JsonNode> items;
@@ -39,13 +40,15 @@ struct JsonMember {
   JsonNode value;
 };
 
-// How deep arrays and objects may nest: deep enough for the deepest menu the decoder accepts
-// (two levels per SubOptions level), shallow enough that the recursive reader cannot exhaust the
-// stack.
+// How deep arrays and objects are kept: deep enough for the deepest menu the decoder accepts (two
+// levels per SubOptions level), shallow enough that the recursive reader cannot exhaust the stack.
+// vhtool loads any nesting, so deeper values are not an error: their syntax is still checked,
+// without recursion, but they are kept empty, with a note. Only values that vhtool skips unread
+// (under ignored or unknown keys, or of the wrong kind) can be that deep.
 inline constexpr std::size_t kMaxJsonNesting = 512;
 
 // A note about the text that does not stop the reading (an invalid UTF-8 byte in a string, a lone
-// surrogate escape, a number out of range, text after the value).
+// surrogate escape, a number out of range, text after the value, nesting too deep to keep).
 struct JsonNote {
   TextPosition at;
   std::string text;
@@ -63,6 +66,11 @@ struct JsonParseResult {
 // U+FFFD with a note, as the decoder reads it). Whatever follows the value is not read, but a note
 // says where it begins.
 JsonParseResult ParseJson(std::string_view text);
+
+// Where the character at byte `index` of the decoded text of the string `node` is written in
+// `text`, the text that `node` was read from: escapes and invalid bytes make the two differ. An
+// index at or past the end gives the closing quote.
+TextPosition PositionInString(std::string_view text, const JsonNode& node, std::size_t index);
 
 // "a string", "an array", ... as the decoder names the kinds in its problem texts.
 std::string_view DescribeKind(JsonNode::Kind kind);

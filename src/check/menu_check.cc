@@ -101,6 +101,7 @@ class MenuChecker {
   explicit MenuChecker(const ProgramProbe& probeProgram) : probeProgram_(probeProgram) {}
 
   std::vector<Finding> Check(std::string_view bytes) && {
+    bytes_ = bytes;
     JsonParseResult parsed = ParseJson(bytes);
     for (const JsonNote& note : parsed.notes) Warn(note.at, note.text);
     if (!parsed.value) {
@@ -151,18 +152,23 @@ class MenuChecker {
       const std::string itemPath = ElementPath(path, i);
       if (item.kind == Kind::kObject) {
         CheckArgument(item, itemPath);
-      } else if (item.kind != Kind::kNull) {
+      } else if (item.kind == Kind::kNull) {
+        Warn(item.at, itemPath + ": null; vhtool asks it as a question without a title");
+      } else {
         Mismatch(item, itemPath, "an object");
       }
     }
   }
 
-  void CheckTexts(const JsonNode& list, const std::string& path) {
+  // `nullMeans` says what vhtool makes of a null in the list: the empty text it reads in its place.
+  void CheckTexts(const JsonNode& list, const std::string& path, std::string_view nullMeans) {
     for (std::size_t i = 0; i < list.items.size(); ++i) {
       const JsonNode& item = list.items[i];
       if (item.kind == Kind::kString) {
         CheckNoNul(item, ElementPath(path, i));
-      } else if (item.kind != Kind::kNull) {
+      } else if (item.kind == Kind::kNull) {
+        Warn(item.at, ElementPath(path, i) + ": null; vhtool " + std::string(nullMeans));
+      } else {
         Mismatch(item, ElementPath(path, i), "a string");
       }
     }
@@ -230,7 +236,9 @@ class MenuChecker {
         return CheckArguments(value, path);
       case FieldKind::kTextList:
         if (value.kind != Kind::kArray) return Mismatch(value, path, "an array");
-        return CheckTexts(value, path);
+        return CheckTexts(value, path,
+                          field.name == "Choices" ? "offers it as an empty choice"
+                                                  : "passes it as an empty word");
     }
   }
 
@@ -269,19 +277,40 @@ class MenuChecker {
 
   void CheckCommandLine(const JsonNode& cli, const std::string& path) {
     if (!CheckNoNul(cli, path)) return;
+    ReportEmptyWords(cli, path);
     const std::vector<std::string> words = SplitCommandLine(cli.text);
-    const auto empty = std::find(words.begin(), words.end(), std::string());
-    if (empty != words.end()) {
-      const std::string_view cause = empty == words.begin()     ? "a leading blank"
-                                     : empty == words.end() - 1 ? "a trailing blank"
-                                                                : "doubled blanks";
-      Error(cli.at, path + ": empty word from " + std::string(cause) +
-                        "; words are separated by single blanks");
-    }
     const std::string& program = words.front();
     if (program.empty()) return;
     if (const ErrorValue problem = probeProgram_(program)) {
       Warn(cli.at, path + ": program " + Quoted(program) + " " + *problem);
+    }
+  }
+
+  // Each empty word of the command line, at the blank that makes it: the first character for a
+  // leading blank, the last for a trailing one, the second of doubled blanks.
+  void ReportEmptyWords(const JsonNode& cli, const std::string& path) {
+    const std::string& text = cli.text;
+    std::size_t reportedBlank = std::string::npos;
+    std::size_t wordStart = 0;
+    for (;;) {
+      const std::size_t wordEnd = std::min(text.find(' ', wordStart), text.size());
+      if (wordEnd == wordStart) {
+        const bool leading = wordStart == 0;
+        const bool trailing = wordEnd == text.size();
+        const std::size_t blank = leading ? 0 : trailing ? wordStart - 1 : wordStart;
+        // A command line of one blank has a leading and a trailing empty word, both from it.
+        if (blank != reportedBlank) {
+          const std::string_view cause = leading    ? "a leading blank"
+                                         : trailing ? "a trailing blank"
+                                                    : "doubled blanks";
+          Error(PositionInString(bytes_, cli, blank), path + ": empty word from " +
+                                                          std::string(cause) +
+                                                          "; words are separated by single blanks");
+          reportedBlank = blank;
+        }
+      }
+      if (wordEnd == text.size()) return;
+      wordStart = wordEnd + 1;
     }
   }
 
@@ -378,6 +407,8 @@ class MenuChecker {
   }
 
   const ProgramProbe& probeProgram_;
+  // The text being checked, where the positions of findings inside a string are found.
+  std::string_view bytes_;
   std::vector<Finding> findings_;
   // The placeholders of the arguments met so far whose entry has not been checked yet.
   std::vector<std::pair<const JsonMember*, std::string>> placeholders_;

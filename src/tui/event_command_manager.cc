@@ -12,6 +12,8 @@ NextLoop Menu::EventCommandManager() {
   while (context->page != Page::kMenu) {
     const std::optional<Event> key = nextKey();
     if (!key) return NextLoop::kNone;
+    // Whatever the page: the keyboard is raw, so this is the only way Ctrl-C ends the tool.
+    if (key->key == KeyCode::kCtrlC) return NextLoop::kInterrupted;
     if (key->key == KeyCode::kCtrlL) {
       p->Relayout();
       continue;

@@ -32,6 +32,8 @@ NextLoop Menu::EventManager() {
       case KeyCode::kEscape:
         if (enableScape) return leaveSubMenu();
         return NextLoop::kNone;
+      case KeyCode::kCtrlC:
+        return NextLoop::kInterrupted;
       case KeyCode::kEnter: {
         Option* option = CurrentOption();
         if (option == nullptr) break;
@@ -51,11 +53,12 @@ NextLoop Menu::EventManager() {
   }
 }
 
-void RunLoops(Menu& menu, NextLoop first) {
+NextLoop RunLoops(Menu& menu, NextLoop first) {
   NextLoop next = first;
-  while (next != NextLoop::kNone) {
+  while (next == NextLoop::kNavigation || next == NextLoop::kInput) {
     next = next == NextLoop::kNavigation ? menu.EventManager() : menu.EventCommandManager();
   }
+  return next;
 }
 
 }  // namespace vhtool

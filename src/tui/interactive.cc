@@ -8,6 +8,7 @@
 #include "base/terminal_mode.h"
 #include "exec/process.h"
 #include "tui/menu.h"
+#include "tui/menu_place.h"
 #include "tui/plain_text.h"
 
 namespace vhtool {
@@ -76,6 +77,8 @@ void Menu::runInteractive(Option& option) {
   } else if (haveMode) {
     CarryTerminalMode(beforeCommand);
   }
+  // Set only now, after the command has ended, so that it reaches the fresh instance alone.
+  if (const std::optional<MenuPlace> place = PlaceOf(*this)) CarryMenuPlace(*place);
   // A fresh instance in this same process, so that runs never pile up instances.
   const ErrorValue failure = ReplaceProcess(context->programPath);
   std::fprintf(stderr, "error: restart: %s\n", failure.value_or("").c_str());

@@ -7,7 +7,9 @@
 //                             IsToggle, SelectToggle, Quit
 //   menu_page.cc              PrintMenu, Next, Prev, cursorKey, redrawCursorEntry
 //   event_manager.cc          nextKey, EventManager, RunLoops
-//   option_activation.cc      activate, ShowOption, runOption, NextArgument, leaveSubMenu
+//   option_activation.cc      activate, ShowOption, enterSubMenu, runOption, NextArgument,
+//                             leaveSubMenu
+//   menu_place.cc             the place in the menus that a restart carries over
 //   event_command_manager.cc  EventCommandManager, backToMenu
 //   prompt_page.cc            showPrompt, answerPrompt (choice_prompt.cc: prompts with Choices)
 //   confirm_page.cc           showConfirm, answerConfirm
@@ -55,8 +57,12 @@ inline constexpr std::string_view kMoreBelow = "\u2193 more";
 
 // Which loop reads the keyboard next. A loop hands control on by returning the next one, so only
 // one loop ever reads events and the menu state needs no lock. kNone ends the tool: Escape on the
-// root menu, an exit entry, or a terminal that is gone.
-enum class NextLoop { kNavigation, kInput, kNone };
+// root menu, an exit entry, or a terminal that is gone; kInterrupted ends it too, for Ctrl-C on any
+// page the loops serve, with kInterruptedExitStatus.
+enum class NextLoop { kNavigation, kInput, kNone, kInterrupted };
+
+// The status of a tool ended by Ctrl-C: as a shell reports a program that SIGINT ended.
+inline constexpr int kInterruptedExitStatus = 128 + 2;
 
 // The page on the screen. The navigation loop serves the menu page and the input loop every other
 // one, handing each key to the page shown; whatever puts a page up sets it.
@@ -125,6 +131,9 @@ struct Menu {
   // Draws the page of the option under the cursor: its sub-menu, the prompt for the argument at
   // argIndex, its Confirm question, or its option page followed by its run.
   void ShowOption();
+  // Makes the sub-menu of `option`, an entry of this menu, the menu shown, with this one stacked
+  // as its parent; draws nothing.
+  void enterSubMenu(const Option& option);
   void NextArgument();
   // Escape on a sub-menu: the parent comes back exactly as it was left.
   NextLoop leaveSubMenu();
@@ -220,7 +229,8 @@ struct NewMenuResult {
                                     const ScreenFactory& makeScreen = NewTerminalScreen);
 
 // Runs the loops, starting with `first` on the page already drawn (the navigation loop of a menu
-// page unless told otherwise), until one of them returns kNone.
-void RunLoops(Menu& menu, NextLoop first = NextLoop::kNavigation);
+// page unless told otherwise), until one of them ends the tool; returns how: kNone or
+// kInterrupted.
+NextLoop RunLoops(Menu& menu, NextLoop first = NextLoop::kNavigation);
 
 }  // namespace vhtool

@@ -50,15 +50,7 @@ void Menu::ShowOption() {
   Option option = *CurrentOption();
 
   if (!option.SubOptions.empty()) {
-    context->arrayMenu.push_back(*this);
-    Title = Title + " > " + option.Title;
-    Description = option.Description;
-    Options = option.SubOptions;
-    // The problem belongs to the menu definition as a whole; the parent's copy keeps it.
-    Problem.clear();
-    enableScape = true;
-    Cursor = 0;
-    Top = 0;
+    enterSubMenu(option);
     PrintMenu();
     return;
   }
@@ -73,6 +65,18 @@ void Menu::ShowOption() {
     return;
   }
   runOption(std::move(option));
+}
+
+void Menu::enterSubMenu(const Option& option) {
+  context->arrayMenu.push_back(*this);
+  Title = Title + " > " + option.Title;
+  Description = option.Description;
+  Options = option.SubOptions;
+  // The problem belongs to the menu definition as a whole; the parent's copy keeps it.
+  Problem.clear();
+  enableScape = true;
+  Cursor = 0;
+  Top = 0;
 }
 
 void Menu::runOption(Option option) {

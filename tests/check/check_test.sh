@@ -35,7 +35,7 @@ broken="$source_dir/tests/check/broken.json"
 "$check" "$source_dir/examples/properties.ini" "$broken" >"$scratch/out" 2>"$scratch/err"
 status=$?
 cat >"$scratch/want" <<WANT
-$broken:4:12: error: [0].Cli: empty word from doubled blanks; words are separated by single blanks
+$broken:4:16: error: [0].Cli: empty word from doubled blanks; words are separated by single blanks
 $broken:5:5: warning: unknown key "Sucess"; did you mean "Success"?
 $broken:6:17: error: [0].PrintOut: expected true or false, found a string
 $broken:8:3: error: [1]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor Optional

@@ -26,6 +26,7 @@
 #include "fixture.h"
 #include "gtest/gtest.h"
 #include "terminal_session.h"
+#include "tui/menu_place.h"
 
 namespace vhtool::e2e {
 namespace {
@@ -162,10 +163,11 @@ class InteractiveTest : public ToolTest {
     ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
   }
 
-  // A fresh root menu, with the cursor on its first entry.
-  void WaitForRootMenu() {
+  // A fresh root menu, with the cursor on its first entry or on `on`.
+  void WaitForRootMenu(std::string_view on = {}) {
     TerminalSession& s = *session_;
-    ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, first_); }))
+    const std::string_view line = on.empty() ? std::string_view(first_) : on;
+    ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, line); }))
         << s.Screen() << "\nAlternate screen: " << s.AltScreen();
   }
 
@@ -194,9 +196,13 @@ class InteractiveTest : public ToolTest {
     ASSERT_TRUE(s.WaitFor([&] { return FindLine(s, echo).has_value(); })) << s.Screen();
   }
 
-  // Enter at the prompt after the command: a fresh instance shows the root menu.
-  void ReturnToMenu() {
+  // Enter at the prompt after the command: a fresh instance shows the root menu with the cursor
+  // on `ran`, the entry that ran. Home then puts the cursor on the first entry, where the tests
+  // go on from.
+  void ReturnToMenu(std::string_view ran) {
     session_->Press(Key::kEnter);
+    ASSERT_NO_FATAL_FAILURE(WaitForRootMenu(ran));
+    session_->Press(Key::kHome);
     ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
   }
 
@@ -211,19 +217,45 @@ class InteractiveTest : public ToolTest {
   std::string first_;
 };
 
+// The sub-menu `menu`, opened from the root, with the cursor on the entry `line`.
+bool SubMenuWithCursorOn(const TerminalSession& session, std::string_view menu,
+                         std::string_view line) {
+  const std::optional<int> row = FindLine(session, line);
+  return session.AltScreen() && row.has_value() && TrimmedRow(session, 0) == Title(menu) &&
+         TrimmedRow(session, session.Rows() - 1) == kBackBar &&
+         HighlightedRows(session) == std::vector<int>{0, *row};
+}
+
 // The restart replaces the tool in its own process: after any number of runs, the session holds
-// that one process and nothing else.
-TEST_F(InteractiveTest, RestartsInPlaceAtTheRootMenu) {
+// that one process and nothing else. Each fresh instance opens where the command was run from: the
+// same sub-menu, the cursor on the entry, the toggles as they were set. The variable that carries
+// the place reaches no command.
+TEST_F(InteractiveTest, RestartsInPlaceInTheSubMenuItRanFrom) {
   const std::string cli = Probe() + " one two";
+  const std::string place(kCarriedMenuPlaceVariable);
   ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay", "Description": "Never opened"},
       {"Title": "Tools", "Description": "Tool box", "SubOptions": [
         {"Title": "Other"},
+        {"Title": "Verbose", "Optional": true},
+        {"Title": "Quiet", "Optional": true, "Selected": true},
         {"Title": "Console", "External": true, "Cli": )" +
                                     Json(cli) + "}]}",
-                                "Stay", {{"PROBE_ENV", "PROBE_MARK"}, {"PROBE_MARK", "kept"}}));
+                                "Stay",
+                                {{"PROBE_ENV", "PROBE_MARK," + place}, {"PROBE_MARK", "kept"}}));
   TerminalSession& s = *session_;
-  const std::vector<Key> to_console = {Key::kDown, Key::kEnter, Key::kDown, Key::kEnter};
-  const std::string output = "arg:one\narg:two\nenv:PROBE_MARK=kept\n";
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Tools", "Other"); })) << s.Screen();
+  // Verbose on, Quiet off: both differ from the file.
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Tools", "[ ] Quiet"); }))
+      << s.Screen();
+  ASSERT_TRUE(FindLine(s, "[x] Verbose").has_value()) << s.Screen();
+  const std::string output = "arg:one\narg:two\nenv:PROBE_MARK=kept\nenv:" + place + " unset\n";
+  std::vector<Key> to_console = {Key::kDown, Key::kEnter};
 
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
@@ -231,17 +263,39 @@ TEST_F(InteractiveTest, RestartsInPlaceAtTheRootMenu) {
     // The command's output stays on the terminal the tool gave back.
     EXPECT_TRUE(s.Contains("arg:two")) << s.Screen();
     EXPECT_TRUE(s.Contains("Press the Enter Key to return to the menu")) << s.Screen();
-    // The root menu, not the sub-menu the command was chosen from.
-    ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
-    EXPECT_FALSE(s.Contains(kBackBar));
+    s.Press(Key::kEnter);
+    ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Tools", "Console"); }))
+        << s.Screen();
+    EXPECT_TRUE(FindLine(s, "[x] Verbose").has_value()) << s.Screen();
+    EXPECT_TRUE(FindLine(s, "[ ] Quiet").has_value()) << s.Screen();
     EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
+    to_console = {Key::kEnter};
   }
-  // The instance is a whole tool: its menu still moves.
-  s.Press(Key::kDown);
+  // The parent is stacked as if opened by hand: Escape goes back to it, the cursor on Tools.
+  s.Press(Key::kEscape);
   ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Tools"); })) << s.Screen();
   s.Press(Key::kUp);
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
 
+// The fresh instance reads the menu definition again: when the command changed it so that the
+// path no longer names the same entries, the tool opens at the root as on a first start.
+TEST_F(InteractiveTest, RestartsAtTheRootWhenTheMenuChangedMeanwhile) {
+  const std::string changed =
+      R"([{"Title": "Stay"}, {"Title": "Toolbox", "SubOptions": [{"Title": "Other"},)"
+      R"( {"Title": "Console", "External": true, "Cli": "true"}]}])";
+  fixture_.WriteFile("changed.json", changed);
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay"}, {"Title": "Tools", "SubOptions": [
+        {"Title": "Other"},
+        {"Title": "Console", "External": true, "Cli": "cp changed.json vhtool/vhtool.json"}]})",
+                                "Stay"));
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter, Key::kDown, Key::kEnter},
+                                         "cp changed.json vhtool/vhtool.json", ""));
+  EXPECT_EQ(fixture_.ReadFile("vhtool/vhtool.json"), changed);
+  session_->Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  EXPECT_TRUE(FindLine(*session_, "Toolbox").has_value()) << session_->Screen();
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
@@ -254,7 +308,7 @@ TEST_F(InteractiveTest, TheRestartedInstanceEndsOnAnInterrupt) {
       "Stay"));
   TerminalSession& s = *session_;
   ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, "arg:one\n"));
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
   ASSERT_EQ(::kill(s.Pid(), SIGINT), 0);
   EXPECT_EQ(s.WaitForExit(), 128 + SIGINT);
 }
@@ -316,7 +370,7 @@ TEST_P(InteractiveOutputTest, ShowsTheTextsAroundTheCommand) {
       R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" + Json(cli) + "}",
       "Stay", c.env));
   ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, c.output, c.error));
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
@@ -368,7 +422,7 @@ TEST_F(InteractiveTest, CommandReadsTheTerminal) {
   const std::string expected = Announced("./ask.sh", "typed words\ngot:typed words\n");
   ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).find(expected) != std::string::npos; }))
       << Since(s, mark);
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Ask"));
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
@@ -389,7 +443,7 @@ TEST_F(InteractiveTest, TextTypedBeforeEnterWaitsForTheEnter) {
   EXPECT_FALSE(s.AltScreen());
   EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
 
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
   // What was left of the typed line does not act on the new instance's menu.
   const std::string root = StyledScreen(s);
   ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s)) << s.Screen();
@@ -406,7 +460,7 @@ TEST_F(InteractiveTest, EndOfInputAtThePromptRestarts) {
   ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, Probe() + " ran", "arg:ran\n"));
   // The terminal's end-of-input key on an empty line.
   session_->Send("\x04");
-  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu("Console"));
   EXPECT_EQ(SessionProcesses(session_->Pid()), std::vector<pid_t>{session_->Pid()});
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
@@ -430,7 +484,7 @@ TEST_F(InteractiveTest, AnswersReachTheCommandAndItsVariableTheNewInstance) {
   // The Enter that takes the last answer runs the command.
   ASSERT_NO_FATAL_FAILURE(
       RunInteractive({Key::kEnter}, Probe(), "arg:--name\narg:a b\nenv:CONSOLE_MODE=fast lane\n"));
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
 
   // The new instance inherited the variable.
   s.Press(Key::kEnter);
@@ -461,7 +515,7 @@ TEST_F(InteractiveTest, VariableSetByACapturedRunReachesTheCommand) {
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
   ASSERT_NO_FATAL_FAILURE(
       RunInteractive({Key::kDown, Key::kEnter}, Probe(), "env:CONSOLE_MODE=slow\n"));
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
@@ -495,7 +549,7 @@ TEST_P(InteractiveInterruptTest, EndsOnlyTheCommand) {
   const std::string closing = Closing(GetParam().error);
   ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with(closing); })) << Since(s, mark);
   EXPECT_FALSE(s.ExitStatus().has_value());
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Ask"));
   EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
@@ -586,12 +640,12 @@ TEST_P(InteractiveRestartTest, ComesBackThroughTheSameProgramWord) {
   TerminalSession& s = *session_;
   ASSERT_NO_FATAL_FAILURE(
       RunInteractive({Key::kDown, Key::kEnter}, Probe() + " hello", "arg:hello\n"));
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
   EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
   // Twice, so that the restarted instance restarts as well.
   ASSERT_NO_FATAL_FAILURE(
       RunInteractive({Key::kDown, Key::kEnter}, Probe() + " hello", "arg:hello\n"));
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
   EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
@@ -633,7 +687,7 @@ TEST_F(InteractiveTest, CommandLeadsTheTerminalsForegroundGroup) {
   const std::optional<Groups> tool = GroupsOf(s.Pid());
   ASSERT_TRUE(tool.has_value());
   EXPECT_EQ(tool->foreground, tool->group);
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Ask"));
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
@@ -650,7 +704,7 @@ TEST_F(InteractiveTest, TerminalIsTheToolsAgainAfterAFailedStart) {
   const std::optional<Groups> tool = GroupsOf(s.Pid());
   ASSERT_TRUE(tool.has_value());
   EXPECT_EQ(tool->foreground, tool->group);
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Text"));
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
@@ -671,7 +725,7 @@ TEST_F(InteractiveTest, SuspendKeyLeavesTheCommandRunning) {
     const std::string text = Since(s, mark);
     return text.find("got:after\n") != std::string::npos && text.ends_with(Closing());
   })) << Since(s, mark);
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Ask"));
   EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
@@ -686,7 +740,7 @@ TEST_F(InteractiveTest, ModesLeftByTheCommandAreNotKept) {
   TerminalSession& s = *session_;
   ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, "stty raw -echo", ""));
   EXPECT_TRUE(LineMode(s.Modes().value())) << DescribeModes(s.Modes());
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Raw"));
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
   EXPECT_TRUE(LineMode(s.Modes().value())) << DescribeModes(s.Modes());
 }
@@ -708,7 +762,7 @@ TEST_F(InteractiveTest, ModesFromBeforeTheFirstStartAreGivenBackAfterARestart) {
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, "arg:ran\n" + unset));
-    ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+    ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
   }
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
   const std::optional<termios> modes = s.Modes();
@@ -778,7 +832,7 @@ TEST_P(InteractiveUnsafeTextTest, EscapeSequencesDoNotReachTheTerminal) {
   for (std::string_view unsafe : {"\x1b]", "\x1b[31m", "\x07", "\xc2\x9b", "\xc2\x9d", "owned"}) {
     EXPECT_EQ(written.find(unsafe), std::string::npos) << testing::PrintToString(written);
   }
-  ASSERT_NO_FATAL_FAILURE(ReturnToMenu());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 

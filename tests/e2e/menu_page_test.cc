@@ -366,8 +366,9 @@ TEST_F(MenuNavigationTest, OtherKeysDoNothing) {
     s.Press(key);
   }
   s.Type("qjk xy 中");
-  // Control characters too, Ctrl-C among them: the keyboard is raw, so it is just a key.
-  s.Send("\x03\x01\x1a");
+  // Control characters too (Ctrl-C, which ends the tool, has a test of its own): the keyboard is
+  // raw, so Ctrl-A and Ctrl-Z are just keys.
+  s.Send("\x01\x1a");
   ASSERT_TRUE(Repaint(s)) << s.Screen();
   EXPECT_EQ(s.Screen(), before);
   EXPECT_EQ(HighlightedEntry(s, 6), 1);

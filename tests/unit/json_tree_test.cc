@@ -122,8 +122,13 @@ const ErrorCase kErrorCases[] = {
      "\\u must be followed by four hexadecimal digits"},
     {"ColumnsCountCharacters", "[\"\xC3\xA4\xC3\xA4\" x]", "1:7",
      "expected ',' or ']' after an array element, found 'x'"},
-    {"TooDeep", std::string(kMaxJsonNesting + 1, '['), "1:513",
-     "arrays and objects nested more than 512 levels deep"},
+    // Past the depth that is kept the reading has a stack of its own, as strict as the rest.
+    {"UnclosedPastTheBound", std::string(kMaxJsonNesting + 1, '['), "1:514",
+     "expected a value, found the end of the file"},
+    {"MissingColonPastTheBound", std::string(kMaxJsonNesting + 1, '[') + "{\"a\" 1}", "1:519",
+     "expected ':' after a key, found '1'"},
+    {"MissingCommaPastTheBound", std::string(kMaxJsonNesting + 1, '[') + "{\"a\": 1 \"b\": 2}",
+     "1:522", "expected ',' or '}' after an object member, found '\"'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Syntax, JsonErrorTest, testing::ValuesIn(kErrorCases),
@@ -133,6 +138,42 @@ TEST(JsonTreeTest, NestingUpToTheBoundIsRead) {
   const std::string json = std::string(kMaxJsonNesting, '[') + std::string(kMaxJsonNesting, ']');
   const JsonParseResult parsed = ParseJson(json);
   EXPECT_TRUE(parsed.value) << parsed.error.value_or("");
+}
+
+// vhtool loads any nesting: deeper values are read, kept empty, with a note where they begin, and
+// what follows them is read as usual.
+TEST(JsonTreeTest, NestingPastTheBoundIsReadWithANote) {
+  const std::size_t depth = 3 * kMaxJsonNesting;
+  std::string json;
+  for (std::size_t i = 0; i < depth; ++i) json += (i % 2 == 0) ? "[" : "{\"k\": ";
+  json += "\"x\xFF\"";
+  for (std::size_t i = depth; i > 0; --i) json += (i % 2 == 1) ? "]" : "}";
+  json = "[" + json + ", {\"after\": true}]";
+  const JsonParseResult parsed = ParseJson(json);
+  ASSERT_TRUE(parsed.value) << parsed.error.value_or("");
+  ASSERT_EQ(parsed.value->items.size(), 2u);
+  EXPECT_EQ(parsed.value->items[1].members.at(0).key, "after");
+  ASSERT_EQ(parsed.notes.size(), 2u);
+  EXPECT_EQ(parsed.notes[0].text,
+            "arrays and objects nested more than 512 levels deep; what they hold is not checked");
+  EXPECT_EQ(parsed.notes[1].text, "invalid UTF-8 byte in a string; vhtool shows it as U+FFFD");
+}
+
+// Positions inside a string are those of the file: an escape is as wide as it is written.
+TEST(JsonTreeTest, PositionInStringCountsTheWrittenCharacters) {
+  const std::string json = "[\n  \"a\\u0020\xC3\xA4 \\ud83d\\ude00x\"]";
+  const JsonParseResult parsed = ParseJson(json);
+  ASSERT_TRUE(parsed.value) << parsed.error.value_or("");
+  const JsonNode& node = parsed.value->items.at(0);
+  ASSERT_EQ(node.text, "a \xC3\xA4 \xF0\x9F\x98\x80x");
+  const auto at = [&](std::size_t index) { return Where(PositionInString(json, node, index)); };
+  EXPECT_EQ(at(0), "2:4");    // a
+  EXPECT_EQ(at(1), "2:5");    // the escaped blank
+  EXPECT_EQ(at(2), "2:11");   // the two-byte character
+  EXPECT_EQ(at(4), "2:12");   // the blank
+  EXPECT_EQ(at(5), "2:13");   // the surrogate pair
+  EXPECT_EQ(at(9), "2:25");   // x
+  EXPECT_EQ(at(10), "2:26");  // the closing quote
 }
 
 TEST(JsonTreeTest, NotesTextAfterTheValueAndInvalidBytes) {

@@ -82,12 +82,36 @@ const MenuCase kMenuCases[] = {
      "m.json:1:24: error: [2]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor "
      "Optional\n"},
     {"CliEmptyWords", R"([{"Cli": " ls"}, {"Cli": "ls "}, {"Cli": "ls  -l"}])",
-     "m.json:1:10: error: [0].Cli: empty word from a leading blank; words are separated by "
+     "m.json:1:11: error: [0].Cli: empty word from a leading blank; words are separated by "
      "single blanks\n"
-     "m.json:1:26: error: [1].Cli: empty word from a trailing blank; words are separated by "
+     "m.json:1:29: error: [1].Cli: empty word from a trailing blank; words are separated by "
      "single blanks\n"
-     "m.json:1:42: error: [2].Cli: empty word from doubled blanks; words are separated by single "
+     "m.json:1:46: error: [2].Cli: empty word from doubled blanks; words are separated by single "
      "blanks\n"},
+    // Every empty word is reported at its own blank; an empty first word is no program to look
+    // for.
+    {"CliEveryEmptyWord", R"([{"Cli": " true  x "}])",
+     "m.json:1:11: error: [0].Cli: empty word from a leading blank; words are separated by "
+     "single blanks\n"
+     "m.json:1:17: error: [0].Cli: empty word from doubled blanks; words are separated by single "
+     "blanks\n"
+     "m.json:1:19: error: [0].Cli: empty word from a trailing blank; words are separated by "
+     "single blanks\n"},
+    // The columns are those of the file, where an escape takes six.
+    {"CliEmptyWordsAfterAProgram", R"([{"Cli": "missing-pro\u0067ram  -x "}])",
+     "m.json:1:10: warning: [0].Cli: program \"missing-program\" not found in PATH\n"
+     "m.json:1:32: error: [0].Cli: empty word from doubled blanks; words are separated by single "
+     "blanks\n"
+     "m.json:1:35: error: [0].Cli: empty word from a trailing blank; words are separated by "
+     "single blanks\n"},
+    {"CliOfOneBlank", R"([{"Cli": " "}])",
+     "m.json:1:11: error: [0].Cli: empty word from a leading blank; words are separated by "
+     "single blanks\n"},
+    {"NullArgumentsAndTexts",
+     R"([{"Cli": "ls", "Args": [null, {"Value": [null, "v"]}, {"Choices": ["a", null]}]}])",
+     "m.json:1:25: warning: [0].Args[0]: null; vhtool asks it as a question without a title\n"
+     "m.json:1:42: warning: [0].Args[1].Value[0]: null; vhtool passes it as an empty word\n"
+     "m.json:1:73: warning: [0].Args[2].Choices[1]: null; vhtool offers it as an empty choice\n"},
     {"ProgramNotFound", R"([{"Cli": "missing-program -x"}, {"Cli": "/no/such"}])",
      "m.json:1:10: warning: [0].Cli: program \"missing-program\" not found in PATH\n"
      "m.json:1:41: warning: [1].Cli: program \"/no/such\" does not exist\n"},
@@ -172,6 +196,41 @@ TEST(MenuCheckTest, SubOptionsNestedTooDeep) {
   EXPECT_NE(deepest.text.find(": SubOptions nested more than 100 levels deep; left empty"),
             std::string::npos)
       << deepest.text;
+}
+
+// vhtool loads values nested however deep under keys it ignores: the checker says it did not look
+// inside, and goes on to report what follows.
+TEST(MenuCheckTest, DeepValuesUnderIgnoredKeysAreNoSyntaxError) {
+  const std::size_t depth = 600;
+  const std::string deepArray = std::string(depth, '[') + std::string(depth, ']');
+  std::string deepObject;
+  for (std::size_t i = 0; i < depth; ++i) deepObject += R"({"k": )";
+  deepObject += "null" + std::string(depth, '}');
+  const std::string json = R"([{"Cli": "ls", "bufferOut": )" + deepArray + R"(, "Colour": )" +
+                           deepObject + "},\n" + R"( {"Cli": "ls", "PrintOut": "yes"}])";
+  const std::string lines = Lines(json);
+  EXPECT_EQ(lines.find("syntax error"), std::string::npos) << lines;
+  EXPECT_NE(
+      lines.find("m.json:2:28: error: [1].PrintOut: expected true or false, found a string\n"),
+      std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find(": warning: arrays and objects nested more than 512 levels deep; what they "
+                       "hold is not checked\n"),
+            std::string::npos)
+      << lines;
+  // That error is the only one.
+  EXPECT_EQ(lines.find(": error: "), lines.rfind(": error: ")) << lines;
+}
+
+// Past the depth that is kept, the syntax is still checked.
+TEST(MenuCheckTest, DeepValuesAreStillReadStrictly) {
+  const std::string json = R"([{"Cli": "ls", "bufferOut": )" + std::string(600, '[') + "1 2" +
+                           std::string(600, ']') + "}]";
+  EXPECT_EQ(Lines(json),
+            "m.json:1:539: warning: arrays and objects nested more than 512 levels deep; what "
+            "they hold is not checked\n"
+            "m.json:1:631: error: syntax error: expected ',' or ']' after an array element, "
+            "found '2'\n");
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "tui/menu_place.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menu_on_memory_screen.h"
+#include "support/memory_screen.h"
+#include "tui/menu.h"
+
+namespace vhtool {
+namespace {
+
+Option Toggle(std::string title, bool selected) {
+  Option option = Entry(std::move(title));
+  option.Optional = true;
+  option.Selected = selected;
+  return option;
+}
+
+Option SubMenu(std::string title, std::vector<Option> entries) {
+  Option option = Entry(std::move(title));
+  option.SubOptions = SharedList<Option>(std::move(entries));
+  return option;
+}
+
+// Root: Stay, [x] Root toggle, Tools > (Other, [ ] Verbose, Deep > (Run))
+SharedList<Option> Tree() {
+  return SharedList<Option>(std::vector<Option>{
+      Entry("Stay"), Toggle("Root toggle", true),
+      SubMenu("Tools",
+              {Entry("Other"), Toggle("Verbose", false), SubMenu("Deep", {Entry("Run")})})});
+}
+
+// The root menu of an instance, on a screen in memory, with the menu Tree() gives.
+std::unique_ptr<MenuContext> FreshInstance() {
+  NewMenuResult made = NewMenu(DefaultStyle(), Widths{}, [] {
+    return NewScreenResult{std::make_unique<MemoryScreen>(80, 24), std::nullopt};
+  });
+  made.context->menu.Title = "Root";
+  made.context->menu.Options = Tree();
+  return std::move(made.context);
+}
+
+TEST(MenuPlaceText, ReadsBackWhatItWrites) {
+  const MenuPlace place{
+      {{2, "Tools"}, {10, std::string("a:b+c.d\xFF\n", 10)}, {0, ""}},
+      {{{{1, "Root toggle"}, true}}, {{{1, "Verbose"}, false}, {{3, "x"}, true}}, {}}};
+  const std::string text = EncodeMenuPlace(place);
+  EXPECT_EQ(DecodeMenuPlace(text), place) << text;
+}
+
+// The text comes from the environment: anything but what the tool writes is refused whole.
+TEST(MenuPlaceText, RefusesWhatItDidNotWrite) {
+  for (const char* text : {"", "1", "2:0.61", "1:", "1:0", "1:x.61", "1:01.61", "1:-1.61", "1:0.6",
+                           "1:0.6G", "1:0.61+", "1:0.61+x0.61", "1:0.61+y0.6", "1:1234567890.61",
+                           "1:0.61:", "1:0.61 ", " 1:0.61"}) {
+    EXPECT_FALSE(DecodeMenuPlace(text).has_value()) << '"' << text << '"';
+  }
+  EXPECT_TRUE(DecodeMenuPlace("1:0.61+y0.62").has_value());
+}
+
+TEST(MenuPlace, OpensTheSubMenuWithTheCursorAndTogglesAsTheyWere) {
+  const std::unique_ptr<MenuContext> first = FreshInstance();
+  Menu& menu = first->menu;
+  // The user toggles both, opens Tools > Deep and runs Run.
+  menu.Options[1].Selected = false;
+  menu.Options[2].SubOptions[1].Selected = true;
+  menu.Cursor = 2;
+  menu.enterSubMenu(menu.Options[2]);
+  menu.Cursor = 2;
+  menu.enterSubMenu(menu.Options[2]);
+  const std::optional<MenuPlace> place = PlaceOf(menu);
+  ASSERT_TRUE(place.has_value());
+
+  // The fresh instance, on the same file.
+  const std::unique_ptr<MenuContext> fresh = FreshInstance();
+  ASSERT_TRUE(OpenPlace(fresh->menu, *DecodeMenuPlace(EncodeMenuPlace(*place))));
+  EXPECT_EQ(fresh->menu.Title, "Root > Tools > Deep");
+  EXPECT_EQ(fresh->menu.Cursor, 0);
+  EXPECT_TRUE(fresh->menu.enableScape);
+  ASSERT_EQ(fresh->arrayMenu.size(), 2u);
+  EXPECT_EQ(fresh->arrayMenu[0].Cursor, 2);
+  EXPECT_EQ(fresh->arrayMenu[1].Cursor, 2);
+  EXPECT_EQ(fresh->arrayMenu[1].Title, "Root > Tools");
+  EXPECT_FALSE(fresh->arrayMenu[0].Options[1].Selected);
+  EXPECT_TRUE(fresh->arrayMenu[1].Options[1].Selected);
+}
+
+// A menu changed anywhere on the path opens at the root, untouched.
+TEST(MenuPlace, ChangedMenuOpensAtTheRoot) {
+  const MenuPlace place{{{2, "Tools"}, {1, "Verbose"}},
+                        {{{{1, "Root toggle"}, false}}, {{{1, "Verbose"}, true}}}};
+  const MenuPlace changed[] = {
+      {{{2, "Toolbox"}, {1, "Verbose"}}, place.toggles},
+      {{{3, "Tools"}, {1, "Verbose"}}, place.toggles},
+      {{{2, "Tools"}, {5, "Verbose"}}, place.toggles},
+      {{{2, "Tools"}, {1, "Other"}}, place.toggles},
+      // Stay opens no sub-menu.
+      {{{0, "Stay"}, {0, "Other"}}, place.toggles},
+  };
+  for (const MenuPlace& other : changed) {
+    const std::unique_ptr<MenuContext> fresh = FreshInstance();
+    EXPECT_FALSE(OpenPlace(fresh->menu, other)) << EncodeMenuPlace(other);
+    EXPECT_EQ(fresh->menu.Cursor, 0);
+    EXPECT_TRUE(fresh->arrayMenu.empty());
+    EXPECT_TRUE(fresh->menu.Options[1].Selected);
+  }
+  const std::unique_ptr<MenuContext> fresh = FreshInstance();
+  EXPECT_TRUE(OpenPlace(fresh->menu, place));
+  EXPECT_EQ(fresh->menu.Cursor, 1);
+  EXPECT_TRUE(fresh->menu.Options[1].Selected);
+  EXPECT_FALSE(fresh->arrayMenu[0].Options[1].Selected);
+}
+
+}  // namespace
+}  // namespace vhtool
