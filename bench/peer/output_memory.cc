@@ -27,6 +27,8 @@ struct OutputCase {
   std::string name;
   std::string variable;
   unsigned long long bytes = 0;
+  // Whether the entry run shows its output, and so the end of it while it comes.
+  bool printOut = true;
 };
 
 struct OutputResult {
@@ -65,6 +67,10 @@ OutputResult Measure(const e2e::Fixture& fixture, const OutputCase& c, bool show
     result.page = "no menu";
     return result;
   }
+  if (!c.printOut) {
+    // The second entry runs the same command without showing its output.
+    session.Terminal().Press(e2e::Key::kDown);
+  }
   session.WaitForQuiet(kQuiet, kKeyTimeout);
   const Clock::time_point sent = Clock::now();
   session.Terminal().Press(e2e::Key::kEnter);
@@ -97,11 +103,17 @@ std::string Cell(const std::optional<double>& value) {
 int RunOutputMemory(bool show_screens) {
   e2e::Fixture fixture;
   fixture.WriteProperties();
-  fixture.WriteConfig("[{\"Title\": \"Output\", \"Cli\": " + JsonString(VHTOOL_PROBE) +
-                      ", \"PrintOut\": true, \"Success\": " + JsonString(kSuccessText) +
-                      ", \"Fail\": " + JsonString(kFailText) + "}]");
+  const auto entry = [](std::string_view title, bool printOut) {
+    return "{\"Title\": " + JsonString(title) + ", \"Cli\": " + JsonString(VHTOOL_PROBE) +
+           ", \"PrintOut\": " + (printOut ? "true" : "false") +
+           ", \"Success\": " + JsonString(kSuccessText) + ", \"Fail\": " + JsonString(kFailText) +
+           "}";
+  };
+  fixture.WriteConfig("[" + entry("Output", true) + "," + entry("Output unseen", false) + "]");
   const std::vector<OutputCase> cases = {
       {"1 GB of text (lines of 100 bytes)", "PROBE_BYTES", 1000000000ULL},
+      // The same capture without the end of the output shown while it comes: what that costs.
+      {"1 GB of text, output not shown", "PROBE_BYTES", 1000000000ULL, false},
       {"200 MB of NUL bytes", "PROBE_NUL_BYTES", 200000000ULL},
       {"one line of 100 MB, no line feed", "PROBE_LINE_BYTES", 100000000ULL},
   };
@@ -134,6 +146,12 @@ int RunOutputMemory(bool show_screens) {
     std::cout << "  " << cases[i].name << ": peak under 64 MiB: " << Verdict(*r.peak_mib, 64, "MiB")
               << "; result page within 200 ms of the end: " << Verdict(*r.end_to_page_ms, 200, "ms")
               << "\n";
+  }
+  const OutputResult& shown = results[0];
+  const OutputResult& unseen = results[1];
+  if (shown.enter_to_page_ms && unseen.enter_to_page_ms) {
+    std::cout << "  the output shown while it comes costs the 1 GB capture at most 10 %: "
+              << Verdict(*shown.enter_to_page_ms, *unseen.enter_to_page_ms * 1.1, "ms") << "\n";
   }
   return failures;
 }
