@@ -7,6 +7,10 @@ namespace vhtool {
 
 void Menu::showConfirm(const Option& option) {
   context->page = Page::kConfirm;
+  // Only a key pressed once the question is on the screen answers it: whatever was typed ahead
+  // (a paste, a fast "Enter, y") is dropped, as keys typed during a run are. Dropped before the
+  // page is shown, so that no key pressed after it is seen can be lost.
+  dropWaitingKeys();
   // The answer that matters: what will run, with the values given.
   p->ShowPage([this, option, command = DisplayCommand(option.Cli, option.Args)] {
     p->Clear();
@@ -16,9 +20,6 @@ void Menu::showConfirm(const Option& option) {
     p->Putln(command, false);
     p->BottomBar(ConfirmText);
   });
-  // Only a key pressed once the question is on the screen answers it: whatever was typed ahead
-  // (a paste, a fast "Enter, y") is dropped, as keys typed during a run are.
-  dropWaitingKeys();
 }
 
 void Menu::dropWaitingKeys() {
