@@ -243,5 +243,46 @@ TEST(AuditLogTest, TheToolWithoutTheSettingSendsNothing) {
   EXPECT_EQ(log.Records(), std::vector<std::string>{});
 }
 
+// An interactive run is recorded too: its start before the command, its end once it has ended,
+// before the wait for Enter.
+TEST(AuditLogTest, TheToolRecordsAnInteractiveRun) {
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  fixture.WriteProperties(kAuditedProperties);
+  fixture.WriteConfig(R"([{"Title": "Console", "External": true, "Cli": "sh ./console.sh"}])");
+  fixture.WriteFile("console.sh", "echo on the terminal; exit 3\n");
+  SessionOptions options = ToolOptions(fixture);
+  options.dev_dir = log.Dir();
+  TerminalSession session(options);
+  if (!session.WaitForText("Console")) {
+    const std::optional<int> status = session.WaitForExit();
+    SKIP_UNLESS_COVERED(status, session.Output());
+    FAIL() << session.Output();
+  }
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForText("Press the Enter Key to return to the menu")) << session.Screen();
+  // Written before the wait: both records are there while the tool waits for Enter.
+  std::vector<std::string> records;
+  EXPECT_TRUE(session.WaitFor([&] {
+    for (std::string& record : log.Records()) records.push_back(std::move(record));
+    return records.size() >= 2;
+  })) << records.size();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitFor([&] { return TrimmedRow(session, session.Rows() - 1) == kExitBar; }))
+      << session.Screen();
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+  for (std::string& record : log.Records()) records.push_back(std::move(record));
+
+  ASSERT_EQ(records.size(), 2u);
+  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+                          " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
+                          Quoted("Demo Stack Frequently Run Commands > Console") +
+                          "\" command=\"sh \\./console\\.sh\"";
+  ExpectRecord(records[0], "event=run-start " + who);
+  ExpectRecord(records[1], "event=run-end " + who + " outcome=\"exit 3\" seconds=\\d+\\.\\d{3}");
+}
+
 }  // namespace
 }  // namespace vhtool::e2e
