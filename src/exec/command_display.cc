@@ -139,7 +139,14 @@ std::string DisplayCommand(std::string_view cli, const SharedList<Argument>& arg
     const std::size_t equals = entry.find('=');
     append(ShellQuoted(entry.substr(0, equals)) + "=" + Shown(entry.substr(equals + 1)));
   }
-  for (const std::string& word : words) append(Shown(word));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string shown = Shown(words[i]);
+    // A shell would take a bare program word with an '=' for one more variable.
+    if (i == 0 && shown == words[i] && shown.find('=') != std::string::npos) {
+      shown = "'" + shown + "'";
+    }
+    append(shown);
+  }
   return line;
 }
 

@@ -56,6 +56,10 @@ TEST(DisplayCommandTest, EmptyWordsOfTheCommandLineAreShown) {
   EXPECT_EQ(DisplayCommand("echo  x ", {}), "echo '' x ''");
 }
 
+TEST(DisplayCommandTest, AProgramWordWithAnEqualsSignIsNoVariable) {
+  EXPECT_EQ(DisplayCommand("./a=b c=d", {}), "'./a=b' c=d");
+}
+
 // The display is the run's own words and variables: every word of BuildCommand, in its order,
 // and every variable it sets that the tool's environment does not already hold so.
 TEST(DisplayCommandTest, HeldTogetherWithTheWordsOfTheRun) {
