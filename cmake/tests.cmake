@@ -20,6 +20,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/cell_glyph_test.cc
   tests/unit/cell_layout_test.cc
   tests/unit/check_run_test.cc
+  tests/unit/command_display_test.cc
   tests/unit/command_line_test.cc
   tests/unit/command_signals_test.cc
   tests/unit/error_text_test.cc
@@ -55,6 +56,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/read_file_test.cc
   tests/unit/result_page_test.cc
   tests/unit/row_index_test.cc
+  tests/unit/run_end_text_test.cc
   tests/unit/signal_relay_test.cc
   tests/unit/signal_scopes_test.cc
   tests/unit/stack_test.cc
@@ -99,6 +101,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/placeholder_test.cc
   tests/e2e/prompt_test.cc
   tests/e2e/robustness_test.cc
+  tests/e2e/run_outcome_test.cc
   tests/e2e/run_stop_test.cc
   tests/e2e/run_test.cc
   tests/e2e/startup_test.cc

@@ -52,6 +52,15 @@ struct Argument {
 // Puts the answers back to how the menu definition gave them.
 void ResetAnswers(Argument& argument);
 
+// How a run's command ended, as its result page's bar and the audit record tell it.
+struct RunEnd {
+  // "exit 0", "signal: terminated", "stopped by signal: ..."; empty for a command that never
+  // started, which has no status to tell.
+  std::string status;
+  std::optional<int> exitStatus;  // set when the command exited
+  double seconds = 0;             // the wall time of the run
+};
+
 // One menu entry. Copies share SubOptions and Args with the original, so answers collected through
 // a copy land in the menu tree, while Execute, Error and bufferOut stay with the copy.
 //
@@ -60,11 +69,13 @@ void ResetAnswers(Argument& argument);
 //   - The menu's thread, before the handler thread starts: Execute (when empty), and bufferOut
 //     (when PrintOut) and bufferErr emptied.
 //   - The handler thread (Execute, by default OSCmdHandler in exec/os_cmd_handler.cc), from its
-//     start until it is joined: Error and bufferErr, and nothing else. It reads Cli and Args; the
+//     start until it is joined: Error, bufferErr and Ended (but for Ended.seconds), and nothing
+//     else. It reads Cli and Args; the
 //     answers in Args (shared with the menu tree) are not changed while it runs.
 //   - The menu's thread meanwhile: bufferOut, as the output arrives over the channel, and nothing
 //     else; it reads no field the handler writes until it has joined the handler.
-//   - The menu's thread after the join: everything (bufferErr made page text, the result page).
+//   - The menu's thread after the join: everything (Ended.seconds, the wall time it measured
+//     around the handler; bufferErr made page text; the result page).
 // The spinner's thread uses no field. The process environment gets the answers' variables from
 // the menu's thread before the other threads start (SetAnswerVariables, exec/command_line.h);
 // while they run, nothing writes it.
@@ -93,6 +104,10 @@ struct Option {
   // A question asked once the arguments are answered; the command runs only when it is answered
   // with Y. Empty: nothing is asked.
   std::string Confirm;
+  // The exit statuses that count as success; empty: only 0 does.
+  std::vector<int> SuccessCodes;
+  // How the last run of this copy ended; nothing before it has run.
+  RunEnd Ended;
 };
 
 }  // namespace vhtool

@@ -239,7 +239,51 @@ class MenuChecker {
         return CheckTexts(value, path,
                           field.name == "Choices" ? "offers it as an empty choice"
                                                   : "passes it as an empty word");
+      case FieldKind::kCodeList:
+        if (value.kind != Kind::kArray) return Mismatch(value, path, "an array");
+        return CheckExitStatuses(value, path);
     }
+  }
+
+  // Exit statuses are whole numbers from 0 to 255; an empty list would make every run a failure.
+  void CheckExitStatuses(const JsonNode& list, const std::string& path) {
+    if (list.items.empty()) {
+      Error(list.at, path + ": the list is empty, so no exit status would count as success");
+      return;
+    }
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      const JsonNode& item = list.items[i];
+      const std::string itemPath = ElementPath(path, i);
+      if (item.kind != Kind::kNumber) {
+        Mismatch(item, itemPath, "an exit status (a whole number)");
+        continue;
+      }
+      const std::string_view number = NumberAt(item.offset);
+      const std::string_view digits = number.starts_with('-') ? number.substr(1) : number;
+      if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) {
+        Error(item.at, itemPath + ": " + std::string(number) +
+                           " is not a whole number; vhtool leaves it out");
+        continue;
+      }
+      if (number.starts_with('-') || digits.size() > 3 || std::stoi(std::string(digits)) > 255) {
+        Error(item.at, itemPath + ": " + std::string(number) +
+                           " is no exit status (0 to 255), so no run can end with it");
+      }
+    }
+  }
+
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+  // The JSON number that begins at byte `offset` of the text, as written.
+  std::string_view NumberAt(std::size_t offset) const {
+    if (offset >= bytes_.size()) return {};
+    std::size_t end = offset;
+    while (end < bytes_.size() &&
+           (IsDigit(bytes_[end]) ||
+            std::string_view("+-.eE").find(bytes_[end]) != std::string_view::npos)) {
+      ++end;
+    }
+    return bytes_.substr(offset, end - offset);
   }
 
   void ReportIdleEntry(const JsonNode& entry, const std::string& path) {

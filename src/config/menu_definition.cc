@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -55,7 +57,14 @@ struct JsonValue {
   JsonKind kind;
   std::string* text = nullptr;
   bool flag = false;
+  // For a number that is whole and fits an int.
+  std::optional<int> integer = std::nullopt;
 };
+
+std::optional<int> AsInt(long long value) {
+  if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
 
 // A field that a file key can name. Exactly the member that matches `kind` is set.
 template <typename Record>
@@ -67,6 +76,7 @@ struct FieldDef {
   SharedList<Option> Record::*options = nullptr;
   SharedList<Argument> Record::*arguments = nullptr;
   std::vector<std::string> Record::*texts = nullptr;
+  std::vector<int> Record::*codes = nullptr;
 };
 
 // Execute and Error are filled at run time; a file may only leave them empty. bufferOut is listed
@@ -90,6 +100,7 @@ constexpr FieldDef<Option> kOptionFields[] = {
     {.name = "External", .kind = FieldKind::kFlag, .flag = &Option::External},
     {.name = "Exit", .kind = FieldKind::kFlag, .flag = &Option::Exit},
     {.name = "Confirm", .kind = FieldKind::kText, .text = &Option::Confirm},
+    {.name = "SuccessCodes", .kind = FieldKind::kCodeList, .codes = &Option::SuccessCodes},
 };
 
 constexpr FieldDef<Argument> kArgumentFields[] = {
@@ -190,8 +201,14 @@ class MenuDecoder {
 
   bool null() { return OnValue({JsonKind::kNull}); }
   bool boolean(bool value) { return OnValue({JsonKind::kBoolean, nullptr, value}); }
-  bool number_integer(Json::number_integer_t) { return OnValue({JsonKind::kNumber}); }
-  bool number_unsigned(Json::number_unsigned_t) { return OnValue({JsonKind::kNumber}); }
+  bool number_integer(Json::number_integer_t value) {
+    return OnValue({JsonKind::kNumber, nullptr, false, AsInt(value)});
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    const bool fits = value <= static_cast<Json::number_unsigned_t>(INT_MAX);
+    return OnValue({JsonKind::kNumber, nullptr, false,
+                    fits ? std::optional<int>(static_cast<int>(value)) : std::nullopt});
+  }
   bool number_float(Json::number_float_t, const Json::string_t&) {
     return OnValue({JsonKind::kNumber});
   }
@@ -230,7 +247,7 @@ class MenuDecoder {
 
  private:
   using Target = std::variant<SharedList<Option>*, Option*, SharedList<Argument>*, Argument*,
-                              std::vector<std::string>*>;
+                              std::vector<std::string>*, std::vector<int>*>;
 
   // One open array or object that feeds records.
   struct Frame {
@@ -291,6 +308,17 @@ class MenuDecoder {
     }
   }
 
+  // A value that is no exit status is left out of the list, and reported.
+  void In(std::vector<int>& codes, const JsonValue& value) {
+    const auto index = static_cast<std::size_t>(frames_.back().field++);
+    if (value.integer) {
+      codes.push_back(*value.integer);
+    } else {
+      Mismatch(ElementPath(frames_.back().path, index), "an exit status (a whole number)",
+               value.kind);
+    }
+  }
+
   template <typename Record>
   void In(Record& record, const JsonValue& value) {
     Frame& frame = frames_.back();
@@ -331,6 +359,13 @@ class MenuDecoder {
         if (value.kind != JsonKind::kArray) return Mismatch(path(), "an array", value.kind);
         (record.*field.texts).clear();
         return Open(&(record.*field.texts), path(), frame.nesting);
+      case FieldKind::kCodeList:
+        if (value.kind != JsonKind::kArray) return Mismatch(path(), "an array", value.kind);
+        (record.*field.codes).clear();
+        // The frame's field counts the elements read, for the place of one in error.
+        Open(&(record.*field.codes), path(), frame.nesting);
+        frames_.back().field = 0;
+        return;
     }
   }
 

@@ -6,7 +6,17 @@
 namespace vhtool {
 
 // What a key of the menu definition may hold.
-enum class FieldKind { kText, kFlag, kOptionList, kArgumentList, kTextList, kNullOnly, kIgnored };
+// kCodeList: a list of exit statuses, whole numbers.
+enum class FieldKind {
+  kText,
+  kFlag,
+  kOptionList,
+  kArgumentList,
+  kTextList,
+  kCodeList,
+  kNullOnly,
+  kIgnored
+};
 
 // A key that the decoder knows, as tools other than the decoder need to see it.
 struct MenuField {

@@ -166,7 +166,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   return *this;
 }
 
-ErrorValue ChildProcess::Wait() {
+ErrorValue ChildProcess::Wait(int* waitStatus) {
   if (pid_ <= 0) return "wait: no child process";
   int status = 0;
   pid_t reaped;
@@ -175,10 +175,11 @@ ErrorValue ChildProcess::Wait() {
   } while (reaped < 0 && errno == EINTR);
   pid_ = -1;
   if (reaped < 0) return "wait: " + DescribeErrno(errno);
+  if (waitStatus != nullptr) *waitStatus = status;
   return DescribeWaitStatus(status);
 }
 
-ErrorValue ChildProcess::Wait(RunningCommandMark& running) {
+ErrorValue ChildProcess::Wait(RunningCommandMark& running, int* waitStatus) {
   if (pid_ > 0) {
     siginfo_t info{};
     // WNOWAIT: ended, but not yet released, so its pid still names nobody else.
@@ -187,7 +188,7 @@ ErrorValue ChildProcess::Wait(RunningCommandMark& running) {
     }
   }
   running.Ended();
-  return Wait();
+  return Wait(waitStatus);
 }
 
 bool ChildProcess::HasEnded() const {

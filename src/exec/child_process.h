@@ -35,10 +35,11 @@ class ChildProcess {
   // started and left in its group, the child too while it has not been waited for.
   void SignalGroup(int signal_number) const;
   // Waits for the end and gives its outcome (none for exit status 0); the child is then released.
-  ErrorValue Wait();
+  // With `waitStatus`, the raw wait status lands there (left alone when the wait fails).
+  ErrorValue Wait(int* waitStatus = nullptr);
   // The same for a child that `running` marks: the mark is told of the end before the child is
   // released, so that no signal meant for it can reach a process that gets its pid after it.
-  ErrorValue Wait(RunningCommandMark& running);
+  ErrorValue Wait(RunningCommandMark& running, int* waitStatus = nullptr);
 
  private:
   void KillAndReap();

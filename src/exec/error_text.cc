@@ -55,6 +55,11 @@ ErrorValue DescribeWaitStatus(int status) {
   return "wait status " + std::to_string(status);
 }
 
+std::string DescribeEnd(int status) {
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  return DescribeWaitStatus(status).value_or("exit 0");
+}
+
 std::string DescribeStopSignal(int signal_number) {
   return "stopped by signal: " + DescribeSignal(signal_number);
 }

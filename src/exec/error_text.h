@@ -22,6 +22,10 @@ std::string DescribeStartFailure(const std::string& path, int error_number);
 // " (core dumped)" when a core image was written.
 ErrorValue DescribeWaitStatus(int status);
 
+// How a child ended, from its wait status, as a result page's bar tells it: "exit N", or the
+// signal as DescribeWaitStatus gives it ("signal: terminated").
+std::string DescribeEnd(int status);
+
 // The outcome of a child that a signal stopped, and that was ended for it: "stopped by signal: "
 // and the signal's description as DescribeWaitStatus gives it ("stopped (signal)" for SIGSTOP).
 std::string DescribeStopSignal(int signal_number);

@@ -11,6 +11,7 @@
 #include "exec/error_text.h"
 #include "exec/pipe.h"
 #include "exec/program_lookup.h"
+#include "exec/run_end.h"
 
 namespace vhtool {
 namespace {
@@ -27,7 +28,8 @@ class CloseOnExit {
   OutputChannel& channel_;
 };
 
-ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::string& errorTail) {
+ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::string& errorTail,
+                       RunEnd& ended) {
   const std::vector<std::string>& words = command.words;
   // Looked up where the command's own PATH says, which an answer may have set.
   const ProgramLookup program = FindProgram(words.front(), command.environment.Get("PATH"));
@@ -47,7 +49,10 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
   CapturedStreamsEnd end =
       ReadCapturedStreams(started.child, outputPipe.read.Get(), errorPipe.read.Get(), output);
   errorTail = std::move(end.errorTail);
-  ErrorValue outcome = started.child.Wait(running);
+  int waitStatus = 0;
+  ErrorValue outcome = started.child.Wait(running, &waitStatus);
+  if (outcome && outcome->starts_with("wait: ")) return outcome;
+  ended = RunEndOf(waitStatus, end.stopSignal);
   // The kill that ended a stopped command says nothing of why it was ended.
   if (end.stopSignal != 0) return DescribeStopSignal(end.stopSignal);
   return outcome;
@@ -58,13 +63,15 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
 void OSCmdHandler(Option& option, OutputChannel& output) {
   option.Error.reset();
   option.bufferErr.clear();
+  option.Ended = RunEnd();
   CloseOnExit closer(output);
   CommandWords command = BuildCommand(option.Cli, option.Args);
   if (command.error) {
     option.Error = std::move(command.error);
     return;
   }
-  option.Error = RunCaptured(command, output, option.bufferErr);
+  ErrorValue outcome = RunCaptured(command, output, option.bufferErr, option.Ended);
+  option.Error = ApplySuccessCodes(option.Ended, std::move(outcome), option.SuccessCodes);
 }
 
 }  // namespace vhtool

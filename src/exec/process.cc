@@ -11,6 +11,7 @@
 #include "exec/error_text.h"
 #include "exec/foreground_job.h"
 #include "exec/program_lookup.h"
+#include "exec/run_end.h"
 
 namespace vhtool {
 namespace {
@@ -27,7 +28,7 @@ std::string Execute(const std::string& path, const std::string& firstWord) {
 }
 
 ErrorValue RunAttachedIn(const std::vector<std::string>& words,
-                         const CommandEnvironment& environment) {
+                         const CommandEnvironment& environment, RunEnd* ended) {
   if (words.empty()) return "exec: no command";
   const ProgramLookup program = FindProgram(words.front(), environment.Get("PATH"));
   if (program.error) return program.error;
@@ -43,19 +44,29 @@ ErrorValue RunAttachedIn(const std::vector<std::string>& words,
   job.Started(started.child.pid());
   job.WaitUntilEnded();
   job.TakeTerminalBack();
-  return started.child.Wait(running);
+  int waitStatus = 0;
+  ErrorValue outcome = started.child.Wait(running, &waitStatus);
+  if (ended != nullptr && !(outcome && outcome->starts_with("wait: "))) {
+    *ended = RunEndOf(waitStatus);
+  }
+  return outcome;
 }
 
 }  // namespace
 
 ErrorValue RunAttached(const std::vector<std::string>& words) {
-  return RunAttachedIn(words, CommandEnvironment::OfTheTool());
+  return RunAttachedIn(words, CommandEnvironment::OfTheTool(), nullptr);
 }
 
-ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args) {
+ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args, RunEnd* ended,
+                       const std::vector<int>& successCodes) {
+  RunEnd end;
   CommandWords command = BuildCommand(cli, args);
-  if (command.error) return command.error;
-  return RunAttachedIn(command.words, command.environment);
+  ErrorValue outcome = command.error ? std::move(command.error)
+                                     : RunAttachedIn(command.words, command.environment, &end);
+  outcome = ApplySuccessCodes(end, std::move(outcome), successCodes);
+  if (ended != nullptr) *ended = std::move(end);
+  return outcome;
 }
 
 ErrorValue ReplaceProcess(const std::string& programWord) {

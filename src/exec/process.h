@@ -19,8 +19,10 @@ ErrorValue RunAttached(const std::vector<std::string>& words);
 
 // Runs a command line with the answers of its arguments as a captured run builds it (see
 // BuildCommand), attached to the tool's own standard streams; a NUL byte fails it with the same
-// text as a captured run.
-ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args);
+// text as a captured run. How the command ended lands in `ended`, when given (left empty when it
+// never started); its outcome is judged by `successCodes` as a captured run's (ApplySuccessCodes).
+ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args,
+                       RunEnd* ended = nullptr, const std::vector<int>& successCodes = {});
 
 // Replaces the tool with a fresh instance of itself in the same process, with the tool's own
 // environment (no answer ever changes it): started through `programWord` (looked up like a

@@ -1,17 +1,34 @@
 // The page that asks an option's Confirm question before its command runs.
 
+#include "exec/command_display.h"
 #include "tui/menu.h"
 
 namespace vhtool {
 
 void Menu::showConfirm(const Option& option) {
   context->page = Page::kConfirm;
-  p->ShowPage([this, option] {
+  // Only a key pressed once the question is on the screen answers it: whatever was typed ahead
+  // (a paste, a fast "Enter, y") is dropped, as keys typed during a run are. Dropped before the
+  // page is shown, so that no key pressed after it is seen can be lost.
+  dropWaitingKeys();
+  // The answer that matters: what will run, with the values given.
+  p->ShowPage([this, option, command = DisplayCommand(option.Cli, option.Args)] {
     p->Clear();
     printPageHeader(vhtool::BreadCrum(option, *this), option.Description);
     p->Putln(option.Confirm, false);
+    p->Return();
+    p->Putln(command, false);
     p->BottomBar(ConfirmText);
   });
+}
+
+void Menu::dropWaitingKeys() {
+  Screen& screen = p->screen();
+  while (screen.InputPending()) {
+    const Event event = screen.PollEvent(std::chrono::milliseconds(0));
+    if (event.kind == EventKind::kNone || event.kind == EventKind::kClosed) return;
+    if (event.kind == EventKind::kResize) p->Relayout();
+  }
 }
 
 void Menu::answerConfirm(const Event& event) {

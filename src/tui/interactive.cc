@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include "base/signals.h"
@@ -10,6 +11,7 @@
 #include "tui/menu.h"
 #include "tui/menu_place.h"
 #include "tui/plain_text.h"
+#include "tui/run_end_text.h"
 
 namespace vhtool {
 namespace {
@@ -33,6 +35,7 @@ void WaitForEnter(int fd) {
 
 void Menu::runInteractive(Option& option) {
   const Widths widths = p->widths();
+  const RunRecord record = RecordOf(option);
   // What the instance that follows gives back when the tool ends: the modes from before the
   // tool's first start, not whatever the command leaves.
   const std::optional<struct termios> firstMode = p->screen().ModeToGiveBack();
@@ -59,12 +62,19 @@ void Menu::runInteractive(Option& option) {
     // A signal that ends the tool during the command gives these modes back too, once the
     // command has ended and the terminal is the tool's again.
     if (haveMode) ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, &beforeCommand, {});
-    outcome = RunAttached(option.Cli, option.Args);
+    context->audit.RunStarted(record);
+    const auto startedAt = std::chrono::steady_clock::now();
+    outcome = RunAttached(option.Cli, option.Args, &option.Ended, option.SuccessCodes);
+    option.Ended.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+    // Kept for the record only when the command never started: then it says why.
+    option.Error = option.Ended.status.empty() ? outcome : std::nullopt;
     DisarmTerminalRestore();
   }
   // A command that leaves the terminal raw or without echo would leave Enter unable to end the
   // wait below, and the user typing blind.
   if (haveMode) SetTerminalMode(STDIN_FILENO, beforeCommand);
+  context->audit.RunEnded(record, RunOutcomeText(option), option.Ended.seconds);
 
   std::fputs(kSeparator, stdout);
   if (outcome) std::printf("%s\n", PlainTerminalText("error: " + *outcome, widths).c_str());

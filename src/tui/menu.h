@@ -12,8 +12,8 @@
 //   menu_place.cc             the place in the menus that a restart carries over
 //   event_command_manager.cc  EventCommandManager, backToMenu
 //   prompt_page.cc            showPrompt, answerPrompt (choice_prompt.cc: prompts with Choices)
-//   confirm_page.cc           showConfirm, answerConfirm
-//   run_command.cc            RunCommand, drawRunPage
+//   confirm_page.cc           showConfirm, answerConfirm, dropWaitingKeys
+//   run_command.cc            RunCommand, RecordOf, drawRunPage
 //   interactive.cc            runInteractive
 //   show_result.cc            ShowResult, answerResult
 
@@ -149,6 +149,8 @@ struct Menu {
   // The Confirm question of `option`, the copy about to run, and a key on it: Y runs the option.
   void showConfirm(const Option& option);
   void answerConfirm(const Event& event);
+  // Takes every key that has already arrived and drops it; a resize still lays the page out.
+  void dropWaitingKeys();
   // Draws the option page of `option`, a copy of the option under the cursor, then runs it.
   void runOption(Option option);
 
@@ -156,6 +158,8 @@ struct Menu {
   // interactive one on the terminal, after which the tool restarts in place of this process (so
   // that case never returns).
   void RunCommand(Option& option);
+  // The audit record of a run of `option`, a copy of an entry of this menu.
+  RunRecord RecordOf(const Option& option) const;
   // The page an option runs on: its title and description, and the bar, which during a captured
   // run says how to stop it, and once a stop is asked for says so under the spinner too.
   void drawRunPage(std::string_view title, std::string_view description, bool interactive);

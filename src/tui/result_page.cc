@@ -64,7 +64,8 @@ void ResultPage::drawRow(Printing& p, int row, int y) const {
   }
 }
 
-void ResultPage::Draw(Printing& p, std::string_view barText) {
+void ResultPage::Draw(Printing& p, std::string_view shortBarText) {
+  const std::string barText = shortBarText.empty() ? "" : std::string(shortBarText) + barEnd_;
   const Size size = p.screen().GetSize();
   layOut(p, size.width);
   const bool hasBar = !barText.empty();

@@ -26,7 +26,9 @@ struct PageBlock {
 // It owns the output, so the page can be drawn again on a resize for as long as it is shown.
 class ResultPage {
  public:
-  explicit ResultPage(std::vector<PageBlock> blocks) : blocks_(std::move(blocks)) {}
+  // `barEnd` is added to the end of every bar text the page is drawn with.
+  explicit ResultPage(std::vector<PageBlock> blocks, std::string barEnd = {})
+      : blocks_(std::move(blocks)), barEnd_(std::move(barEnd)) {}
 
   // Paints the page from its Clear to its bottom bar (none when `barText` is empty), from the
   // scroll position, clamped to the screen's present size. A scroll position indicator ends the
@@ -45,6 +47,7 @@ class ResultPage {
   void drawRow(Printing& p, int row, int y) const;
 
   std::vector<PageBlock> blocks_;
+  std::string barEnd_;
   std::vector<Laid> laid_;
   int laidWidth_ = -1;
   int rows_ = 0;

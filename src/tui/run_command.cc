@@ -3,6 +3,7 @@
 #include "base/background_thread.h"
 #include "base/signals.h"
 #include "base/utf8.h"
+#include "exec/command_display.h"
 #include "exec/command_line.h"
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
@@ -10,6 +11,7 @@
 #include "tui/live_output.h"
 #include "tui/menu.h"
 #include "tui/progress_bar.h"
+#include "tui/run_end_text.h"
 
 namespace vhtool {
 namespace {
@@ -91,6 +93,10 @@ bool WatchTerminal(Menu& menu, ProgressBar& spinner, OutputChannel& channel,
 
 }  // namespace
 
+RunRecord Menu::RecordOf(const Option& option) const {
+  return RunRecord{vhtool::BreadCrum(option, *this), DisplayCommand(option.Cli, option.Args)};
+}
+
 void Menu::drawRunPage(std::string_view title, std::string_view description, bool interactive) {
   p->Clear();
   printPageHeader(title, description);
@@ -110,7 +116,11 @@ void Menu::RunCommand(Option& option) {
   if (!option.Execute) option.Execute = OSCmdHandler;
   if (option.PrintOut) option.bufferOut.clear();
   option.bufferErr.clear();
+  option.Ended = RunEnd();
 
+  const RunRecord record = RecordOf(option);
+  context->audit.RunStarted(record);
+  const auto startedAt = std::chrono::steady_clock::now();
   OutputChannel channel;
   std::jthread handler = StartThread([&option, &channel] { option.Execute(option, channel); });
   ProgressBar spinner(*p);
@@ -156,6 +166,9 @@ void Menu::RunCommand(Option& option) {
   collected.Finish();
   spinner.Stop();
   handler.join();
+  option.Ended.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+  context->audit.RunEnded(record, RunOutcomeText(option), option.Ended.seconds);
   option.bufferErr = PageText(option.bufferErr, p->widths());
   ShowResult(option);
 }

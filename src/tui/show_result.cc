@@ -3,9 +3,16 @@
 
 #include "tui/menu.h"
 #include "tui/result_page.h"
+#include "tui/run_end_text.h"
 
 namespace vhtool {
 namespace {
+
+// The rows that tell the command's standard error from its output when both are shown.
+constexpr std::string_view kStandardErrorLabel = "standard error:";
+constexpr std::string_view kOutputLabel = "output:";
+// Between the bar's own text and how the run ended.
+constexpr std::string_view kBarSeparator = " | ";
 
 void DrawResult(Menu& menu) {
   if (menu.context->resultPage) {
@@ -27,6 +34,7 @@ void Menu::ShowResult(Option& option) {
   header(vhtool::BreadCrum(option, *this), style.Hightlight);
   header(option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success,
          style.Default);
+  bool errorsShown = false;
   if (option.Error) {
     // Why it failed, in the command's own words. The row its last line feed would leave empty is
     // the gap before the output.
@@ -34,18 +42,26 @@ void Menu::ShowResult(Option& option) {
     if (errors.ends_with('\n')) errors.pop_back();
     if (errors.ends_with('\r')) errors.pop_back();
     if (!errors.empty()) {
+      // Labelled, as it comes before the output though it was written alongside it.
+      blocks.push_back(PageBlock{std::string(kStandardErrorLabel), style.Disable, false, false});
       blocks.push_back(PageBlock{std::move(errors), style.Default, true, false});
       blocks.push_back(PageBlock{{}, {}, false, true});
+      errorsShown = true;
     }
   }
   option.bufferErr.clear();
   if (option.PrintOut) {
+    if (errorsShown) {
+      blocks.push_back(PageBlock{std::string(kOutputLabel), style.Disable, false, false});
+    }
     // The run's option copy ends with ShowOption; the page keeps its output from here on. Output
     // that was cut holds the row that tells so where it was cut (see CollectedOutput).
     blocks.push_back(PageBlock{std::move(option.bufferOut), style.Default, true, false});
     option.bufferOut.clear();
   }
-  context->resultPage = std::make_unique<ResultPage>(std::move(blocks));
+  const std::string ended = RunEndText(option.Ended);
+  context->resultPage = std::make_unique<ResultPage>(
+      std::move(blocks), ended.empty() ? "" : std::string(kBarSeparator) + ended);
   context->page = Page::kResult;
   p->ShowPage([this] { DrawResult(*this); });
 }

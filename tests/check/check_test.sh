@@ -42,6 +42,7 @@ $broken:8:3: error: [1]: the entry can do nothing: no SubOptions, no Cli, neithe
 $broken:15:18: error: [2].Args[0].Envar: "T Z" is not a variable name (a letter or _, then letters, digits or _)
 $broken:15:44: error: [2].Args[0].Value: a yes/no argument (IsBoolean) takes no Value; its answer is Valuebool
 $broken:17:5: error: key "Title" given twice; the first, at 12:5, is ignored
+$broken:22:25: error: [3].SuccessCodes[1]: 256 is no exit status (0 to 255), so no run can end with it
 WANT
 diff -u "$scratch/want" "$scratch/out" || fail "broken menu: unexpected lines"
 [[ $status -eq 1 ]] || fail "broken menu: exit status $status, expected 1"

@@ -142,6 +142,8 @@ struct OpenCase {
   // The page below the title row "<root title> > <option title>".
   std::vector<std::string> below_title;
   std::vector<int> highlighted_rows;
+  // The bar: a sub-menu's, or a result page's.
+  std::string bar;
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
@@ -158,7 +160,7 @@ TEST_P(OpenTest, ShowsItsPageAndEscapeComesBackToTheEntry) {
   s.Press(Key::kEnter);
   std::vector<std::string> top = {"  " + std::string(kRootTitle) + " > Opened"};
   top.insert(top.end(), c.below_title.begin(), c.below_title.end());
-  const std::string expected = PageText(top, kBackBar);
+  const std::string expected = PageText(top, c.bar);
   ASSERT_EQ(WaitForScreen(s, expected), expected);
   EXPECT_EQ(HighlightedRows(s), c.highlighted_rows);
 
@@ -175,30 +177,35 @@ INSTANTIATE_TEST_SUITE_P(
                      "SubOptions": [{"Title": "Inner"}],
                      "Args": [{"Name": "--ask", "Title": "Asked", "IsBoolean": true}]})",
                  {"", "  Has both", "", "  Inner"},
-                 {0, 4}},
+                 {0, 4},
+                 std::string(kBackBar)},
         // Options that need nothing more run at once and end on their result page.
         OpenCase{"EmptySubOptionsRunTheCommand",
                  R"({"Title": "Opened", "Description": "Nothing below", "SubOptions": [],
                      "Cli": "true", "Success": "Ran"})",
                  {"", "  Ran"},
-                 {0}},
+                 {0},
+                 ResultBar()},
         OpenCase{"NoArgumentsRunTheCommand",
                  R"({"Title": "Opened", "Description": "Line one\nLine two", "Cli": "true",
                      "Success": "Ran"})",
                  {"", "  Ran"},
-                 {0}},
+                 {0},
+                 ResultBar()},
         OpenCase{"EmptyArgsRunTheCommand",
                  R"({"Title": "Opened", "Description": "No questions", "Args": [],
                      "Cli": "true", "Success": "Ran"})",
                  {"", "  Ran"},
-                 {0}},
+                 {0},
+                 ResultBar()},
         // An empty success text draws no row at all. The description shows only while the
         // command runs, so the page matched is the result page, which Escape leaves: a key
         // pressed during the run would be dropped.
         OpenCase{"NoSuccessTextShowsTheTitleAlone",
                  R"({"Title": "Opened", "Description": "Running", "Cli": "true"})",
                  {},
-                 {0}}),
+                 {0},
+                 ResultBar()}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 // How the user leaves the result page of an entry without arguments.
@@ -215,7 +222,7 @@ TEST_P(ResultPageKeysTest, IgnoresTypingAndGoesBackToTheEntry) {
   s.Press(Key::kEnter);
   // The command ran at once; its result page is served like the option page before it.
   const std::string expected =
-      PageText({"  " + std::string(kRootTitle) + " > Report", "", "  Report done"}, kBackBar);
+      PageText({"  " + std::string(kRootTitle) + " > Report", "", "  Report done"}, ResultBar());
   ASSERT_EQ(WaitForScreen(s, expected), expected);
   const std::string option_page = StyledScreen(s);
 

@@ -1,6 +1,6 @@
 // The audit log as the system log receives it: a program that records one run as the tool does
-// (tests/helpers/audit_writer.cc) runs with a /dev of the test's, whose "log" is a datagram socket
-// the test reads.
+// (tests/helpers/audit_writer.cc), and the tool itself, run with a /dev of the test's, whose "log"
+// is a datagram socket the test reads.
 
 #include <pwd.h>
 #include <sys/socket.h>
@@ -38,6 +38,9 @@ class SystemLog {
   explicit SystemLog(const Fixture& fixture) : dir_(fixture.Path("dev")) {
     ::mkdir(dir_.c_str(), 0755);
     ::mkdir((dir_ + "/pts").c_str(), 0755);
+    // Where the machine's /dev/null and /dev/tty are bound, for the tool.
+    fixture.WriteFile("dev/null", "");
+    fixture.WriteFile("dev/tty", "");
     fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const std::string path = dir_ + "/log";
     sockaddr_un address{};
@@ -161,6 +164,124 @@ TEST(AuditLogTest, WithoutTheSettingNothingIsSent) {
   ASSERT_EQ(status, 0) << session.Output();
   EXPECT_EQ(session.Output(), "not recorded\r\n");
   EXPECT_EQ(log.Records(), std::vector<std::string>{});
+}
+
+// A captured run from a sub-menu, with a secret answer bound to a variable.
+constexpr std::string_view kAuditedMenu = R"([
+  {"Title": "Services", "SubOptions": [
+    {"Title": "Restart", "Cli": "sh ./service.sh restart nginx", "Success": "Restarted.",
+     "Args": [{"Envar": "TOKEN", "Title": "Token", "Secret": true}]}]}
+])";
+
+// Runs the entry of kAuditedMenu through the real tool with `properties`, to its result page,
+// then ends the tool; the status it ended with.
+std::optional<int> RunAuditedEntry(const Fixture& fixture, const SystemLog& log,
+                                   std::string_view properties, std::string& output) {
+  fixture.WriteProperties(properties);
+  fixture.WriteConfig(kAuditedMenu);
+  fixture.WriteFile("service.sh", "echo \"$1 $2 with $TOKEN\" > ran\n");
+  SessionOptions options = ToolOptions(fixture);
+  options.dev_dir = log.Dir();
+  TerminalSession session(options);
+  if (!session.WaitForText("Services")) {
+    output = session.Output();
+    return session.WaitForExit();
+  }
+  session.Press(Key::kEnter);
+  session.Press(Key::kEnter);
+  if (!session.WaitForText("Token:")) ADD_FAILURE() << session.Screen();
+  session.Type("hunter2");
+  session.Press(Key::kEnter);
+  if (!session.WaitForText("Restarted.")) ADD_FAILURE() << session.Screen();
+  // Back to the sub-menu, to the root menu, and out, each once the page before is left.
+  session.Press(Key::kEscape);
+  if (!session.WaitFor([&] { return !session.Contains("Restarted."); })) ADD_FAILURE();
+  session.Press(Key::kEscape);
+  if (!session.WaitFor([&] { return TrimmedRow(session, session.Rows() - 1) == kExitBar; })) {
+    ADD_FAILURE() << session.Screen();
+  }
+  session.Press(Key::kEscape);
+  const std::optional<int> status = session.WaitForExit();
+  output = session.Output();
+  return status;
+}
+
+TEST(AuditLogTest, TheToolRecordsEveryRunItStarts) {
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  std::string output;
+  const std::optional<int> status = RunAuditedEntry(fixture, log, kAuditedProperties, output);
+  SKIP_UNLESS_COVERED(status, output);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(fixture.ReadFile("ran"), "restart nginx with hunter2\n");
+
+  const std::vector<std::string> records = log.Records();
+  ASSERT_EQ(records.size(), 2u);
+  // The page as its title shows it, the command as the Confirm page would: the secret hidden.
+  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+                          " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
+                          Quoted("Demo Stack Frequently Run Commands > Services > Restart") +
+                          "\" command=\"" + Quoted("TOKEN=*** sh ./service.sh restart nginx") +
+                          "\"";
+  ExpectRecord(records[0], "event=run-start " + who);
+  ExpectRecord(records[1], "event=run-end " + who + " outcome=\"exit 0\" seconds=\\d+\\.\\d{3}");
+  for (const std::string& record : records) {
+    EXPECT_EQ(record.find("hunter2"), std::string::npos) << record;
+  }
+}
+
+TEST(AuditLogTest, TheToolWithoutTheSettingSendsNothing) {
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  std::string output;
+  const std::optional<int> status = RunAuditedEntry(fixture, log, kDefaultProperties, output);
+  SKIP_UNLESS_COVERED(status, output);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(fixture.ReadFile("ran"), "restart nginx with hunter2\n");
+  EXPECT_EQ(log.Records(), std::vector<std::string>{});
+}
+
+// An interactive run is recorded too: its start before the command, its end once it has ended,
+// before the wait for Enter.
+TEST(AuditLogTest, TheToolRecordsAnInteractiveRun) {
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  fixture.WriteProperties(kAuditedProperties);
+  fixture.WriteConfig(R"([{"Title": "Console", "External": true, "Cli": "sh ./console.sh"}])");
+  fixture.WriteFile("console.sh", "echo on the terminal; exit 3\n");
+  SessionOptions options = ToolOptions(fixture);
+  options.dev_dir = log.Dir();
+  TerminalSession session(options);
+  if (!session.WaitForText("Console")) {
+    const std::optional<int> status = session.WaitForExit();
+    SKIP_UNLESS_COVERED(status, session.Output());
+    FAIL() << session.Output();
+  }
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForText("Press the Enter Key to return to the menu")) << session.Screen();
+  // Written before the wait: both records are there while the tool waits for Enter.
+  std::vector<std::string> records;
+  EXPECT_TRUE(session.WaitFor([&] {
+    for (std::string& record : log.Records()) records.push_back(std::move(record));
+    return records.size() >= 2;
+  })) << records.size();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitFor([&] { return TrimmedRow(session, session.Rows() - 1) == kExitBar; }))
+      << session.Screen();
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+  for (std::string& record : log.Records()) records.push_back(std::move(record));
+
+  ASSERT_EQ(records.size(), 2u);
+  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+                          " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
+                          Quoted("Demo Stack Frequently Run Commands > Console") +
+                          "\" command=\"sh \\./console\\.sh\"";
+  ExpectRecord(records[0], "event=run-start " + who);
+  ExpectRecord(records[1], "event=run-end " + who + " outcome=\"exit 3\" seconds=\\d+\\.\\d{3}");
 }
 
 }  // namespace

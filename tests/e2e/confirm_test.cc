@@ -1,5 +1,6 @@
-// The Confirm question of a menu entry: asked after the arguments, before anything runs, and only
-// Y lets the command run.
+// The Confirm question of a menu entry: asked after the arguments, before anything runs, with the
+// command line as it will run under it, and only a Y pressed once it is shown lets the command
+// run.
 
 #include <memory>
 #include <optional>
@@ -26,7 +27,11 @@ constexpr std::string_view kMenu = R"([
    "Confirm": "Really restart the demo service?", "Success": "Restarted."},
   {"Title": "Restart one", "Cli": "sh ./record.sh", "Confirm": "Restart it now?",
    "Args": [{"Name": "--unit", "Title": "Unit", "Description": "The service to restart."}],
-   "Success": "Restarted."}
+   "Success": "Restarted."},
+  {"Title": "Deploy", "Cli": "sh ./record.sh go", "Confirm": "Deploy now?",
+   "Args": [{"Name": "--note", "Title": "Note"}, {"Envar": "TARGET", "Title": "Target"},
+            {"Envar": "TOKEN", "Title": "Token", "Secret": true}],
+   "Success": "Deployed."}
 ])";
 
 class ConfirmTest : public ToolTest {
@@ -52,7 +57,7 @@ class ConfirmTest : public ToolTest {
 
 const std::string kRestartQuestion =
     PageText({"  Demo Frequently Run Commands > Restart", "", "  Restarts the demo service.", "",
-              "  Really restart the demo service?"},
+              "  Really restart the demo service?", "", "  sh ./record.sh now"},
              kConfirmBar);
 
 struct Answer {
@@ -81,7 +86,7 @@ TEST_P(ConfirmAnswerTest, OnlyYRunsTheCommand) {
   if (answer.runs) {
     // The result page's text and its bar, which may come in separate pieces of output.
     ASSERT_TRUE(s.WaitFor([&] {
-      return s.Contains("Restarted.") && TrimmedRow(s, s.Rows() - 1) == kBackBar;
+      return s.Contains("Restarted.") && TrimmedRow(s, s.Rows() - 1) == ResultBar();
     })) << s.Screen();
     EXPECT_EQ(fixture_.ReadFile("ran"), "now\n");
   } else {
@@ -109,15 +114,17 @@ TEST_F(ConfirmTest, AskedAfterTheArgumentsAndRunsWithTheirValues) {
   s.Type("nginx");
   s.Press(Key::kEnter);
 
-  const std::string question = PageText(
-      {"  Demo Frequently Run Commands > Restart one", "", "  Restart it now?"}, kConfirmBar);
+  const std::string question = PageText({"  Demo Frequently Run Commands > Restart one", "",
+                                         "  Restart it now?", "", "  sh ./record.sh --unit nginx"},
+                                        kConfirmBar);
   EXPECT_EQ(WaitForScreen(s, question), question);
   EXPECT_FALSE(fixture_.Exists("ran"));
 
   // A new window size lays the question out again.
   s.Resize(60, 12);
-  const std::string smaller = PageText(
-      {"  Demo Frequently Run Commands > Restart one", "", "  Restart it now?"}, kConfirmBar, 12);
+  const std::string smaller = PageText({"  Demo Frequently Run Commands > Restart one", "",
+                                        "  Restart it now?", "", "  sh ./record.sh --unit nginx"},
+                                       kConfirmBar, 12);
   EXPECT_EQ(WaitForScreen(s, smaller), smaller);
 
   s.Type("y");
@@ -145,6 +152,45 @@ TEST_F(ConfirmTest, EscapeOnTheQuestionForgetsTheAnswersGiven) {
   s.Type("Y");
   ASSERT_TRUE(s.WaitForText("Restarted.")) << s.Screen();
   EXPECT_EQ(fixture_.ReadFile("ran"), "--unit\nsecond\n");
+}
+
+// The command line as it will run: the variables ahead of it, a word with a blank or a quote
+// quoted as a shell would need it, the secret hidden.
+TEST_F(ConfirmTest, ShowsTheCommandLineAsItWillRun) {
+  TerminalSession& s = *session_;
+  ASSERT_NO_FATAL_FAILURE(Activate(3, "Deploy"));
+  const std::pair<const char*, const char*> answers[] = {
+      {"Note:", "it's"}, {"Target:", "staging area"}, {"Token:", "hunter2"}};
+  for (const auto& [question, answer] : answers) {
+    ASSERT_TRUE(s.WaitForText(question)) << s.Screen();
+    s.Type(answer);
+    s.Press(Key::kEnter);
+  }
+  const std::string question =
+      PageText({"  Demo Frequently Run Commands > Deploy", "", "  Deploy now?", "",
+                "  TARGET='staging area' TOKEN=*** sh ./record.sh go --note 'it'\\''s'"},
+               kConfirmBar);
+  EXPECT_EQ(WaitForScreen(s, question), question);
+  s.Type("y");
+  ASSERT_TRUE(s.WaitForText("Deployed.")) << s.Screen();
+  EXPECT_EQ(fixture_.ReadFile("ran"), "go\n--note\nit's\n");
+}
+
+// Enter and Y written in one go, as a paste or a fast typist sends them: the Y was there before
+// the question was, so it answers nothing. Only a Y pressed once the question is shown runs it.
+TEST_F(ConfirmTest, AKeyTypedAheadOfTheQuestionAnswersNothing) {
+  TerminalSession& s = *session_;
+  s.Press(Key::kDown);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Restart"); })) << s.Screen();
+  s.Send("\ry");
+  EXPECT_EQ(WaitForScreen(s, kRestartQuestion), kRestartQuestion);
+  ASSERT_NO_FATAL_FAILURE(Settle());
+  EXPECT_EQ(WaitForScreen(s, kRestartQuestion), kRestartQuestion);
+  EXPECT_FALSE(fixture_.Exists("ran"));
+
+  s.Type("y");
+  ASSERT_TRUE(s.WaitForText("Restarted.")) << s.Screen();
+  EXPECT_EQ(fixture_.ReadFile("ran"), "now\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -94,9 +95,22 @@ std::string Fixture::ReadFile(std::string_view relative) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string TrimmedRow(const TerminalSession& session, int y) {
+std::string RawRow(const TerminalSession& session, int y) {
   std::string row = session.Row(y);
   row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+std::string TrimmedRow(const TerminalSession& session, int y) {
+  std::string row = RawRow(session, y);
+  static const std::regex kRunTime(R"( \| [^|]* (in|after) ([0-9]+\.[0-9]) s)");
+  std::smatch time;
+  if (std::regex_search(row, time, kRunTime)) {
+    const auto from = static_cast<std::size_t>(time.position(2));
+    for (std::size_t i = from; i < from + static_cast<std::size_t>(time.length(2)); ++i) {
+      if (row[i] != '.') row[i] = '#';
+    }
+  }
   return row;
 }
 
@@ -203,6 +217,17 @@ std::string Title(std::string_view option, std::string_view argument) {
   std::string title = "  " + std::string(kRootTitle) + " > " + std::string(option);
   if (!argument.empty()) title += " > " + std::string(argument);
   return title;
+}
+
+std::string ResultBar(std::string_view status) {
+  if (status.empty()) return std::string(kBackBar);
+  return std::string(kBackBar) + " | " + std::string(status) +
+         (status.starts_with("exit ") ? " in " : " after ") + "#.# s";
+}
+
+std::string ResultPage(std::string_view option, std::string_view description,
+                       const std::vector<std::string>& rows) {
+  return ResultPage(option, description, rows, ResultBar());
 }
 
 std::string ResultPage(std::string_view option, std::string_view description,

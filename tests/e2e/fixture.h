@@ -52,8 +52,10 @@ class Fixture {
 // callers may change or add entries before starting the session.
 SessionOptions ToolOptions(const Fixture& fixture);
 
-// The row's text without its trailing blanks.
+// The row's text without its trailing blanks. The wall time that a result page's bar ends with
+// differs from run to run: its digits read as '#' (see ResultBar); RawRow keeps them.
 std::string TrimmedRow(const TerminalSession& session, int y);
+std::string RawRow(const TerminalSession& session, int y);
 // The first row that holds exactly the page line `line`: the margin of two columns, the line, and
 // nothing else.
 std::optional<int> FindLine(const TerminalSession& session, std::string_view line);
@@ -103,7 +105,14 @@ std::string Title(std::string_view option, std::string_view argument = "");
 // The page a finished run leaves: title, the description line when there is one, and the output
 // rows as the page shows them (each already cut at the right margin).
 std::string ResultPage(std::string_view option, std::string_view description,
-                       const std::vector<std::string>& rows, std::string_view bar = kBackBar);
+                       const std::vector<std::string>& rows, std::string_view bar);
+// The same with the bar of a command that ended with exit status 0.
+std::string ResultPage(std::string_view option, std::string_view description,
+                       const std::vector<std::string>& rows);
+// The bar of a result page, as TrimmedRow gives it, for a command that ended as `status` tells
+// ("exit 0", "signal: terminated") after a time of one digit before the point; an empty status
+// gives the bar of a command that never started.
+std::string ResultBar(std::string_view status = "exit 0");
 // The root page's rows above its entries on 80 columns, as TrimmedScreen gives them: the title row
 // for the stack named in `title`, the banner with its welcome sentence, and their blank rows.
 std::vector<std::string> RootHeaderRows(std::string_view title = kRootTitle);

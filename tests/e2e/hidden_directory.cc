@@ -78,8 +78,17 @@ bool HideDirectoryInChild(const char* dir) {
                  "size=4k,mode=755") == 0;
 }
 
-bool CoverDevInChild(const char* dir, const char* pts_in_dir) {
+bool CoverDevInChild(const char* dir, const char* pts_in_dir, const char* null_in_dir,
+                     const char* tty_in_dir) {
   if (!EnterPrivateMountNamespace()) return false;
+  if (null_in_dir != nullptr && ::access(null_in_dir, F_OK) == 0 &&
+      ::mount("/dev/null", null_in_dir, nullptr, MS_BIND, nullptr) != 0) {
+    return false;
+  }
+  if (tty_in_dir != nullptr && ::access(tty_in_dir, F_OK) == 0 &&
+      ::mount("/dev/tty", tty_in_dir, nullptr, MS_BIND, nullptr) != 0) {
+    return false;
+  }
   return ::mount("/dev/pts", pts_in_dir, nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
          ::mount(dir, "/dev", nullptr, MS_BIND | MS_REC, nullptr) == 0;
 }

@@ -22,8 +22,11 @@ bool HideDirectoryInChild(const char* dir);
 // HideDirectoryInChild takes one: binds the machine's /dev/pts onto `pts_in_dir`, an empty
 // directory inside `dir`, then `dir` over /dev. The program then finds the test's files there
 // (a socket "log" bound by the test stands in for the system log), and its terminal under its own
-// name. False, with errno set, when that cannot be done.
-bool CoverDevInChild(const char* dir, const char* pts_in_dir);
+// name. When `null_in_dir` and `tty_in_dir`, files inside `dir`, exist, the machine's /dev/null and
+// /dev/tty are bound onto them too, for the tool itself, which needs both. False, with errno set,
+// when that cannot be done.
+bool CoverDevInChild(const char* dir, const char* pts_in_dir, const char* null_in_dir = nullptr,
+                     const char* tty_in_dir = nullptr);
 
 // Whether HideDirectoryInChild(kToolDefaultDir) works here, found out once in a throw-away child.
 bool CanHideToolDefaultDir();

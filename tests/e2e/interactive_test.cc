@@ -490,7 +490,7 @@ TEST_F(InteractiveTest, AnswersReachTheCommandAndItsVariableTheNewInstance) {
   s.Press(Key::kEnter);
   const std::string result = PageText({"  " + std::string(kRootTitle) + " > Show", "", "  Shown",
                                        "", "  env:CONSOLE_MODE=fast lane"},
-                                      kBackBar);
+                                      ResultBar());
   ASSERT_EQ(WaitForScreen(s, result), result);
   s.Press(Key::kEscape);
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
@@ -509,7 +509,7 @@ TEST_F(InteractiveTest, VariableSetByACapturedRunReachesTheCommand) {
   ASSERT_NO_FATAL_FAILURE(TypeAnswer("slow"));
   s.Press(Key::kEnter);
   const std::string result =
-      PageText({"  " + std::string(kRootTitle) + " > Set", "", "  Set"}, kBackBar);
+      PageText({"  " + std::string(kRootTitle) + " > Set", "", "  Set"}, ResultBar());
   ASSERT_EQ(WaitForScreen(s, result), result);
   s.Press(Key::kEscape);
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());

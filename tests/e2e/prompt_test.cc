@@ -44,7 +44,8 @@ std::string ValuePage(std::string_view option, std::string_view option_descripti
 
 // These options have no command line, so their run fails at once and its result page follows.
 std::string FailedRunPage(std::string_view option) {
-  return ResultPage(option, R"( Error ocurred:exec: "": executable file not found in $PATH)", {});
+  return ResultPage(option, R"( Error ocurred:exec: "": executable file not found in $PATH)", {},
+                    ResultBar(""));
 }
 
 bool IsInputStyle(const Cell& cell) { return cell.fg == 10 && cell.bg == 17 && !cell.bold; }

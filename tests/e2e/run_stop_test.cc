@@ -83,11 +83,13 @@ class RunStopTest : public ToolTest {
     return pid;
   }
 
-  std::string Page(std::string_view description, const std::vector<std::string>& rows) const {
+  // The result page of a command that ended as `status` tells, in the bar.
+  std::string Page(std::string_view description, const std::vector<std::string>& rows,
+                   std::string_view status) const {
     std::vector<std::string> top = {"  " + std::string(kRootTitle) + " > Job", "",
                                     "  " + std::string(description), ""};
     for (const std::string& row : rows) top.push_back(row.empty() ? "" : "  " + row);
-    return PageText(top, kBackBar);
+    return PageText(top, ResultBar(status));
   }
 
   std::vector<pid_t> watched_;
@@ -98,6 +100,7 @@ struct StopCase {
   std::string script;
   std::string key;  // the bytes the terminal sends
   std::string description;
+  std::string status;  // as the bar tells it
   std::chrono::milliseconds within;
 };
 
@@ -114,7 +117,7 @@ TEST_P(RunStopKeyTest, StopsTheCommandAndItsGroup) {
   ASSERT_TRUE(command && helper) << "the command never started\n" << s.Screen();
   ASSERT_TRUE(s.WaitFor([&] { return s.Contains("Please wait"); })) << s.Screen();
   s.Send(c.key);
-  const std::string page = Page(c.description, {"before", ""});
+  const std::string page = Page(c.description, {"before", ""}, c.status);
   ASSERT_EQ(WaitForScreen(s, page, c.within), page);
   EXPECT_FALSE(Running(*command)) << "the command (pid " << *command << ") still runs";
   EXPECT_TRUE(WaitForUnannounced(
@@ -131,15 +134,15 @@ constexpr std::string_view kWaitsForItsHelper =
 
 INSTANTIATE_TEST_SUITE_P(
     Run, RunStopKeyTest,
-    ::testing::Values(StopCase{"Escape", std::string(kWaitsForItsHelper), "\x1b",
-                               "Stopped Error ocurred:signal: terminated", 5s},
-                      StopCase{"CtrlC", std::string(kWaitsForItsHelper), "\x03",
-                               "Stopped Error ocurred:signal: terminated", 5s},
-                      // An ignored signal stays ignored in what the script starts: both are
-                      // killed once the grace period of three seconds is over.
-                      StopCase{"KilledWhenTerminateIsIgnored",
-                               "trap '' TERM; " + std::string(kWaitsForItsHelper), "\x1b",
-                               "Stopped Error ocurred:signal: killed", 10s}),
+    ::testing::Values(
+        StopCase{"Escape", std::string(kWaitsForItsHelper), "\x1b",
+                 "Stopped Error ocurred:signal: terminated", "signal: terminated", 5s},
+        StopCase{"CtrlC", std::string(kWaitsForItsHelper), "\x03",
+                 "Stopped Error ocurred:signal: terminated", "signal: terminated", 5s},
+        // An ignored signal stays ignored in what the script starts: both are
+        // killed once the grace period of three seconds is over.
+        StopCase{"KilledWhenTerminateIsIgnored", "trap '' TERM; " + std::string(kWaitsForItsHelper),
+                 "\x1b", "Stopped Error ocurred:signal: killed", "signal: killed", 10s}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 // While the command runs, the bar says how to stop it; after Escape the page says that the stop
@@ -160,7 +163,8 @@ TEST_F(RunStopTest, TheBarTellsHowToStopAndASecondEscapeKills) {
   })) << s.Screen();
   EXPECT_TRUE(Running(*command)) << "the command ignores SIGTERM, yet it ended";
   s.Press(Key::kEscape);
-  const std::string page = Page("Stopped Error ocurred:signal: killed", {"before", ""});
+  const std::string page =
+      Page("Stopped Error ocurred:signal: killed", {"before", ""}, "signal: killed");
   ASSERT_EQ(WaitForScreen(s, page, 2s), page);
   EXPECT_FALSE(Running(*command));
 }
@@ -189,7 +193,8 @@ TEST_F(RunStopTest, LeftoverIgnoringTerminateIsKilledAfterTheGrace) {
       std::chrono::duration_cast<std::chrono::milliseconds>(escaped + 4s -
                                                             std::chrono::steady_clock::now())))
       << "the command's helper (pid " << *helper << ") still runs";
-  const std::string page = Page("Stopped Error ocurred:signal: terminated", {"before", ""});
+  const std::string page =
+      Page("Stopped Error ocurred:signal: terminated", {"before", ""}, "signal: terminated");
   ASSERT_EQ(WaitForScreen(s, page), page);
   s.Press(Key::kEscape);
   ASSERT_TRUE(s.WaitFor([&] { return OnTheMenu(); })) << s.Screen();
@@ -203,8 +208,9 @@ TEST_F(RunStopTest, StoppedCommandIsReported) {
   TerminalSession& s = *session_;
   const std::optional<pid_t> helper = WaitForPid("helper.pid");
   ASSERT_TRUE(helper.has_value()) << s.Screen();
-  const std::string page =
-      Page("Stopped Error ocurred:stopped by signal: stopped (signal)", {"why", "", "before", ""});
+  const std::string page = Page("Stopped Error ocurred:stopped by signal: stopped (signal)",
+                                {"standard error:", "why", "", "output:", "before", ""},
+                                "stopped by signal: stopped (signal)");
   ASSERT_EQ(WaitForScreen(s, page), page);
   EXPECT_TRUE(WaitForUnannounced(
       s, [&] { return !Running(*helper); }, 2s))
@@ -220,7 +226,8 @@ TEST_F(RunStopTest, LeftoverProcessDoesNotHoldTheRun) {
       Start("sleep 30 & echo $! > leftover.pid; echo started; echo reason >&2; exit 3\n"));
   TerminalSession& s = *session_;
   const std::string page =
-      Page("Stopped Error ocurred:exit status 3", {"reason", "", "started", ""});
+      Page("Stopped Error ocurred:exit status 3",
+           {"standard error:", "reason", "", "output:", "started", ""}, "exit 3");
   ASSERT_EQ(WaitForScreen(s, page, 2s), page);
   const std::optional<pid_t> leftover = WaitForPid("leftover.pid");
   ASSERT_TRUE(leftover.has_value());

@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds kRunTimeout = 30s;
 // The bar of a page too tall for the screen, 80 columns wide: the position ends two columns
 // before the right edge.
 std::string ScrolledBar(std::string_view position) {
-  std::string bar(kBackBar);
+  std::string bar = ResultBar();
   bar.append(80 - 2 - position.size() - bar.size(), ' ');
   return bar + std::string(position);
 }
@@ -142,7 +142,7 @@ struct OutputCase {
   std::map<std::string, std::string> env;
   bool print_out = true;
   std::vector<std::string> rows;
-  std::string bar = std::string(kBackBar);
+  std::string bar = ResultBar();
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -233,6 +233,8 @@ struct FailureCase {
   std::string fail;
   std::string description;
   std::vector<std::string> rows;
+  // How the bar says the command ended; empty for one that never started.
+  std::string status;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -255,7 +257,8 @@ TEST_P(RunFailureTest, ShowsTheFailureAndTheOutput) {
              Json(c.fail) + R"(, "PrintOut": true})"},
             c.env));
   ASSERT_NO_FATAL_FAILURE(Activate(1, "Job"));
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Job", c.description, c.rows)));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(ResultPage("Job", c.description, c.rows, ResultBar(c.status))));
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 
@@ -267,47 +270,56 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"PROBE_EXIT", "3"}},
                     "Fail",
                     "Fail Error ocurred:exit status 3",
-                    {"arg:one", ""}},
+                    {"arg:one", ""},
+                    "exit 3"},
         // The only blank in front of "Error" is the one the fixed text begins with.
         FailureCase{"EmptyFailText",
                     "PROBE",
                     {{"PROBE_EXIT", "1"}},
                     "",
                     " Error ocurred:exit status 1",
-                    {}},
+                    {},
+                    "exit 1"},
         FailureCase{"KilledBySignal",
                     "PROBE before",
                     {{"PROBE_SIGNAL", "9"}},
                     "Stopped",
                     "Stopped Error ocurred:signal: killed",
-                    {"arg:before", ""}},
+                    {"arg:before", ""},
+                    "signal: killed"},
         FailureCase{"TerminatedBySignal",
                     "PROBE",
                     {{"PROBE_SIGNAL", "15"}},
                     "Stopped",
                     "Stopped Error ocurred:signal: terminated",
-                    {}},
-        // Standard error tells why: right under the failure line, before the output.
+                    {},
+                    "signal: terminated"},
+        // Standard error tells why: right under the failure line, before the output, each
+        // under a row that names it.
         FailureCase{"ErrorOutputUnderTheFailure",
                     "PROBE one",
                     {{"PROBE_EXIT", "1"},
                      {"PROBE_STDERR", "dpkg-query: no packages found matching nginx\n"}},
                     "Fail",
                     "Fail Error ocurred:exit status 1",
-                    {"dpkg-query: no packages found matching nginx", "", "arg:one", ""}},
+                    {"standard error:", "dpkg-query: no packages found matching nginx", "",
+                     "output:", "arg:one", ""},
+                    "exit 1"},
         FailureCase{"StoppedBySignalWithErrorOutput",
                     "PROBE",
                     {{"PROBE_SIGNAL", "15"}, {"PROBE_STDERR", "half way"}},
                     "Stopped",
                     "Stopped Error ocurred:signal: terminated",
-                    {"half way", ""}},
+                    {"standard error:", "half way", "", "output:", ""},
+                    "signal: terminated"},
         // A NUL byte would cut the word: the run fails instead, as the system refuses it.
         FailureCase{"NulByteInAWord",
                     std::string("./vhtool-here a\0b", 17),
                     {},
                     "Fail",
                     "Fail Error ocurred:fork/exec ./vhtool-here: invalid argument",
-                    {}},
+                    {},
+                    ""},
         // Empty and relative entries of PATH are passed over, so the program in the working
         // directory is not found.
         FailureCase{"EmptyAndRelativePathEntriesAreSkipped",
@@ -315,25 +327,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"PATH", ":.:bin:./bin:/usr/bin:/bin"}},
                     "Fail",
                     R"(Fail Error ocurred:exec: "vhtool-here": executable file not found in $PATH)",
-                    {}},
+                    {},
+                    ""},
         FailureCase{"ProgramNotFound",
                     "no-such-cmd --flag",
                     {},
                     "Fail",
                     R"(Fail Error ocurred:exec: "no-such-cmd": executable file not found in $PATH)",
-                    {}},
+                    {},
+                    ""},
         FailureCase{"PathDoesNotExist",
                     "./missing/tool --flag",
                     {},
                     "Fail",
                     "Fail Error ocurred:fork/exec ./missing/tool: no such file or directory",
-                    {}},
+                    {},
+                    ""},
         FailureCase{"FileCannotBeRun",
                     "./notes.txt",
                     {},
                     "Fail",
                     "Fail Error ocurred:fork/exec ./notes.txt: permission denied",
-                    {}}),
+                    {},
+                    ""}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // A command that runs until the test lets it end.
@@ -740,13 +756,13 @@ TEST_F(RunTest, VariableAnswerMakesThisAndLaterCommandsFail) {
   ASSERT_NO_FATAL_FAILURE(Activate(1, "Check"));
   ASSERT_NO_FATAL_FAILURE(WaitForPrompt("code"));
   ASSERT_NO_FATAL_FAILURE(Answer("3"));
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(
-      ResultPage("Check", "Check failed Error ocurred:exit status 3", {"arg:checked", ""})));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(ResultPage("Check", "Check failed Error ocurred:exit status 3",
+                                                {"arg:checked", ""}, ResultBar("exit 3"))));
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 
   ASSERT_NO_FATAL_FAILURE(Activate(2, "Other"));
-  ASSERT_NO_FATAL_FAILURE(
-      ExpectPage(ResultPage("Other", "Other failed Error ocurred:exit status 3", {})));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(
+      ResultPage("Other", "Other failed Error ocurred:exit status 3", {}, ResultBar("exit 3"))));
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 

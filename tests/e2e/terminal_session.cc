@@ -176,6 +176,8 @@ TerminalSession::TerminalSession(const SessionOptions& options)
   const std::string exec_failed = "cannot execute " + options.program + "\r\n";
   const std::string hide_failed = "cannot hide " + options.hidden_dir + "\r\n";
   const std::string dev_pts = options.dev_dir + "/pts";
+  const std::string dev_null = options.dev_dir + "/null";
+  const std::string dev_tty = options.dev_dir + "/tty";
   const std::string cover_failed = "cannot cover /dev with " + options.dev_dir + "\r\n";
 
   winsize size{};
@@ -196,7 +198,8 @@ TerminalSession::TerminalSession(const SessionOptions& options)
       (void)!write(STDERR_FILENO, hide_failed.data(), hide_failed.size());
       _exit(126);
     }
-    if (!options.dev_dir.empty() && !CoverDevInChild(options.dev_dir.c_str(), dev_pts.c_str())) {
+    if (!options.dev_dir.empty() && !CoverDevInChild(options.dev_dir.c_str(), dev_pts.c_str(),
+                                                     dev_null.c_str(), dev_tty.c_str())) {
       (void)!write(STDERR_FILENO, cover_failed.data(), cover_failed.size());
       _exit(126);
     }

@@ -58,7 +58,8 @@ struct SessionOptions {
   // program's own (see hidden_directory.h). Empty: the program sees the machine as it is.
   std::string hidden_dir;
   // A directory shown as /dev to the program, in a mount namespace of its own (CoverDevInChild in
-  // hidden_directory.h); it must hold an empty directory "pts". Empty: /dev as it is.
+  // hidden_directory.h); it must hold an empty directory "pts", and may hold empty files "null" and
+  // "tty" for the machine's /dev/null and /dev/tty. Empty: /dev as it is.
   std::string dev_dir;
   int cols = 80;
   int rows = 24;

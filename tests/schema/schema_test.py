@@ -42,7 +42,8 @@ def main():
         None,
         {key: None for key in ["Title", "Description", "SubOptions", "Cli", "Args", "Optional",
                                "Selected", "Success", "Fail", "Disable", "Status", "PrintOut",
-                               "External", "Exit", "Confirm", "Execute", "Error"]},
+                               "External", "Exit", "Confirm", "SuccessCodes", "Execute",
+                               "Error"]},
         {"Title": "x", "Args": [None, {key: None for key in [
             "Envar", "Name", "Title", "Description", "Value", "IsBoolean", "Valuebool",
             "Multiple"]}, {"Value": ["a", None]}]},
@@ -59,6 +60,10 @@ def main():
     expect(False, "boolean for the Confirm question", [{"Title": "x", "Confirm": True}])
     expect(False, "value for Execute", [{"Title": "x", "Execute": "run"}])
     expect(False, "number in Value", [{"Args": [{"Value": [1]}]}])
+    expect(True, "exit statuses that count as success", [{"Cli": "grep -q x f", "SuccessCodes": [0, 1]}])
+    expect(False, "empty SuccessCodes", [{"Cli": "grep", "SuccessCodes": []}])
+    expect(False, "exit status out of range", [{"Cli": "grep", "SuccessCodes": [0, 256]}])
+    expect(False, "text for an exit status", [{"Cli": "grep", "SuccessCodes": ["1"]}])
     expect(False, "misspelt key", [{"Titel": "x"}])
     expect(False, "other letter case", [{"cli": "df -h"}])
     expect(False, "top-level object", {"Title": "x"})

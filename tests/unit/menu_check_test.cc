@@ -169,6 +169,22 @@ const MenuCase kMenuCases[] = {
      "or N, not from Choices\n"
      "m.json:1:131: error: [0].Args[2].Default: \"warn\" is not one of the Choices, so the "
      "prompt cannot start on it\n"},
+    {"SuccessCodes",
+     R"([{"Cli": "grep", "SuccessCodes": [0, 1, 256, -1, 1.5, "2", null, 1e2, 255]},)"
+     R"( {"Cli": "diff", "SuccessCodes": []}, {"Cli": "ls", "SuccessCodes": 1}])",
+     "m.json:1:41: error: [0].SuccessCodes[2]: 256 is no exit status (0 to 255), so no run can "
+     "end with it\n"
+     "m.json:1:46: error: [0].SuccessCodes[3]: -1 is no exit status (0 to 255), so no run can end "
+     "with it\n"
+     "m.json:1:50: error: [0].SuccessCodes[4]: 1.5 is not a whole number; vhtool leaves it out\n"
+     "m.json:1:55: error: [0].SuccessCodes[5]: expected an exit status (a whole number), found a "
+     "string\n"
+     "m.json:1:60: error: [0].SuccessCodes[6]: expected an exit status (a whole number), found "
+     "null\n"
+     "m.json:1:66: error: [0].SuccessCodes[7]: 1e2 is not a whole number; vhtool leaves it out\n"
+     "m.json:1:110: error: [1].SuccessCodes: the list is empty, so no exit status would count as "
+     "success\n"
+     "m.json:1:145: error: [2].SuccessCodes: expected an array, found a number\n"},
     {"TextAfterTheArray", "[]\nx", "m.json:2:1: warning: text after the first value is ignored\n"},
     // Well-formed, though the decoder reads them differently from how they are written.
     {"LoneSurrogate", R"([{"Cli": "ls", "Title": "a\ud83d"}])",

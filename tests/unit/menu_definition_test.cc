@@ -107,6 +107,19 @@ TEST(MenuDefinitionTest, DecodesEveryFieldOfNestedEntries) {
   EXPECT_TRUE(shell.SubOptions.empty());
 }
 
+TEST(MenuDefinitionTest, SuccessCodesAreReadAsExitStatuses) {
+  const DecodeResult result =
+      Decode(R"([{"Cli": "grep -q x f", "SuccessCodes": [0, 1]}, {"Cli": "ls"},)"
+             R"( {"Cli": "diff a b", "successcodes": [1], "SuccessCodes": [2, 300, -1]}])");
+  EXPECT_EQ(result.error, std::nullopt);
+  ASSERT_EQ(result.options.size(), 3u);
+  EXPECT_EQ(result.options[0].SuccessCodes, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(result.options[1].SuccessCodes.empty()) << "only 0 counts, as without the key";
+  // As for every key, the last spelling given wins; statuses no run can end with are kept, and
+  // simply never match.
+  EXPECT_EQ(result.options[2].SuccessCodes, (std::vector<int>{2, 300, -1}));
+}
+
 struct WrongKindCase {
   std::string name;
   std::string json;
@@ -126,6 +139,21 @@ TEST_P(WrongKindTest, LeavesFieldAtDefaultKeepsEntriesAndReportsFirstProblem) {
 INSTANTIATE_TEST_SUITE_P(
     MenuDefinitionTest, WrongKindTest,
     testing::Values(
+        // Each value that is no whole number is left out of the list; the rest are kept.
+        WrongKindCase{"NoExitStatusInSuccessCodes",
+                      R"([{"Cli": "grep", "SuccessCodes": [0, "1", 1.5, null, 2, [3], 4]}])",
+                      "[0].SuccessCodes[1]: expected an exit status (a whole number), found a "
+                      "string",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_EQ(o[0].SuccessCodes, (std::vector<int>{0, 2, 4}));
+                      }},
+        WrongKindCase{"NumberForSuccessCodes", R"([{"Cli": "grep", "SuccessCodes": 1}])",
+                      "[0].SuccessCodes: expected an array, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_TRUE(o[0].SuccessCodes.empty());
+                      }},
         WrongKindCase{"NumberForText", R"([{"Title": 5, "Cli": "ls"}, {"Title": "b"}])",
                       "[0].Title: expected a string, found a number",
                       [](const SharedList<Option>& o) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "exec/output_channel.h"
@@ -89,6 +90,14 @@ TEST_F(ResultPageTest, FailureShowsFailTheErrorAndTheOutputAllTheSame) {
   EXPECT_TRUE(ran.bufferOut.empty()) << "the page takes the output over without a copy";
 }
 
+// The screen row of the page row `text` among `rows`, which start at row 2.
+int Row(const std::vector<std::string>& rows, const std::string& text) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i] == text) return 2 + static_cast<int>(i);
+  }
+  return -1;
+}
+
 TEST_F(ResultPageTest, ErrorOutputShowsUnderAFailureOnly) {
   struct Case {
     std::string name;
@@ -103,14 +112,20 @@ TEST_F(ResultPageTest, ErrorOutputShowsUnderAFailureOnly) {
        "exit status 1",
        true,
        "no packages found\nmatching nginx\n",
-       {fail, "", "  no packages found", "  matching nginx", "", "  partial", "", ""}},
+       {fail, "", "  standard error:", "  no packages found", "  matching nginx", "",
+        "  output:", "  partial", "", ""}},
       // Shown as output is: escape sequences left out, tabs expanded, a broken byte replaced.
       {"FilteredAsOutputIs",
        "exit status 1",
        true,
        "\x1b[31mred\x1b[0m\tx\xFF",
-       {fail, "", "  red     x\uFFFD", "", "  partial", "", ""}},
-      {"AlsoWithoutPrintOut", "exit status 1", false, "why\r\n", {fail, "", "  why", "", "", ""}},
+       {fail, "", "  standard error:", "  red     x\uFFFD", "", "  output:", "  partial", "", ""}},
+      // No output shown: nothing to tell the error output from, but it is labelled all the same.
+      {"AlsoWithoutPrintOut",
+       "exit status 1",
+       false,
+       "why\r\n",
+       {fail, "", "  standard error:", "  why", "", "", ""}},
       {"EmptyLeavesNoRows", "exit status 1", true, "", {fail, "", "  partial", "", ""}},
       {"HiddenAfterASuccess", std::nullopt, true, "warning\n", {"  All good", "", "  partial", ""}},
   };
@@ -120,7 +135,12 @@ TEST_F(ResultPageTest, ErrorOutputShowsUnderAFailureOnly) {
     EXPECT_EQ(Rows(2, 2 + static_cast<int>(c.rows.size())), c.rows);
     EXPECT_TRUE(ran.bufferErr.empty()) << "the page takes the error output over";
     if (c.error && !c.errors.empty()) {
-      EXPECT_EQ(screen->StyleAt(2, 4), DefaultStyle().Default);
+      // The labels in the disabled style, the texts they label in the default one.
+      EXPECT_EQ(screen->StyleAt(2, 4), DefaultStyle().Disable);
+      EXPECT_EQ(screen->StyleAt(2, 5), DefaultStyle().Default);
+      if (c.printOut) {
+        EXPECT_EQ(screen->StyleAt(2, Row(c.rows, "  output:")), DefaultStyle().Disable);
+      }
     }
   }
 }
@@ -267,6 +287,33 @@ TEST_F(ResultPageTest, TheEndOfOutputPastWhatIsKeptIsShown) {
   EXPECT_EQ(Rows(20, 23),
             (std::vector<std::string>{"  " + std::string(76, 'q'), "  " + std::string(23, 'q'),
                                       "  " + std::string(76, 'q')}));
+}
+
+TEST_F(ResultPageTest, TheBarEndsWithTheStatusAndTheTimeBeforeThePosition) {
+  std::string output;
+  for (int i = 0; i < 40; ++i) output += "line " + std::to_string(i) + "\n";
+  Option option;
+  option.Title = "Check";
+  option.PrintOut = true;
+  option.Execute = [output](Option& run, OutputChannel& channel) {
+    channel.Send(output);
+    run.Ended = RunEnd{"exit 1", 1, 0};
+    run.Error = "exit status 1";
+    channel.Close();
+  };
+  context->menu.RunCommand(option);
+  const std::regex bar(R"(  Press ESC to go back \| exit 1 in \d+\.\d s +lines 1-23 of 45)");
+  EXPECT_TRUE(std::regex_match(Text(23), bar)) << Text(23);
+  EXPECT_GE(option.Ended.seconds, 0.0);
+
+  // A command that never started tells no status: the bar is as it always was.
+  option.Execute = [](Option& run, OutputChannel& channel) {
+    run.Error = "fork/exec /nowhere: no such file or directory";
+    channel.Close();
+  };
+  option.PrintOut = false;
+  context->menu.RunCommand(option);
+  EXPECT_EQ(Rows(23, 24), std::vector<std::string>{"  Press ESC to go back"});
 }
 
 TEST_F(ResultPageTest, NoBottomBarWhenTheMenuHasNone) {

@@ -1,0 +1,85 @@
+#include "exec/command_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "argument_builders.h"
+#include "exec/command_line.h"
+
+namespace vhtool {
+namespace {
+
+struct QuotingCase {
+  std::string word;
+  std::string shown;
+};
+
+class ShellQuotedTest : public testing::TestWithParam<QuotingCase> {};
+
+TEST_P(ShellQuotedTest, QuotesOnlyWhatAShellWouldRead_Otherwise) {
+  EXPECT_EQ(ShellQuoted(GetParam().word), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ShellQuotedTest,
+    testing::Values(
+        QuotingCase{"nginx", "nginx"},
+        QuotingCase{"--unit=a.b/c:1,2@x%+_", "--unit=a.b/c:1,2@x%+_"}, QuotingCase{"", "''"},
+        QuotingCase{"two words", "'two words'"}, QuotingCase{"it's", "'it'\\''s'"},
+        QuotingCase{"say \"hi\"", "'say \"hi\"'"}, QuotingCase{"$HOME", "'$HOME'"},
+        QuotingCase{"a;b|c&d", "'a;b|c&d'"}, QuotingCase{"*.log", "'*.log'"},
+        QuotingCase{"~", "'~'"}, QuotingCase{"back\\slash", "'back\\slash'"},
+        QuotingCase{"gr\u00fc\u00dfe", "gr\u00fc\u00dfe"},
+        QuotingCase{"line\nnext", "$'line\\nnext'"}, QuotingCase{"tab\there", "$'tab\\there'"},
+        QuotingCase{"\x1b[31mred", "$'\\x1b[31mred'"}, QuotingCase{"it's\x7f", "$'it\\'s\\x7f'"},
+        QuotingCase{"c1\u0085", "$'c1\\xc2\\x85'"}, QuotingCase{"bad\xff", "$'bad\\xff'"}));
+
+TEST(DisplayCommandTest, WordsVariablesAndSecrets) {
+  Argument secret = Values("--token", {"hunter 2"});
+  secret.Secret = true;
+  Argument secretVariable = Values("", {"s3cret"}, "DB_PASSWORD");
+  secretVariable.Secret = true;
+  const SharedList<Argument> args{Values("--unit", {"my service"}),
+                                  Values("", {"staging area"}, "TARGET"),
+                                  Flag("--force", true),
+                                  Flag("", false, "DRY_RUN"),
+                                  secret,
+                                  secretVariable};
+  EXPECT_EQ(DisplayCommand("systemctl restart", args),
+            "TARGET='staging area' DB_PASSWORD=*** systemctl restart --unit 'my service' --force "
+            "--token ***");
+}
+
+TEST(DisplayCommandTest, EmptyWordsOfTheCommandLineAreShown) {
+  EXPECT_EQ(DisplayCommand("echo  x ", {}), "echo '' x ''");
+}
+
+TEST(DisplayCommandTest, AProgramWordWithAnEqualsSignIsNoVariable) {
+  EXPECT_EQ(DisplayCommand("./a=b c=d", {}), "'./a=b' c=d");
+}
+
+// The display is the run's own words and variables: every word of BuildCommand, in its order,
+// and every variable it sets that the tool's environment does not already hold so.
+TEST(DisplayCommandTest, HeldTogetherWithTheWordsOfTheRun) {
+  Argument placed = Values("", {"db one"});
+  placed.Placeholder = "UNIT";
+  const SharedList<Argument> args{placed, Values("-n", {"10", "it's"}),
+                                  Values("", {"x y"}, "VHTOOL_DISPLAY_TEST_VARIABLE"),
+                                  Flag("--all", true)};
+  const std::string cli = "journalctl -u UNIT --no-pager";
+  const CommandWords built = BuildCommand(cli, args);
+  ASSERT_FALSE(built.error);
+
+  std::string expected = "VHTOOL_DISPLAY_TEST_VARIABLE=" + ShellQuoted("x y");
+  for (const std::string& word : built.words) expected += " " + ShellQuoted(word);
+  EXPECT_EQ(DisplayCommand(cli, args), expected);
+  EXPECT_EQ(built.environment.Get("VHTOOL_DISPLAY_TEST_VARIABLE"), "x y");
+  EXPECT_EQ(expected,
+            "VHTOOL_DISPLAY_TEST_VARIABLE='x y' journalctl -u 'db one' --no-pager -n 10 -n "
+            "'it'\\''s' --all");
+}
+
+}  // namespace
+}  // namespace vhtool
