@@ -47,6 +47,8 @@ bool LocaleGlyphs::Encodable(char32_t c) const {
   return std::wcrtomb(bytes, static_cast<wchar_t>(c), &state) != static_cast<std::size_t>(-1);
 }
 
+bool LeavesVisibleTrace(char32_t c, const Widths& widths) { return widths.Of(c) > 0 || IsMark(c); }
+
 bool MayRide(char32_t c, char32_t base) {
   if (c == kZeroWidthJoiner) return IsPictographic(base);
   return IsMark(c);

@@ -48,6 +48,10 @@ struct DrawnCell {
 DrawnCell DecideCell(char32_t mainc, std::u32string_view combining, const Widths& writer,
                      const TerminalGlyphs& terminal, bool lastColumn);
 
+// Whether `c` leaves anything to see where it is drawn: a character of one or two columns, or a
+// mark on the cell before it. Controls, format characters and unassigned code points do not.
+bool LeavesVisibleTrace(char32_t c, const Widths& widths);
+
 // Whether `c` may ride on the cell before it: combining marks and variation selectors, and the
 // zero-width joiner after an emoji, which joins the emoji sequence; no other format character.
 bool MayRide(char32_t c, char32_t base);

@@ -1,6 +1,7 @@
 // The page that asks an option's Confirm question before its command runs.
 
 #include "exec/command_display.h"
+#include "tui/cell_glyph.h"
 #include "tui/menu.h"
 
 namespace vhtool {
@@ -12,7 +13,7 @@ void Menu::showConfirm(const Option& option) {
   // page is shown, so that no key pressed after it is seen can be lost.
   dropWaitingKeys();
   // The answer that matters: what will run, with the values given.
-  p->ShowPage([this, option, command = DisplayCommand(option.Cli, option.Args)] {
+  p->ShowPage([this, option, command = shownCommand(option)] {
     p->Clear();
     printPageHeader(vhtool::BreadCrum(option, *this), option.Description);
     p->Putln(option.Confirm, false);
@@ -20,6 +21,12 @@ void Menu::showConfirm(const Option& option) {
     p->Putln(command, false);
     p->BottomBar(ConfirmText);
   });
+}
+
+std::string Menu::shownCommand(const Option& option) const {
+  const Widths widths = p->widths();
+  return DisplayCommand(option.Cli, option.Args,
+                        [widths](char32_t c) { return LeavesVisibleTrace(c, widths); });
 }
 
 void Menu::dropWaitingKeys() {

@@ -12,7 +12,7 @@
 //   menu_place.cc             the place in the menus that a restart carries over
 //   event_command_manager.cc  EventCommandManager, backToMenu
 //   prompt_page.cc            showPrompt, answerPrompt (choice_prompt.cc: prompts with Choices)
-//   confirm_page.cc           showConfirm, answerConfirm, dropWaitingKeys
+//   confirm_page.cc           showConfirm, answerConfirm, dropWaitingKeys, shownCommand
 //   run_command.cc            RunCommand, RecordOf, drawRunPage
 //   interactive.cc            runInteractive
 //   show_result.cc            ShowResult, answerResult
@@ -151,6 +151,9 @@ struct Menu {
   void answerConfirm(const Event& event);
   // Takes every key that has already arrived and drops it; a resize still lays the page out.
   void dropWaitingKeys();
+  // The command line a run of `option` starts, as the Confirm page and the audit record show it:
+  // every character that would not show on this screen is written escaped.
+  std::string shownCommand(const Option& option) const;
   // Draws the option page of `option`, a copy of the option under the cursor, then runs it.
   void runOption(Option option);
 

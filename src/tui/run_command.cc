@@ -3,7 +3,6 @@
 #include "base/background_thread.h"
 #include "base/signals.h"
 #include "base/utf8.h"
-#include "exec/command_display.h"
 #include "exec/command_line.h"
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
@@ -94,7 +93,7 @@ bool WatchTerminal(Menu& menu, ProgressBar& spinner, OutputChannel& channel,
 }  // namespace
 
 RunRecord Menu::RecordOf(const Option& option) const {
-  return RunRecord{vhtool::BreadCrum(option, *this), DisplayCommand(option.Cli, option.Args)};
+  return RunRecord{vhtool::BreadCrum(option, *this), shownCommand(option)};
 }
 
 void Menu::drawRunPage(std::string_view title, std::string_view description, bool interactive) {

@@ -104,5 +104,19 @@ TEST(CellGlyphTest, WhatReachesTheCell) {
   }
 }
 
+TEST(CellGlyphTest, WhatLeavesAVisibleTrace) {
+  const struct {
+    char32_t c;
+    bool visible;
+  } cases[] = {
+      {U'a', true},       {U'\u00fc', true},  {U'\u65e5', true},
+      {U'\u0301', true},  {U'\u202e', false}, {U'\u200b', false},
+      {U'\u200d', false}, {U'\u0085', false}, {U'\u0378', false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LeavesVisibleTrace(c.c, Widths{}), c.visible) << static_cast<unsigned>(c.c);
+  }
+}
+
 }  // namespace
 }  // namespace vhtool

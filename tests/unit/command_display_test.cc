@@ -36,6 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"\x1b[31mred", "$'\\x1b[31mred'"}, QuotingCase{"it's\x7f", "$'it\\'s\\x7f'"},
         QuotingCase{"c1\u0085", "$'c1\\xc2\\x85'"}, QuotingCase{"bad\xff", "$'bad\\xff'"}));
 
+// A character the screen would draw as nothing is written by its bytes, so that a word never
+// reads otherwise than it runs; the others stay as they are.
+TEST(ShellQuotedTest, EscapesWhatTheScreenWouldNotShow) {
+  const CharacterPrints prints = [](char32_t c) { return c != U'\u202e' && c != U'\u200b'; };
+  EXPECT_EQ(ShellQuoted("safe\u202etxt.sh", prints), "$'safe\\xe2\\x80\\xaetxt.sh'");
+  EXPECT_EQ(ShellQuoted("zero\u200bwidth it's", prints), "$'zero\\xe2\\x80\\x8bwidth it\\'s'");
+  EXPECT_EQ(ShellQuoted("gr\u00fc\u00dfe", prints), "gr\u00fc\u00dfe");
+  EXPECT_EQ(ShellQuoted("safe\u202etxt.sh"), "safe\u202etxt.sh");
+  EXPECT_EQ(DisplayCommand("rm safe\u202etxt.sh", {}, prints), "rm $'safe\\xe2\\x80\\xaetxt.sh'");
+}
+
 TEST(DisplayCommandTest, WordsVariablesAndSecrets) {
   Argument secret = Values("--token", {"hunter 2"});
   secret.Secret = true;
