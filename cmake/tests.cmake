@@ -40,6 +40,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/menu_page_test.cc
   tests/unit/menu_place_test.cc
   tests/unit/menu_scroll_test.cc
+  tests/unit/more_markers_test.cc
   tests/unit/menu_test.cc
   tests/unit/option_activation_test.cc
   tests/unit/os_cmd_handler_test.cc

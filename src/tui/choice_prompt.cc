@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "tui/line_editing.h"
 #include "tui/menu_scroll.h"
+#include "tui/more_markers.h"
 
 namespace vhtool {
 namespace {
@@ -21,10 +22,10 @@ std::string ChoiceLine(const ChoiceList& list, int position, bool multiple) {
   return line;
 }
 
-// The rows from the list's first down to the bottom bar: a marker row where matches are hidden
-// above or below, then one row a match, cut at the margin so that every match takes one row.
 }  // namespace
 
+// The rows from the list's first down to the bottom bar: a marker row where matches are hidden
+// above or below, then one row a match, cut at the margin so that every match takes one row.
 void DrawChoiceList(Menu& menu, bool multiple) {
   Printing& p = *menu.p;
   Screen& screen = p.screen();
@@ -39,6 +40,7 @@ void DrawChoiceList(Menu& menu, bool multiple) {
     p.Cursor = row++;
     p.PutlnUntil(cellStyle, text, row);
   };
+  const MoreMarkers markers = MoreMarkersFor(screen);
   bool moreBelow = false;
   if (first < end) {
     if (list.Matches() == 0) {
@@ -47,7 +49,7 @@ void DrawChoiceList(Menu& menu, bool multiple) {
       const MenuView view = ScrollMenu(
           list.Matches(), [](int) { return 1; }, list.Cursor(), list.top, end - first);
       list.top = view.top;
-      if (view.moreAbove) put(style.Default, kMoreAbove);
+      if (view.moreAbove) put(style.Default, markers.above);
       for (int i = view.top; i < view.top + view.count; ++i) {
         put(i == list.Cursor() ? style.Hightlight : style.Default, ChoiceLine(list, i, multiple));
       }
@@ -59,7 +61,7 @@ void DrawChoiceList(Menu& menu, bool multiple) {
   }
   if (moreBelow) {
     row = end - 1;
-    put(style.Default, kMoreBelow);
+    put(style.Default, markers.below);
   }
 }
 

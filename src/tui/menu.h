@@ -51,10 +51,6 @@ struct MenuPageLayout {
   bool operator==(const MenuPageLayout&) const = default;
 };
 
-// The marker rows of a menu page whose entries do not all fit.
-inline constexpr std::string_view kMoreAbove = "\u2191 more";
-inline constexpr std::string_view kMoreBelow = "\u2193 more";
-
 // Which loop reads the keyboard next. A loop hands control on by returning the next one, so only
 // one loop ever reads events and the menu state needs no lock. kNone ends the tool: Escape on the
 // root menu, an exit entry, or a terminal that is gone; kInterrupted ends it too, for Ctrl-C on any

@@ -6,6 +6,7 @@
 
 #include "tui/cell_layout.h"
 #include "tui/menu.h"
+#include "tui/more_markers.h"
 
 namespace vhtool {
 namespace {
@@ -112,15 +113,16 @@ void DrawMenu(Menu& menu) {
   }
 
   const MenuView& view = layout.view;
+  const MoreMarkers markers = MoreMarkersFor(p.screen());
   const int listEnd = layout.listRow + layout.listRows;
   if (view.moreAbove) {
     p.Cursor = layout.listRow;
-    p.PutlnUntil(style.Default, kMoreAbove, layout.listRow + 1);
+    p.PutlnUntil(style.Default, markers.above, layout.listRow + 1);
   }
   for (int i = view.top; i < view.top + view.count; ++i) DrawEntry(menu, layout, i);
   if (view.moreBelow) {
     p.Cursor = listEnd - 1;
-    p.PutlnUntil(style.Default, kMoreBelow, listEnd);
+    p.PutlnUntil(style.Default, markers.below, listEnd);
   }
   if (menu.BottomBar) p.BottomBar(menu.enableScape ? menu.BackText : menu.BottomBarText);
 }

@@ -101,6 +101,10 @@ class Screen {
   // Whether more input has already arrived: a page that is drawn again for every key need not be
   // shown until the keys of a paste have all been taken.
   virtual bool InputPending() const = 0;
+  // Whether `c` reaches the terminal as itself in one column: where it would be drawn as "?" (a
+  // character set without it) or take two columns (an East-Asian setting), a text that must be
+  // read in every setting spells it otherwise.
+  virtual bool DrawsInOneColumn(char32_t c) const = 0;
   // Gives the terminal back in the mode it had before Init. Safe to call more than once.
   virtual void Fini() = 0;
   // What clears the terminal and puts its cursor at the top left, for output written once the

@@ -87,6 +87,7 @@ class NcursesScreen : public Screen {
   void SetCursorPlace(CursorPlace place) override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   bool InputPending() const override;
+  bool DrawsInOneColumn(char32_t c) const override;
   void Fini() override;
   std::string ClearSequence() const override;
   std::optional<struct termios> ModeToGiveBack() const override;
@@ -437,6 +438,12 @@ Event NcursesScreen::PollEvent(std::optional<std::chrono::milliseconds> timeout)
     }
     if (input & (POLLHUP | POLLERR | POLLNVAL)) return Event{EventKind::kClosed};
   }
+}
+
+bool NcursesScreen::DrawsInOneColumn(char32_t c) const {
+  std::lock_guard lock(mutex_);
+  return widths_.Of(c) == 1 &&
+         DecideCell(c, {}, widths_, glyphs_, false).text == std::u32string(1, c);
 }
 
 bool NcursesScreen::InputPending() const {

@@ -1,6 +1,7 @@
 // Menu pages with more entries than rows: what part of the list shows, its markers, and the keys
 // that move through it, on screens of several sizes.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,6 +123,38 @@ TEST_F(MenuScrollTest, MarkersAreInThePageColoursAtTheIndent) {
       }
     }
     EXPECT_TRUE(s().At(2, y).bold);
+  }
+}
+
+// Where the arrows would be drawn as "?" (a character set without them) or two columns wide (an
+// East-Asian setting), the markers still say which way the hidden entries lie.
+TEST_F(MenuScrollTest, MarkersKeepTheirDirectionInEveryCharacterSet) {
+  struct Setting {
+    std::map<std::string, std::string> env;
+    std::string above, below;
+  };
+  const Setting settings[] = {
+      {{{"LANG", "C.UTF-8"}}, std::string(kMoreAbove), std::string(kMoreBelow)},
+      {{{"LANG", "C"}}, "  ^ more", "  v more"},
+      {{{"LANG", "C.UTF-8"}, {"RUNEWIDTH_EASTASIAN", "1"}}, "  ^ more", "  v more"},
+  };
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE(setting.env.at("LANG") + (setting.env.size() > 1 ? " East-Asian" : ""));
+    Fixture fixture;
+    fixture.WriteProperties();
+    fixture.WriteConfig(Entries(40));
+    SessionOptions options = ToolOptions(fixture);
+    for (const auto& [name, value] : setting.env) options.env[name] = value;
+    TerminalSession session(options);
+    ASSERT_TRUE(session.WaitFor([&] { return TrimmedRow(session, 23) == kExitBar; }))
+        << session.Output();
+    session.Press(Key::kEnd);
+    session.Press(Key::kPageUp);
+    EXPECT_TRUE(session.WaitFor([&] {
+      return TrimmedRow(session, 10) == setting.above && TrimmedRow(session, 22) == setting.below;
+    })) << session.Screen();
+    session.Press(Key::kEscape);
+    EXPECT_EQ(session.WaitForExit(), 0);
   }
 }
 

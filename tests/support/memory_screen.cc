@@ -68,6 +68,16 @@ bool MemoryScreen::InputPending() const {
   return !events_.empty();
 }
 
+bool MemoryScreen::DrawsInOneColumn(char32_t c) const {
+  std::lock_guard lock(mutex_);
+  return widths_.Of(c) == 1 && (!asciiOnly_ || c < 0x80);
+}
+
+void MemoryScreen::SetAsciiOnly(bool asciiOnly) {
+  std::lock_guard lock(mutex_);
+  asciiOnly_ = asciiOnly;
+}
+
 Event MemoryScreen::PollEvent(std::optional<std::chrono::milliseconds>) {
   std::lock_guard lock(mutex_);
   if (events_.empty()) return Event{EventKind::kClosed};

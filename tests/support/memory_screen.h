@@ -28,12 +28,16 @@ class MemoryScreen : public Screen {
   void SetCursorPlace(CursorPlace place) override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   bool InputPending() const override;
+  // By the screen's widths, and as a character set of ASCII alone would, once asked to.
+  bool DrawsInOneColumn(char32_t c) const override;
   void Fini() override;
 
   void Queue(Event event);
   void QueueKey(KeyCode key);
   void QueueRunes(std::u32string_view runes);
   void Resize(int width, int height);
+  // Draws nothing past ASCII as itself, as in a locale whose character set is ASCII.
+  void SetAsciiOnly(bool asciiOnly);
 
   // Where the terminal's cursor would rest.
   CursorPlace cursorPlace() const;
@@ -67,6 +71,7 @@ class MemoryScreen : public Screen {
   int syncs_ = 0;
   bool initialised_ = false;
   bool finished_ = false;
+  bool asciiOnly_ = false;
 };
 
 }  // namespace vhtool
