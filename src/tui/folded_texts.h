@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vhtool {
+
+// The text with letter case ignored: each character in its lower case, so that finding one folded
+// text in another is a case-blind search.
+std::string FoldCase(std::string_view text);
+
+// A list of texts kept folded for case-blind substring search: the prompt's choices, a menu's
+// titles. They are held in one text, each followed by a line feed, so that a search is one pass
+// through it rather than one a text. A line feed inside a text counts as a blank.
+class FoldedTexts {
+ public:
+  void Clear();
+  void Add(std::string_view text);
+  std::size_t Count() const { return starts_.size(); }
+
+  // `needle` folded as the texts are, ready for Find.
+  static std::string FoldNeedle(std::string_view needle);
+  // The indexes of the texts that hold `foldedNeedle`, in order, into `found` (emptied first);
+  // every index for an empty needle.
+  void Find(std::string_view foldedNeedle, std::vector<std::size_t>& found) const;
+
+ private:
+  std::string folded_;
+  std::vector<std::size_t> starts_;  // where each text starts in folded_
+};
+
+}  // namespace vhtool
