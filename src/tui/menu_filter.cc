@@ -1,0 +1,54 @@
+#include "tui/menu_filter.h"
+
+#include <algorithm>
+
+namespace vhtool {
+
+void MenuFilter::Open(const SharedList<Option>& options, int cursor) {
+  titles_.Clear();
+  for (const Option& option : options) titles_.Add(option.Title);
+  open_ = true;
+  filter_.clear();
+  titles_.Find(filter_, matches_);
+  cursorBefore_ = cursor;
+  highlighted_ = static_cast<std::size_t>(std::clamp(cursor, 0, std::max(0, Entries() - 1)));
+  position_ = matches_.empty() ? 0 : static_cast<int>(highlighted_);
+  top = 0;
+  text.clear();
+  textCursor = 0;
+}
+
+void MenuFilter::Close() {
+  open_ = false;
+  titles_.Clear();
+  matches_.clear();
+  matches_.shrink_to_fit();
+  filter_.clear();
+  text.clear();
+  textCursor = 0;
+}
+
+void MenuFilter::Filter(std::string_view filter) {
+  std::string folded = FoldedTexts::FoldNeedle(filter);
+  if (folded == filter_) return;
+  titles_.Find(folded, matches_);
+  filter_ = std::move(folded);
+  const auto kept = std::lower_bound(matches_.begin(), matches_.end(), highlighted_);
+  position_ = kept != matches_.end() && *kept == highlighted_
+                  ? static_cast<int>(kept - matches_.begin())
+                  : 0;
+  if (!matches_.empty()) highlighted_ = matches_[Index(position_)];
+  top = 0;
+}
+
+void MenuFilter::MoveTo(int position) {
+  position_ = std::clamp(position, 0, std::max(0, Matches() - 1));
+  if (!matches_.empty()) highlighted_ = matches_[Index(position_)];
+}
+
+std::optional<int> MenuFilter::Highlighted() const {
+  if (matches_.empty()) return std::nullopt;
+  return Entry(position_);
+}
+
+}  // namespace vhtool
