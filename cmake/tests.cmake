@@ -95,6 +95,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/interrupt_key_test.cc
   tests/e2e/key_input_test.cc
   tests/e2e/live_output_test.cc
+  tests/e2e/menu_filter_test.cc
   tests/e2e/menu_page_test.cc
   tests/e2e/menu_scroll_test.cc
   tests/e2e/modifier_keys_test.cc
