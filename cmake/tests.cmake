@@ -23,6 +23,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/command_line_test.cc
   tests/unit/command_signals_test.cc
   tests/unit/error_text_test.cc
+  tests/unit/folded_texts_test.cc
   tests/unit/ini_test.cc
   tests/unit/choice_list_test.cc
   tests/unit/collected_output_test.cc

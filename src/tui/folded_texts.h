@@ -25,9 +25,17 @@ class FoldedTexts {
   // The indexes of the texts that hold `foldedNeedle`, in order, into `found` (emptied first);
   // every index for an empty needle.
   void Find(std::string_view foldedNeedle, std::vector<std::size_t>& found) const;
+  // The same, looking only at the texts in `among` (indexes in order): when a needle grows, only
+  // the texts that held it before can hold it now, and they may be far fewer than all.
+  void FindAmong(std::string_view foldedNeedle, const std::vector<std::size_t>& among,
+                 std::vector<std::size_t>& found) const;
 
  private:
+  // Line feeds after the texts, so that a search may read a little past their end.
+  static constexpr std::size_t kPadding = 16;
+
   std::string folded_;
+  std::size_t textBytes_ = 0;        // the texts in folded_, without the padding
   std::vector<std::size_t> starts_;  // where each text starts in folded_
 };
 

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace vhtool {
+namespace {
+
+// Below one match in this many entries, the matches are looked through rather than every title.
+constexpr std::size_t kNarrowingShare = 8;
+
+}  // namespace
 
 void MenuFilter::Open(const SharedList<Option>& options, int cursor) {
   titles_.Clear();
@@ -31,7 +37,16 @@ void MenuFilter::Close() {
 void MenuFilter::Filter(std::string_view filter) {
   std::string folded = FoldedTexts::FoldNeedle(filter);
   if (folded == filter_) return;
-  titles_.Find(folded, matches_);
+  // A filter that grew keeps a part of what it kept; when that is a small part of the menu, only
+  // it is looked through again.
+  if (!filter_.empty() && folded.find(filter_) != std::string::npos &&
+      matches_.size() < titles_.Count() / kNarrowingShare) {
+    std::vector<std::size_t> kept;
+    titles_.FindAmong(folded, matches_, kept);
+    matches_.swap(kept);
+  } else {
+    titles_.Find(folded, matches_);
+  }
   filter_ = std::move(folded);
   const auto kept = std::lower_bound(matches_.begin(), matches_.end(), highlighted_);
   position_ = kept != matches_.end() && *kept == highlighted_

@@ -92,6 +92,28 @@ TEST(MenuFilterTest, HighlightStaysOnItsEntryWhileItMatches) {
   EXPECT_FALSE(filter.IsOpen());
 }
 
+// Typing on narrows what was kept, taking back widens it again: each step keeps what a fresh
+// filter with that text would.
+TEST(MenuFilterTest, GrowingAndShrinkingTheTextKeepsWhatAFreshFilterWould) {
+  std::vector<Option> entries;
+  for (int i = 0; i < 300; ++i) entries.push_back(Entry("Entry " + std::to_string(i)));
+  const SharedList<Option> options(std::move(entries));
+  MenuFilter filter;
+  filter.Open(options, 0);
+  for (const std::string text : {"2", "27", "ry 27", "y 2", "y 29", "y 299", "y 2990", "", "9"}) {
+    filter.Filter(text);
+    MenuFilter fresh;
+    fresh.Open(options, 0);
+    fresh.Filter(text);
+    std::vector<int> expected;
+    for (int i = 0; i < 300; ++i) {
+      if (("entry " + std::to_string(i)).find(text) != std::string::npos) expected.push_back(i);
+    }
+    EXPECT_EQ(MatchedEntries(filter), expected) << text;
+    EXPECT_EQ(MatchedEntries(fresh), expected) << text;
+  }
+}
+
 TEST(MenuFilterTest, AnEmptyMenuKeepsNothing) {
   MenuFilter filter;
   filter.Open(SharedList<Option>(), 0);
