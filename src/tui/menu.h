@@ -5,7 +5,7 @@
 // is defined in this header. Each file keeps the helpers that serve it alone to itself:
 //   menu.cc                   NewMenu, BreadCrum(option, menu), printPageHeader, CurrentOption,
 //                             IsToggle, SelectToggle, Quit
-//   menu_page.cc              PrintMenu, Next, Prev, cursorKey, redrawCursorEntry
+//   menu_page.cc              PrintMenu, Next, Prev, cursorKey, redrawCursorEntry, redrawList
 //   menu_filter_keys.cc       openFilter, answerFilter
 //   event_manager.cc          nextKey, EventManager, RunLoops
 //   option_activation.cc      activate, ShowOption, enterSubMenu, runOption, NextArgument,
@@ -117,6 +117,9 @@ struct Menu {
   void redrawCursorEntry();
   // `/` on a menu page: its filter line opens, keeping every entry for now.
   void openFilter();
+  // Draws the filter line, the list and the bar again after the filter changed, and the rest of
+  // the page only when its layout changed too.
+  void redrawList();
   // A key while the filter line is open: it edits the line, or moves among the entries kept, or
   // acts on the one highlighted as on the full list. The loop to hand over to when the key leaves
   // the page, none while it stays.

@@ -45,6 +45,9 @@ class MenuFilter {
   std::u32string text;
   std::size_t textCursor = 0;
   InputEcho echo;
+  // The matches changed since the list was last drawn: while the keys of a paste are still
+  // coming in, the list is drawn once at their end.
+  bool listStale = false;
 
  private:
   static std::size_t Index(int position) { return static_cast<std::size_t>(position); }

@@ -15,6 +15,21 @@ void CloseFilter(Menu& menu) {
   filter.Close();
 }
 
+bool MovesOrOpens(KeyCode key) {
+  switch (key) {
+    case KeyCode::kUp:
+    case KeyCode::kDown:
+    case KeyCode::kPageUp:
+    case KeyCode::kPageDown:
+    case KeyCode::kHome:
+    case KeyCode::kEnd:
+    case KeyCode::kEnter:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void Menu::openFilter() {
@@ -24,6 +39,8 @@ void Menu::openFilter() {
 
 std::optional<NextLoop> Menu::answerFilter(const Event& event) {
   MenuFilter& filter = context->menuFilter;
+  // Keys that act on the list act on the list as it now is.
+  if (filter.listStale && MovesOrOpens(event.key)) redrawList();
   if (cursorKey(event.key)) return std::nullopt;
   switch (event.key) {
     case KeyCode::kCtrlL:
@@ -57,11 +74,10 @@ std::optional<NextLoop> Menu::answerFilter(const Event& event) {
   if (EditLine(filter.text, filter.textCursor, event)) {
     filter.Filter(EncodeUtf8(filter.text));
     if (const std::optional<int> entry = filter.Highlighted()) Cursor = *entry;
-    // The keys of a paste are all taken before the page is drawn again; until then nothing drawn
-    // so far can be built on, so the next key that draws draws the whole page.
-    shownLayout.reset();
+    filter.listStale = true;
   }
-  if (!shownLayout && !p->screen().InputPending()) PrintMenu();
+  // The keys of a paste are all taken before the list is drawn again.
+  if (filter.listStale && !p->screen().InputPending()) redrawList();
   return std::nullopt;
 }
 

@@ -177,6 +177,42 @@ void DrawFilterLine(Menu& menu, const MenuPageLayout& layout) {
   p.screen().SetCursorPlace(filter.echo.Place());
 }
 
+// The list area: its markers and the entries shown, or the row that says nothing matches.
+void DrawList(Menu& menu, const MenuPageLayout& layout) {
+  Printing& p = *menu.p;
+  const Style& style = p.style();
+  const MenuView& view = layout.view;
+  const int listEnd = layout.listRow + layout.listRows;
+  if (view.moreAbove) {
+    p.Cursor = layout.listRow;
+    p.PutlnUntil(style.Default, kMoreAbove, layout.listRow + 1);
+  }
+  for (int i = view.top; i < view.top + view.count; ++i) DrawEntry(menu, layout, i);
+  if (view.moreBelow) {
+    p.Cursor = listEnd - 1;
+    p.PutlnUntil(style.Default, kMoreBelow, listEnd);
+  }
+  const MenuFilter& filter = menu.context->menuFilter;
+  if (filter.IsOpen() && filter.Matches() == 0 && layout.listRows > 0) {
+    p.Cursor = layout.listRow;
+    p.PutlnUntil(style.Disable, kNoEntryMatches, layout.listRow + 1);
+  }
+}
+
+// Whether two layouts put the header, the filter line and the list area at the same rows.
+bool SameFrame(const MenuPageLayout& a, const MenuPageLayout& b) {
+  return a.screen == b.screen && a.titleRows == b.titleRows && a.problemRows == b.problemRows &&
+         a.listRow == b.listRow && a.listRows == b.listRows && a.filterRow == b.filterRow;
+}
+
+void BlankRows(Printing& p, int from, int to) {
+  Screen& screen = p.screen();
+  const int width = screen.GetSize().width;
+  for (int y = from; y < to; ++y) {
+    for (int x = 0; x < width; ++x) screen.SetContent(x, y, U' ', {}, kScreenDefaultStyle);
+  }
+}
+
 void DrawMenu(Menu& menu) {
   const MenuPageLayout layout = LayoutPage(menu);
   MenuFilter& filter = menu.context->menuFilter;
@@ -200,22 +236,9 @@ void DrawMenu(Menu& menu) {
     p.PutlnUntil(style.Default, ProblemLine(menu.Problem), layout.listRow);
   }
 
-  const MenuView& view = layout.view;
-  const int listEnd = layout.listRow + layout.listRows;
-  if (view.moreAbove) {
-    p.Cursor = layout.listRow;
-    p.PutlnUntil(style.Default, kMoreAbove, layout.listRow + 1);
-  }
-  for (int i = view.top; i < view.top + view.count; ++i) DrawEntry(menu, layout, i);
-  if (view.moreBelow) {
-    p.Cursor = listEnd - 1;
-    p.PutlnUntil(style.Default, kMoreBelow, listEnd);
-  }
+  DrawList(menu, layout);
   if (filter.IsOpen()) {
-    if (filter.Matches() == 0 && layout.listRows > 0) {
-      p.Cursor = layout.listRow;
-      p.PutlnUntil(style.Disable, kNoEntryMatches, layout.listRow + 1);
-    }
+    filter.listStale = false;
     DrawFilterLine(menu, layout);
     if (menu.BottomBar) p.BottomBar(MatchCount(filter));
     return;
@@ -291,6 +314,25 @@ bool Menu::cursorKey(KeyCode key) {
     default:
       return false;
   }
+}
+
+void Menu::redrawList() {
+  MenuFilter& filter = context->menuFilter;
+  const MenuPageLayout layout = LayoutPage(*this);
+  if (!filter.IsOpen() || !shownLayout || !SameFrame(*shownLayout, layout)) {
+    PrintMenu();
+    return;
+  }
+  filter.listStale = false;
+  filter.top = layout.view.top;
+  shownLayout = layout;
+  // The header stays as it is. The screen only sends the cells that differ from what it has, so
+  // blanking the list's rows and drawing it again costs what changed in it.
+  BlankRows(*p, layout.listRow, layout.listRow + layout.listRows);
+  DrawList(*this, layout);
+  DrawFilterLine(*this, layout);
+  if (BottomBar) p->BottomBar(MatchCount(filter));
+  p->Show();
 }
 
 void Menu::redrawCursorEntry() {
