@@ -50,6 +50,20 @@ void BM_DownOnAHundredThousandEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_DownOnAHundredThousandEntries);
 
+// `/`: the titles folded for the filter, and the page drawn with its filter line; then Escape,
+// untimed.
+void BM_OpenFilterOnAHundredThousandEntries(benchmark::State& state) {
+  LongMenu menu;
+  const Event escape{EventKind::kKey, KeyCode::kEscape, 0};
+  for (auto _ : state) {
+    menu.menu().openFilter();
+    state.PauseTiming();
+    (void)menu.menu().answerFilter(escape);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenFilterOnAHundredThousandEntries);
+
 // The key that brings the query "0999" to its first range(0) characters, from one fewer: filtering
 // the titles and drawing the page of matches. Each key is followed, untimed, by a Backspace.
 void BM_FilterKeyOnAHundredThousandEntries(benchmark::State& state) {

@@ -7,6 +7,7 @@ namespace vhtool {
 void ChoiceList::Reset(std::vector<std::string> choices, std::string_view highlighted) {
   choices_ = std::move(choices);
   folded_.Clear();
+  folded_.Reserve(choices_.size());
   for (const std::string& choice : choices_) folded_.Add(choice);
   marked_.assign(choices_.size(), false);
   filter_.clear();

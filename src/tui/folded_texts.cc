@@ -50,6 +50,8 @@ void FoldedTexts::Clear() {
   textBytes_ = 0;
 }
 
+void FoldedTexts::Reserve(std::size_t count) { starts_.reserve(count); }
+
 void FoldedTexts::Add(std::string_view text) {
   folded_.resize(textBytes_);
   starts_.push_back(textBytes_);

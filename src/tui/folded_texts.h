@@ -17,6 +17,8 @@ std::string FoldCase(std::string_view text);
 class FoldedTexts {
  public:
   void Clear();
+  // Makes room for the places of `count` texts, which are then added without regrowing.
+  void Reserve(std::size_t count);
   void Add(std::string_view text);
   std::size_t Count() const { return starts_.size(); }
 

@@ -12,6 +12,7 @@ constexpr std::size_t kNarrowingShare = 8;
 
 void MenuFilter::Open(const SharedList<Option>& options, int cursor) {
   titles_.Clear();
+  titles_.Reserve(options.size());
   for (const Option& option : options) titles_.Add(option.Title);
   open_ = true;
   filter_.clear();
@@ -26,9 +27,9 @@ void MenuFilter::Open(const SharedList<Option>& options, int cursor) {
 
 void MenuFilter::Close() {
   open_ = false;
-  titles_.Clear();
-  matches_.clear();
-  matches_.shrink_to_fit();
+  // A long menu's folded titles take megabytes: they go with the filter.
+  titles_ = FoldedTexts();
+  matches_ = std::vector<std::size_t>();
   filter_.clear();
   text.clear();
   textCursor = 0;
