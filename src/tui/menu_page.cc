@@ -139,8 +139,9 @@ void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
   const Listed listed(menu);
   const int entriesEnd = layout.listRow + layout.listRows - (view.moreBelow ? 1 : 0);
   int row = layout.listRow + (view.moreAbove ? 1 : 0);
-  for (int i = view.top; i < position; ++i)
+  for (int i = view.top; i < position; ++i) {
     row += EntryRows(menu, listed.EntryAt(i), layout.listRows);
+  }
   const Option& option = menu.Options[static_cast<std::size_t>(listed.EntryAt(position))];
   Printing& p = *menu.p;
   const Style& style = p.style();
@@ -154,7 +155,7 @@ void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
   p.Cursor = row;
   p.PutlnUntil(cellStyle, EntryLine(option), entriesEnd);
   // A screen reader follows the terminal's cursor: it rests on the entry's first cell, unseen;
-  // while the filter line is open, it stays there.
+  // while the filter line is open, it stays on that line, where the typing goes.
   if (highlighted && !listed.Filtered()) p.screen().SetCursorPlace({style.Indent, row, false});
 }
 

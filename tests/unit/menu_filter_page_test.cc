@@ -219,5 +219,32 @@ TEST_F(MenuFilterPageTest, EnterActsOnTheHighlightedEntryAsFromTheFullList) {
   EXPECT_EQ(Text(23), "  Press ESC to exit");
 }
 
+// The keys that end the tool do so from the filter line too: an exit entry, even a disabled one,
+// and Ctrl-C.
+TEST_F(MenuFilterPageTest, ExitEntriesAndCtrlCEndTheToolFromTheFilter) {
+  menu().Title = "Demo";
+  SetEntries(5);
+  Option exit = Entry("Quit");
+  exit.Exit = true;
+  exit.Disable = true;
+  menu().Options[3] = exit;
+  menu().PrintMenu();
+  screen->QueueRunes(U"/qu");
+  screen->QueueKey(KeyCode::kEnter);
+  screen->QueueKey(KeyCode::kDown);
+  EXPECT_EQ(RunLoops(menu()), NextLoop::kNone);
+  // Enter ended the loop: the key after it was never read.
+  EXPECT_TRUE(screen->InputPending());
+  EXPECT_EQ(Text(23), "  1 of 5 match");
+  RunLoops(menu());
+
+  context->menuFilter.Close();
+  menu().PrintMenu();
+  screen->QueueRunes(U"/e");
+  screen->QueueKey(KeyCode::kCtrlC);
+  screen->QueueKey(KeyCode::kDown);
+  EXPECT_EQ(RunLoops(menu()), NextLoop::kInterrupted);
+}
+
 }  // namespace
 }  // namespace vhtool
