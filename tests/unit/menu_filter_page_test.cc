@@ -246,5 +246,25 @@ TEST_F(MenuFilterPageTest, ExitEntriesAndCtrlCEndTheToolFromTheFilter) {
   EXPECT_EQ(RunLoops(menu()), NextLoop::kInterrupted);
 }
 
+// Keys typed ahead, as a paste is, are all taken before the list is drawn; a key that moves the
+// cursor among them moves it on the list the text before it left.
+TEST_F(MenuFilterPageTest, KeysTypedAheadAreDrawnOnce) {
+  menu().Title = "Demo";
+  SetEntries(40);
+  menu().PrintMenu();
+  const int shownBefore = screen->shows();
+  screen->QueueRunes(U"/entry 3");
+  screen->QueueKey(KeyCode::kDown);
+  screen->QueueKey(KeyCode::kDown);
+  RunLoops(menu());
+  // The page with its filter line, the list once the text was in, then the two moves.
+  EXPECT_EQ(screen->shows() - shownBefore, 4);
+  EXPECT_EQ(Rows(1, 4),
+            (std::vector<std::string>{"  entry 3█", "  Entry 3", "  Entry 30", "  Entry 31"}));
+  EXPECT_EQ(menu().Cursor, 31);
+  EXPECT_EQ(screen->StyleAt(2, 4), styleTextHighlight);
+  EXPECT_EQ(Text(23), "  11 of 40 match");
+}
+
 }  // namespace
 }  // namespace vhtool
