@@ -5,6 +5,7 @@ find_package(benchmark REQUIRED)
 set(VHTOOL_BENCH_SOURCES
   bench/choice_bench.cc
   bench/menu_definition_bench.cc
+  bench/menu_filter_bench.cc
   bench/printing_bench.cc
   bench/width_bench.cc
 )

@@ -3,6 +3,7 @@
 # It reuses the end-to-end harness (cmake/tests.cmake), so it needs the same libraries as the
 # end-to-end tests.
 set(VHTOOL_PEER_BENCH_SOURCES
+  bench/peer/menu_filter.cc
   bench/peer/menu_scale.cc
   bench/peer/output_memory.cc
   bench/peer/paste.cc

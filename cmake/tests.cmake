@@ -24,6 +24,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/command_line_test.cc
   tests/unit/command_signals_test.cc
   tests/unit/error_text_test.cc
+  tests/unit/folded_texts_test.cc
   tests/unit/ini_test.cc
   tests/unit/choice_list_test.cc
   tests/unit/collected_output_test.cc
@@ -37,6 +38,8 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/memory_screen_test.cc
   tests/unit/menu_check_test.cc
   tests/unit/menu_definition_test.cc
+  tests/unit/menu_filter_test.cc
+  tests/unit/menu_filter_page_test.cc
   tests/unit/menu_page_test.cc
   tests/unit/menu_place_test.cc
   tests/unit/menu_scroll_test.cc
@@ -96,6 +99,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/interrupt_key_test.cc
   tests/e2e/key_input_test.cc
   tests/e2e/live_output_test.cc
+  tests/e2e/menu_filter_test.cc
   tests/e2e/menu_page_test.cc
   tests/e2e/menu_scroll_test.cc
   tests/e2e/modifier_keys_test.cc

@@ -7,13 +7,14 @@
 // Further parts measure how the tool copes with size: menus of up to 100,000 entries beside
 // dialog's and whiptail's of 1,000, a result page of 20,000 rows, a paste of 100,000 characters
 // into a prompt, keys on a prompt that holds 10,000 characters or lists 10,000 choices, and the
-// memory a command's huge output costs.
+// memory a command's huge output costs; and a filter typed on the 100,000-entry menu beside fzf.
 //
 // Usage: vhtool_peer_bench [--screens] [--parts=LIST]
 //   --screens     also prints the screens the measurements wait for, with a mark of the colours
 //                 where they change, to check what they recognise and where the cursor is.
 //   --parts=LIST  runs only the listed parts, separated by commas: peers (the ten-entry menu and
-//                 the capture), scale, result, paste, prompt, memory. All of them by default.
+//                 the capture), scale, result, paste, prompt, memory, filter. All of them by
+//                 default.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "menu_filter.h"
 #include "menu_scale.h"
 #include "output_memory.h"
 #include "paste.h"
@@ -463,10 +465,11 @@ struct Parts {
   bool paste = true;
   bool prompt = true;
   bool memory = true;
+  bool filter = true;
 };
 
 std::optional<Parts> ParseParts(std::string_view list) {
-  Parts parts{false, false, false, false, false, false};
+  Parts parts{false, false, false, false, false, false, false};
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
@@ -482,6 +485,8 @@ std::optional<Parts> ParseParts(std::string_view list) {
       parts.prompt = true;
     } else if (name == "memory") {
       parts.memory = true;
+    } else if (name == "filter") {
+      parts.filter = true;
     } else {
       return std::nullopt;
     }
@@ -499,6 +504,7 @@ int Run(const Parts& parts) {
   if (parts.paste) failures += RunPaste(g_show_screens);
   if (parts.prompt) failures += RunPromptKeys(g_show_screens);
   if (parts.memory) failures += RunOutputMemory(g_show_screens);
+  if (parts.filter) failures += RunMenuFilter(g_show_screens);
   if (failures > 0) std::cout << "\n" << failures << " runs failed; see the messages above\n";
   return failures > 0 ? 1 : 0;
 }
@@ -518,9 +524,9 @@ int main(int argc, char** argv) {
                (chosen = vhtool::bench::ParseParts(arg.substr(kPartsFlag.size())))) {
       parts = *chosen;
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--screens] [--parts=peers,scale,result,paste,prompt,memory]\n",
-                   argv[0]);
+      std::fprintf(
+          stderr, "usage: %s [--screens] [--parts=peers,scale,result,paste,prompt,memory,filter]\n",
+          argv[0]);
       return 2;
     }
   }

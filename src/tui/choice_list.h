@@ -5,11 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vhtool {
+#include "tui/folded_texts.h"
 
-// The text with letter case ignored: each character in its lower case, so that finding one folded
-// text in another is a case-blind search.
-std::string FoldCase(std::string_view text);
+namespace vhtool {
 
 // The answers a prompt offers, narrowed by a filter text, with the one highlighted and, where
 // several may be taken, the ones marked. Positions are indexes among the matches; choices are
@@ -42,10 +40,8 @@ class ChoiceList {
 
  private:
   std::vector<std::string> choices_;
-  // Every choice folded, each followed by a line feed, in one text: a filter key is one search
-  // through it rather than one a choice. A line feed in a choice counts as a blank.
-  std::string folded_;
-  std::vector<std::size_t> foldedStarts_;  // where each choice starts in folded_
+  // Every choice folded: a filter key is one search through them all.
+  FoldedTexts folded_;
   std::vector<bool> marked_;
   std::string filter_;  // folded
   std::vector<std::size_t> matches_;

@@ -24,6 +24,10 @@ NextLoop Menu::EventManager() {
   for (;;) {
     const std::optional<Event> event = nextKey();
     if (!event) return NextLoop::kNone;
+    if (context->menuFilter.IsOpen()) {
+      if (const std::optional<NextLoop> next = answerFilter(*event)) return *next;
+      continue;
+    }
     if (cursorKey(event->key)) continue;
     switch (event->key) {
       case KeyCode::kCtrlL:
@@ -34,6 +38,9 @@ NextLoop Menu::EventManager() {
         return NextLoop::kNone;
       case KeyCode::kCtrlC:
         return NextLoop::kInterrupted;
+      case KeyCode::kRune:
+        if (event->rune == U'/') openFilter();
+        break;
       case KeyCode::kEnter: {
         Option* option = CurrentOption();
         if (option == nullptr) break;

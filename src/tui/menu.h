@@ -5,7 +5,8 @@
 // is defined in this header. Each file keeps the helpers that serve it alone to itself:
 //   menu.cc                   NewMenu, BreadCrum(option, menu), printPageHeader, CurrentOption,
 //                             IsToggle, SelectToggle, Quit
-//   menu_page.cc              PrintMenu, Next, Prev, cursorKey, redrawCursorEntry
+//   menu_page.cc              PrintMenu, Next, Prev, cursorKey, redrawCursorEntry, redrawList
+//   menu_filter_keys.cc       openFilter, answerFilter
 //   event_manager.cc          nextKey, EventManager, RunLoops
 //   option_activation.cc      activate, ShowOption, enterSubMenu, runOption, NextArgument,
 //                             leaveSubMenu
@@ -28,6 +29,7 @@
 #include "base/option.h"
 #include "tui/choice_list.h"
 #include "tui/input_echo.h"
+#include "tui/menu_filter.h"
 #include "tui/menu_scroll.h"
 #include "tui/printing.h"
 #include "tui/result_page.h"
@@ -46,6 +48,7 @@ struct MenuPageLayout {
   int problemRows = 0;  // the rows of the menu's problem, right above the list area
   int listRow = 0;      // the first row of the list area; the header rows end here
   int listRows = 0;     // the rows of the list area, marker rows included
+  int filterRow = -1;   // the row of the filter line while it is open
   MenuView view;        // the entries drawn in it
 
   bool operator==(const MenuPageLayout&) const = default;
@@ -108,6 +111,15 @@ struct Menu {
   bool cursorKey(KeyCode key);
   // Draws the entry under the cursor again, as after its toggle mark changed.
   void redrawCursorEntry();
+  // `/` on a menu page: its filter line opens, keeping every entry for now.
+  void openFilter();
+  // Draws the filter line, the list and the bar again after the filter changed, and the rest of
+  // the page only when its layout changed too.
+  void redrawList();
+  // A key while the filter line is open: it edits the line, or moves among the entries kept, or
+  // acts on the one highlighted as on the full list. The loop to hand over to when the key leaves
+  // the page, none while it stays.
+  std::optional<NextLoop> answerFilter(const Event& event);
   Option* CurrentOption();
   bool IsToggle();
   void SelectToggle();
@@ -198,6 +210,8 @@ struct MenuContext {
   bool runStopping = false;
   // The answers a prompt with Choices offers, as its filter line narrows them.
   ChoiceList choices;
+  // The filter line of the menu page, while it is open.
+  MenuFilter menuFilter;
   // What the keys handled since the prompt was last drawn changed, for showPromptChanges: the
   // first code point of the input line that changed, and whether the list of choices did.
   std::optional<std::size_t> echoChangedFrom;

@@ -1,5 +1,6 @@
 // The menu page: header, the part of the entry list that fits, its markers and the bottom bar, and
-// the cursor moves that redraw no more of it than changed.
+// the cursor moves that redraw no more of it than changed. While the filter line is open the list
+// is that of the entries it keeps, and the bar tells how many they are.
 
 #include <algorithm>
 #include <string>
@@ -10,6 +11,8 @@
 
 namespace vhtool {
 namespace {
+
+constexpr std::string_view kNoEntryMatches = "no entry matches";
 
 std::string ProblemLine(const std::string& problem) { return "error: " + problem; }
 
@@ -29,6 +32,60 @@ int EntryRows(const Menu& menu, int index, int limit) {
   const int indent = p.style().Indent;
   return CountLineRows(EntryLine(menu.Options[static_cast<std::size_t>(index)]), indent,
                        width - indent, p.widths(), limit);
+}
+
+// The entries the list shows, one a position: every entry of the menu, or those the open filter
+// keeps.
+class Listed {
+ public:
+  explicit Listed(const Menu& menu)
+      : menu_(menu),
+        filter_(menu.context->menuFilter.IsOpen() ? &menu.context->menuFilter : nullptr) {}
+
+  bool Filtered() const { return filter_ != nullptr; }
+  int Count() const {
+    return filter_ ? filter_->Matches() : static_cast<int>(menu_.Options.size());
+  }
+  int EntryAt(int position) const { return filter_ ? filter_->Entry(position) : position; }
+  // The position of the entry under the cursor.
+  int Cursor() const { return filter_ ? filter_->Position() : menu_.Cursor; }
+  int Top() const { return filter_ ? filter_->top : menu_.Top; }
+
+ private:
+  const Menu& menu_;
+  const MenuFilter* filter_;
+};
+
+// Puts the cursor on the entry at `position`: among the matches, it follows the highlight, so
+// that whatever acts on the cursor acts on the entry itself.
+void SetCursor(Menu& menu, int position) {
+  MenuFilter& filter = menu.context->menuFilter;
+  if (!filter.IsOpen()) {
+    menu.Cursor = position;
+    return;
+  }
+  filter.MoveTo(position);
+  if (const std::optional<int> entry = filter.Highlighted()) menu.Cursor = *entry;
+}
+
+// Where the filter line goes: in place of the last row of the description that the page shows,
+// or else of the blank row under the title; the list gives up its first row only when the header
+// has neither.
+void PlaceFilterLine(const Menu& menu, int kept, MenuPageLayout& layout) {
+  const bool titled = !menu.BreadCrum().empty();
+  const int descriptionRows = menu.Description.empty() ? 0 : kept - 1 - (titled ? 1 : 0);
+  if (descriptionRows > 0) {
+    layout.filterRow = layout.listRow - layout.problemRows - 2;
+  } else if (titled && kept > 0) {
+    layout.filterRow = layout.titleRows;
+  } else if (layout.listRows > 0) {
+    layout.filterRow = layout.listRow;
+    ++layout.listRow;
+    --layout.listRows;
+  } else {
+    // No row is left for it: the page is too small to show anything but the title.
+    layout.filterRow = -1;
+  }
 }
 
 // Where the menu page goes on the present screen with the present cursor.
@@ -52,13 +109,18 @@ MenuPageLayout LayoutPage(const Menu& menu) {
   int header = title.empty() ? 0 : 1;
   if (!menu.Description.empty()) header += rowsOf(menu.Description, available + 1) + 1;
 
-  const int entries = static_cast<int>(menu.Options.size());
+  const Listed listed(menu);
+  const int entries = listed.Count();
   // Heights beyond the rows there are only tell that an entry does not fit.
-  const EntryHeight height = [&](int index) { return EntryRows(menu, index, available + 1); };
+  const EntryHeight height = [&](int position) {
+    return EntryRows(menu, listed.EntryAt(position), available + 1);
+  };
   int listNeeds = 0;
   if (entries > 0) {
-    const int cursor = std::clamp(menu.Cursor, 0, entries - 1);
+    const int cursor = std::clamp(listed.Cursor(), 0, entries - 1);
     listNeeds = height(cursor) + (cursor > 0 ? 1 : 0) + (cursor < entries - 1 ? 1 : 0);
+  } else if (listed.Filtered()) {
+    listNeeds = 1;  // the row that says nothing matches
   }
   // The problem is worth more than the header: the header gives way to it as to the list.
   const int problemNeeds = menu.Problem.empty() ? 0 : rowsOf(ProblemLine(menu.Problem), available);
@@ -66,34 +128,99 @@ MenuPageLayout LayoutPage(const Menu& menu) {
   layout.problemRows = std::min(problemNeeds, available - kept);
   layout.listRow = layout.titleRows + kept + layout.problemRows;
   layout.listRows = available - kept - layout.problemRows;
-  layout.view = ScrollMenu(entries, height, menu.Cursor, menu.Top, layout.listRows);
+  if (listed.Filtered()) PlaceFilterLine(menu, kept, layout);
+  layout.view = ScrollMenu(entries, height, listed.Cursor(), listed.Top(), layout.listRows);
   return layout;
 }
 
-void DrawEntry(Menu& menu, const MenuPageLayout& layout, int index) {
+// Draws the entry at `position` of the list, if the page shows it.
+void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
   const MenuView& view = layout.view;
-  if (index < view.top || index >= view.top + view.count) return;
+  if (position < view.top || position >= view.top + view.count) return;
+  const Listed listed(menu);
   const int entriesEnd = layout.listRow + layout.listRows - (view.moreBelow ? 1 : 0);
   int row = layout.listRow + (view.moreAbove ? 1 : 0);
-  for (int i = view.top; i < index; ++i) row += EntryRows(menu, i, layout.listRows);
-  const Option& option = menu.Options[static_cast<std::size_t>(index)];
+  for (int i = view.top; i < position; ++i) {
+    row += EntryRows(menu, listed.EntryAt(i), layout.listRows);
+  }
+  const Option& option = menu.Options[static_cast<std::size_t>(listed.EntryAt(position))];
   Printing& p = *menu.p;
   const Style& style = p.style();
+  const bool highlighted = position == listed.Cursor();
   CellStyle cellStyle = style.Default;
-  if (index == menu.Cursor) {
+  if (highlighted) {
     cellStyle = style.Hightlight;
   } else if (option.Disable) {
     cellStyle = style.Disable;
   }
   p.Cursor = row;
   p.PutlnUntil(cellStyle, EntryLine(option), entriesEnd);
-  // A screen reader follows the terminal's cursor: it rests on the entry's first cell, unseen.
-  if (index == menu.Cursor) p.screen().SetCursorPlace({style.Indent, row, false});
+  // A screen reader follows the terminal's cursor: it rests on the entry's first cell, unseen;
+  // while the filter line is open, it stays on that line, where the typing goes.
+  if (highlighted && !listed.Filtered()) p.screen().SetCursorPlace({style.Indent, row, false});
+}
+
+std::string MatchCount(const MenuFilter& filter) {
+  return std::to_string(filter.Matches()) + " of " + std::to_string(filter.Entries()) + " match";
+}
+
+// The filter line keeps to its one row.
+void DrawFilterLine(Menu& menu, const MenuPageLayout& layout) {
+  MenuFilter& filter = menu.context->menuFilter;
+  Printing& p = *menu.p;
+  if (layout.filterRow < 0) {
+    p.screen().SetCursorPlace({});
+    return;
+  }
+  const int barRow = layout.screen.height - 1;
+  p.Cursor = layout.filterRow;
+  filter.echo.Draw(p, p.style().Input, filter.text, filter.textCursor,
+                   std::max(0, barRow - layout.filterRow - 1));
+  p.screen().SetCursorPlace(filter.echo.Place());
+}
+
+// The list area: its markers and the entries shown, or the row that says nothing matches.
+void DrawList(Menu& menu, const MenuPageLayout& layout) {
+  Printing& p = *menu.p;
+  const Style& style = p.style();
+  const MenuView& view = layout.view;
+  const MoreMarkers markers = MoreMarkersFor(p.screen());
+  const int listEnd = layout.listRow + layout.listRows;
+  if (view.moreAbove) {
+    p.Cursor = layout.listRow;
+    p.PutlnUntil(style.Default, markers.above, layout.listRow + 1);
+  }
+  for (int i = view.top; i < view.top + view.count; ++i) DrawEntry(menu, layout, i);
+  if (view.moreBelow) {
+    p.Cursor = listEnd - 1;
+    p.PutlnUntil(style.Default, markers.below, listEnd);
+  }
+  const MenuFilter& filter = menu.context->menuFilter;
+  if (filter.IsOpen() && filter.Matches() == 0 && layout.listRows > 0) {
+    p.Cursor = layout.listRow;
+    p.PutlnUntil(style.Disable, kNoEntryMatches, layout.listRow + 1);
+  }
+}
+
+// Whether two layouts put the header, the filter line and the list area at the same rows.
+bool SameFrame(const MenuPageLayout& a, const MenuPageLayout& b) {
+  return a.screen == b.screen && a.titleRows == b.titleRows && a.problemRows == b.problemRows &&
+         a.listRow == b.listRow && a.listRows == b.listRows && a.filterRow == b.filterRow;
+}
+
+void BlankRows(Printing& p, int from, int to) {
+  Screen& screen = p.screen();
+  const int width = screen.GetSize().width;
+  for (int y = from; y < to; ++y) {
+    for (int x = 0; x < width; ++x) screen.SetContent(x, y, U' ', {}, kScreenDefaultStyle);
+  }
 }
 
 void DrawMenu(Menu& menu) {
   const MenuPageLayout layout = LayoutPage(menu);
-  menu.Top = layout.view.top;
+  MenuFilter& filter = menu.context->menuFilter;
+  // The full list keeps its own place, which it comes back to when the filter closes.
+  (filter.IsOpen() ? filter.top : menu.Top) = layout.view.top;
   menu.shownLayout = layout;
   Printing& p = *menu.p;
   const Style& style = p.style();
@@ -112,17 +239,12 @@ void DrawMenu(Menu& menu) {
     p.PutlnUntil(style.Default, ProblemLine(menu.Problem), layout.listRow);
   }
 
-  const MenuView& view = layout.view;
-  const MoreMarkers markers = MoreMarkersFor(p.screen());
-  const int listEnd = layout.listRow + layout.listRows;
-  if (view.moreAbove) {
-    p.Cursor = layout.listRow;
-    p.PutlnUntil(style.Default, markers.above, layout.listRow + 1);
-  }
-  for (int i = view.top; i < view.top + view.count; ++i) DrawEntry(menu, layout, i);
-  if (view.moreBelow) {
-    p.Cursor = listEnd - 1;
-    p.PutlnUntil(style.Default, markers.below, listEnd);
+  DrawList(menu, layout);
+  if (filter.IsOpen()) {
+    filter.listStale = false;
+    DrawFilterLine(menu, layout);
+    if (menu.BottomBar) p.BottomBar(MatchCount(filter));
+    return;
   }
   if (menu.BottomBar) p.BottomBar(menu.enableScape ? menu.BackText : menu.BottomBarText);
 }
@@ -141,15 +263,16 @@ void RedrawEntries(Menu& menu, int a, int b) {
   menu.p->Show();
 }
 
-// Puts the cursor on `entry`. When the page keeps its layout only the rows of the entry left and
-// the entry reached are drawn again; the terminal then gets just those rows.
-void MoveCursor(Menu& menu, int entry) {
-  const int previous = menu.Cursor;
-  menu.Cursor = entry;
-  RedrawEntries(menu, previous, menu.Cursor);
+// Puts the cursor on the entry at `position` of the list. When the page keeps its layout only the
+// rows of the entry left and the entry reached are drawn again; the terminal then gets just those
+// rows.
+void MoveCursor(Menu& menu, int position) {
+  const int previous = Listed(menu).Cursor();
+  SetCursor(menu, position);
+  RedrawEntries(menu, previous, Listed(menu).Cursor());
 }
 
-int LastIndex(const Menu& menu) { return std::max(static_cast<int>(menu.Options.size()) - 1, 0); }
+int LastIndex(const Menu& menu) { return std::max(Listed(menu).Count() - 1, 0); }
 
 }  // namespace
 
@@ -159,13 +282,18 @@ void Menu::PrintMenu() {
 }
 
 void Menu::Next() {
-  const int last = static_cast<int>(Options.size()) - 1;
-  MoveCursor(*this, Cursor >= last ? 0 : Cursor + 1);
+  const Listed listed(*this);
+  const int last = listed.Count() - 1;
+  MoveCursor(*this, listed.Cursor() >= last ? 0 : listed.Cursor() + 1);
 }
 
-void Menu::Prev() { MoveCursor(*this, Cursor <= 0 ? LastIndex(*this) : Cursor - 1); }
+void Menu::Prev() {
+  const int cursor = Listed(*this).Cursor();
+  MoveCursor(*this, cursor <= 0 ? LastIndex(*this) : cursor - 1);
+}
 
 bool Menu::cursorKey(KeyCode key) {
+  const int cursor = Listed(*this).Cursor();
   switch (key) {
     case KeyCode::kUp:
       Prev();
@@ -174,10 +302,10 @@ bool Menu::cursorKey(KeyCode key) {
       Next();
       return true;
     case KeyCode::kPageUp:
-      MoveCursor(*this, std::max(Cursor - std::max(1, LayoutPage(*this).view.count), 0));
+      MoveCursor(*this, std::max(cursor - std::max(1, LayoutPage(*this).view.count), 0));
       return true;
     case KeyCode::kPageDown:
-      MoveCursor(*this, std::clamp(Cursor + std::max(1, LayoutPage(*this).view.count), 0,
+      MoveCursor(*this, std::clamp(cursor + std::max(1, LayoutPage(*this).view.count), 0,
                                    LastIndex(*this)));
       return true;
     case KeyCode::kHome:
@@ -191,6 +319,28 @@ bool Menu::cursorKey(KeyCode key) {
   }
 }
 
-void Menu::redrawCursorEntry() { RedrawEntries(*this, Cursor, Cursor); }
+void Menu::redrawList() {
+  MenuFilter& filter = context->menuFilter;
+  const MenuPageLayout layout = LayoutPage(*this);
+  if (!filter.IsOpen() || !shownLayout || !SameFrame(*shownLayout, layout)) {
+    PrintMenu();
+    return;
+  }
+  filter.listStale = false;
+  filter.top = layout.view.top;
+  shownLayout = layout;
+  // The header stays as it is. The screen only sends the cells that differ from what it has, so
+  // blanking the list's rows and drawing it again costs what changed in it.
+  BlankRows(*p, layout.listRow, layout.listRow + layout.listRows);
+  DrawList(*this, layout);
+  DrawFilterLine(*this, layout);
+  if (BottomBar) p->BottomBar(MatchCount(filter));
+  p->Show();
+}
+
+void Menu::redrawCursorEntry() {
+  const int cursor = Listed(*this).Cursor();
+  RedrawEntries(*this, cursor, cursor);
+}
 
 }  // namespace vhtool
