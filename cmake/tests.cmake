@@ -37,6 +37,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/menu_check_test.cc
   tests/unit/menu_definition_test.cc
   tests/unit/menu_page_test.cc
+  tests/unit/match_list_test.cc
   tests/unit/menu_place_test.cc
   tests/unit/menu_scroll_test.cc
   tests/unit/menu_test.cc
@@ -60,6 +61,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/stack_test.cc
   tests/unit/suggestion_test.cc
   tests/unit/terminal_mode_test.cc
+  tests/unit/text_search_test.cc
   tests/unit/unique_fd_test.cc
   tests/unit/utf8_test.cc
   tests/unit/width_test.cc

@@ -24,7 +24,9 @@ void Menu::ShowResult(Option& option) {
     blocks.push_back(PageBlock{std::move(text), textStyle, false, false});
     blocks.push_back(PageBlock{{}, {}, false, true});
   };
-  header(vhtool::BreadCrum(option, *this), style.Hightlight);
+  std::string title = vhtool::BreadCrum(option, *this);
+  const bool titled = !title.empty();
+  header(std::move(title), style.Hightlight);
   header(option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success,
          style.Default);
   if (option.Error) {
@@ -45,12 +47,17 @@ void Menu::ShowResult(Option& option) {
     blocks.push_back(PageBlock{std::move(option.bufferOut), style.Default, true, false});
     option.bufferOut.clear();
   }
-  context->resultPage = std::make_unique<ResultPage>(std::move(blocks));
+  context->resultPage = std::make_unique<ResultPage>(std::move(blocks), titled);
   context->page = Page::kResult;
   p->ShowPage([this] { DrawResult(*this); });
 }
 
 void Menu::answerResult(const Event& event) {
+  // While the search line is open, Enter and Escape are the search's.
+  if (context->resultPage && context->resultPage->Search(event, *p, BottomBar)) {
+    DrawResult(*this);
+    return;
+  }
   if (event.key == KeyCode::kEnter || event.key == KeyCode::kEscape) {
     backToMenu();
     return;
