@@ -85,6 +85,7 @@ int ResultPage::visibleRows(Printing& p, bool hasBar) const {
 }
 
 void ResultPage::Draw(Printing& p, std::string_view barText) {
+  drawDeferred_ = false;
   const Size size = p.screen().GetSize();
   layOut(p, size.width);
   const bool hasBar = !barText.empty();

@@ -49,6 +49,9 @@ class ResultPage {
   bool Search(const Event& event, Printing& p, bool hasBar);
   // Whether the search holds the bar row, with its line or with what it found.
   bool Searching() const { return searchMode_ != SearchMode::kClosed; }
+  // A change not drawn yet, left for the last of the keys that have arrived; Draw takes it.
+  void DeferDraw() { drawDeferred_ = true; }
+  bool DrawDeferred() const { return drawDeferred_; }
 
  private:
   struct Laid {
@@ -101,6 +104,7 @@ class ResultPage {
   std::optional<std::size_t> current_;
   int currentTop_ = 0;
   std::string searchBar_;
+  bool drawDeferred_ = false;
 };
 
 }  // namespace vhtool

@@ -2,6 +2,8 @@
 // steps through it, and the occurrences marked on the rows shown.
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "base/utf8.h"
 #include "tui/cell_layout.h"
@@ -13,6 +15,9 @@ namespace vhtool {
 namespace {
 
 constexpr std::string_view kSearchPrompt = "/";
+// Longer than any row a screen holds; what is typed beyond it is dropped, so that a paste of a
+// whole file into the line costs no more than this.
+constexpr std::size_t kMaxSearchLength = 1024;
 
 CellStyle Reversed(CellStyle style) { return CellStyle{style.bg, style.fg, style.bold}; }
 
@@ -34,6 +39,7 @@ bool ResultPage::Search(const Event& event, Printing& p, bool hasBar) {
     }
     // Control characters would not show on the line, nor can they be searched for.
     if (event.key == KeyCode::kRune && (event.rune < 0x20 || event.rune == 0x7F)) return true;
+    if (event.key == KeyCode::kRune && searchLine_.size() >= kMaxSearchLength) return true;
     // Keys that do not edit (Up, Down, the page keys) still scroll the page.
     return EditLine(searchLine_, searchCursor_, event);
   }
@@ -203,33 +209,36 @@ void ResultPage::drawSearchLine(Printing& p) {
   const Size size = p.screen().GetSize();
   const int y = size.height - 1;
   const int wrapColumn = size.width - p.style().Indent;
-  // The line's text from `from` on, with the cursor's cell: the first characters give way while
-  // the cursor would be past the bar's right margin.
-  std::size_t from = 0;
-  std::string shown;
-  int cursorX = 0;
-  for (;;) {
-    const std::string before =
-        std::string("  ") + std::string(kSearchPrompt) +
-        EncodeUtf8(std::u32string_view(searchLine_).substr(from, searchCursor_ - from));
-    shown = before + EncodeUtf8(std::u32string_view(searchLine_).substr(searchCursor_));
-    CellLayout layout(before, 0, wrapColumn, p.widths());
-    LaidOutCell cell;
-    while (layout.Next(cell)) {
-    }
-    cursorX = layout.column();
-    if ((layout.row() == 0 && cursorX < wrapColumn) || from >= searchCursor_) break;
-    ++from;
+  // The column of each character of the line, laid out in one row, and of its end; a character
+  // that rides on a cell has that cell's.
+  const std::string text = EncodeUtf8(searchLine_);
+  std::vector<LaidOutCell> cells;
+  CellLayout layout(text, 0, INT_MAX / 2, p.widths());
+  for (LaidOutCell cell; layout.Next(cell);) cells.push_back(cell);
+  std::vector<int> columns(searchLine_.size() + 1, layout.column());
+  std::vector<int> widths(searchLine_.size() + 1, 1);
+  std::size_t offset = 0;
+  std::size_t c = 0;
+  for (std::size_t i = 0; i < searchLine_.size() && !cells.empty(); ++i) {
+    while (c + 1 < cells.size() && cells[c + 1].offset <= offset) ++c;
+    columns[i] = cells[c].column;
+    widths[i] = cells[c].width;
+    offset += Utf8EncodedLength(searchLine_[i]);
   }
-  p.puts(p.style().Menu, 0, y, shown);
+  // The first characters give way while the cursor's cell would be past the bar's right margin.
+  const int prompt = 2 + static_cast<int>(kSearchPrompt.size());
+  const int cursorEnd = prompt + columns[searchCursor_] + widths[searchCursor_];
+  std::size_t from = 0;
+  while (from < searchCursor_ && cursorEnd - columns[from] > wrapColumn) ++from;
+  const int cursorX = prompt + columns[searchCursor_] - columns[from];
+
+  p.puts(p.style().Menu, 0, y,
+         "  " + std::string(kSearchPrompt) +
+             EncodeUtf8(std::u32string_view(searchLine_).substr(from)));
   const CellStyle reversed = Reversed(p.style().Menu);
   Screen& screen = p.screen();
-  if (searchCursor_ < searchLine_.size()) {
-    const std::u32string_view under = std::u32string_view(searchLine_).substr(searchCursor_, 1);
-    screen.SetContent(cursorX, y, under[0], {}, reversed);
-  } else {
-    screen.SetContent(cursorX, y, U' ', {}, reversed);
-  }
+  const char32_t under = searchCursor_ < searchLine_.size() ? searchLine_[searchCursor_] : U' ';
+  screen.SetContent(cursorX, y, under, {}, reversed);
   screen.SetCursorPlace({cursorX, y, true});
 }
 

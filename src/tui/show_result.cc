@@ -53,9 +53,15 @@ void Menu::ShowResult(Option& option) {
 }
 
 void Menu::answerResult(const Event& event) {
-  // While the search line is open, Enter and Escape are the search's.
-  if (context->resultPage && context->resultPage->Search(event, *p, BottomBar)) {
-    DrawResult(*this);
+  ResultPage* page = context->resultPage.get();
+  // While the search line is open, Enter and Escape are the search's. The keys of a paste into
+  // the line are drawn once, after the last of them.
+  if (page && page->Search(event, *p, BottomBar)) {
+    if (p->screen().InputPending()) {
+      page->DeferDraw();
+    } else {
+      DrawResult(*this);
+    }
     return;
   }
   if (event.key == KeyCode::kEnter || event.key == KeyCode::kEscape) {
@@ -65,6 +71,8 @@ void Menu::answerResult(const Event& event) {
   if (context->resultPage && context->resultPage->Scroll(event, *p, BottomBar)) {
     DrawResult(*this);
     p->Show();
+  } else if (page && page->DrawDeferred() && !p->screen().InputPending()) {
+    DrawResult(*this);
   }
 }
 

@@ -406,6 +406,17 @@ TEST_F(ResultPageSearchTest, TheSearchLineEditsAndKeepsEnterAndEscape) {
   EXPECT_EQ(Text(0), "  Root > Tools > Check");
 }
 
+TEST_F(ResultPageSearchTest, ALongSearchLineKeepsItsCursorInView) {
+  RunLines(10);
+  Search(std::u32string(100, U'x') + U"end", false);
+  // The first characters give way; the cursor's block stays left of the bar's right margin.
+  EXPECT_EQ(Text(23), "  /" + std::string(71, 'x') + "end");
+  EXPECT_EQ(screen->cursorPlace(), (CursorPlace{77, 23, true}));
+  Press(KeyCode::kHome);
+  EXPECT_EQ(Text(23).substr(0, 6), "  /xxx");
+  EXPECT_EQ(screen->cursorPlace(), (CursorPlace{3, 23, true}));
+}
+
 TEST_F(ResultPageSearchTest, AnOccurrenceOverARowBoundaryCountsOnceAndIsMarkedOnBothRows) {
   // 76 columns a row: "nee" ends the first row, "dle" starts the second.
   Run({std::string(73, 'a') + "needle\n"}, std::nullopt);
