@@ -41,6 +41,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/menu_filter_test.cc
   tests/unit/menu_filter_page_test.cc
   tests/unit/menu_page_test.cc
+  tests/unit/match_list_test.cc
   tests/unit/menu_place_test.cc
   tests/unit/menu_scroll_test.cc
   tests/unit/more_markers_test.cc
@@ -66,6 +67,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/stack_test.cc
   tests/unit/suggestion_test.cc
   tests/unit/terminal_mode_test.cc
+  tests/unit/text_search_test.cc
   tests/unit/unique_fd_test.cc
   tests/unit/utf8_test.cc
   tests/unit/width_test.cc
@@ -108,6 +110,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/robustness_test.cc
   tests/e2e/run_outcome_test.cc
   tests/e2e/run_stop_test.cc
+  tests/e2e/result_search_test.cc
   tests/e2e/run_test.cc
   tests/e2e/startup_test.cc
   tests/e2e/tool_defaults_hidden.cc

@@ -1,6 +1,9 @@
 // Scrolling a result page: each key should cost the same whether the command printed forty rows
 // or twenty thousand. Both pages are taller than the screen, and both are measured near their top,
 // so that the keys do the same work on each and only the length differs.
+//
+// Searching one: `n` on a page of a million rows must answer well within a frame's time, the
+// rows that hold the text having been listed once, on Enter.
 
 #include "result_scroll.h"
 
@@ -26,6 +29,10 @@ constexpr int kDownsPerRound = 8;
 constexpr int kPageDownKeys = 12;
 // A page that does not scroll does not answer at all; no need to wait as long as for a redraw.
 constexpr auto kNoAnswer = 1s;
+// The text searched for on the million-row page: 19 rows hold it, far apart.
+constexpr std::string_view kSearchText = "77777";
+constexpr int kSearchSteps = 24;
+constexpr double kSearchStepBoundMs = 20;
 
 struct PageCase {
   std::string name;
@@ -132,6 +139,75 @@ void MeasurePage(const e2e::SessionOptions& options, int index, const PageCase& 
   }
 }
 
+struct SearchResults {
+  KeySamples enter;  // the Enter that runs the search
+  KeySamples next;   // n
+  std::string bar_after_enter;
+  int failures = 0;
+};
+
+std::string BarRow(e2e::TerminalSession& terminal) {
+  return e2e::TrimmedRow(terminal, terminal.Rows() - 1);
+}
+
+// Opens the page of entry `index`, then for a few rounds: the search line, the text, Enter
+// (timed), and `n` keys (timed), each of which must change the bar's "match k of N".
+void MeasureSearch(const e2e::SessionOptions& options, int index, const PageCase& page,
+                   SearchResults& results, bool show_screens) {
+  TimedSession session(options);
+  e2e::TerminalSession& terminal = session.Terminal();
+  if (!session.WaitUntil([&] { return terminal.Contains("Press ESC to exit"); }, kFrameTimeout)) {
+    ++results.failures;
+    std::cerr << page.name << ": no menu\n" << e2e::TrimmedScreen(terminal) << "\n";
+    return;
+  }
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  for (int i = 0; i < index; ++i) terminal.Press(e2e::Key::kDown);
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  terminal.Press(e2e::Key::kEnter);
+  if (!session.WaitUntil([&] { return ShowsResultPage(terminal); }, kCaptureTimeout)) {
+    ++results.failures;
+    std::cerr << page.name << ": no result page\n" << e2e::TrimmedScreen(terminal) << "\n";
+    return;
+  }
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    terminal.Press(e2e::Key::kHome);
+    session.WaitForQuiet(kQuiet, kKeyTimeout);
+    terminal.Type("/" + std::string(kSearchText));
+    session.WaitForQuiet(kQuiet, kKeyTimeout);
+    const std::optional<KeyTiming> enter =
+        session.PressAndTime(e2e::Key::kEnter, kQuiet, kKeyTimeout);
+    if (!enter || !BarRow(terminal).starts_with("  match ")) {
+      ++results.failures;
+      std::cerr << page.name << ": no match after Enter\n" << e2e::TrimmedScreen(terminal) << "\n";
+      return;
+    }
+    results.enter.Add(*enter);
+    if (round == 0) {
+      results.bar_after_enter = BarRow(terminal);
+      if (show_screens) {
+        std::cout << "---- " << page.name << ": after Enter on the search line\n"
+                  << e2e::StyledScreen(terminal) << "\n----\n";
+      }
+    }
+    for (int i = 0; i < kSearchSteps / kRounds; ++i) {
+      const std::string before = BarRow(terminal);
+      const std::optional<KeyTiming> timing = session.TypeAndTime("n", kQuiet, kKeyTimeout);
+      if (!timing || BarRow(terminal) == before) {
+        ++results.failures;
+        std::cerr << page.name << ": n did not move\n" << e2e::TrimmedScreen(terminal) << "\n";
+        return;
+      }
+      results.next.Add(*timing);
+    }
+    // Leaves the search for the next round.
+    terminal.Press(e2e::Key::kEscape);
+    session.WaitForQuiet(kQuiet, kKeyTimeout);
+  }
+}
+
 void PrintVerdict(const std::string& what, const KeySamples& ours, const KeySamples& base) {
   if (ours.empty() || base.empty()) {
     std::cout << "  " << what << ": the page did not change on the key\n";
@@ -147,6 +223,7 @@ void PrintVerdict(const std::string& what, const KeySamples& ours, const KeySamp
 
 int RunResultScroll(bool show_screens) {
   const std::vector<PageCase> pages = {{"40 rows", 40}, {"20,000 rows", 20000}};
+  const PageCase searched = {"1,000,000 rows", 1000000};
   const std::optional<std::string> seq = FindProgram("seq");
   if (!seq) {
     std::cerr << "result page: seq is not installed\n";
@@ -154,7 +231,9 @@ int RunResultScroll(bool show_screens) {
   }
   e2e::Fixture fixture;
   fixture.WriteProperties();
-  fixture.WriteConfig(MenuDefinition(pages, *seq));
+  std::vector<PageCase> entries = pages;
+  entries.push_back(searched);
+  fixture.WriteConfig(MenuDefinition(entries, *seq));
   e2e::SessionOptions options = e2e::ToolOptions(fixture);
   options.program = VHTOOL_BINARY;
 
@@ -187,7 +266,32 @@ int RunResultScroll(bool show_screens) {
   PrintVerdict("Down on 20,000 rows", results[1].down, results[0].down);
   PrintVerdict("PgDn on 20,000 rows", results[1].page_down, results[0].page_down);
 
-  int failures = 0;
+  std::cerr << "result page: /" << kSearchText << ", Enter and " << kSearchSteps
+            << " n keys on a page of 1,000,000 rows...\n";
+  SearchResults search;
+  MeasureSearch(options, static_cast<int>(pages.size()), searched, search, show_screens);
+  const std::vector<std::vector<std::string>> searchTable = {
+      {"result page search (seq 1 1000000)", "first byte, ms", "last byte, ms", "CPU, ms", "bytes"},
+      {"Enter on /" + std::string(kSearchText), MedianCell(search.enter.first_byte_ms),
+       MedianCell(search.enter.last_byte_ms), MedianCell(search.enter.cpu_ms),
+       MedianCell(search.enter.bytes)},
+      {"n", MedianCell(search.next.first_byte_ms), MedianCell(search.next.last_byte_ms),
+       MedianCell(search.next.cpu_ms), MedianCell(search.next.bytes)},
+  };
+  std::cout << "\nResult page search: 3 rounds of /" << kSearchText << " and Enter from the top, "
+            << "then " << kSearchSteps / 3 << " n keys; medians. Bar after the first Enter: "
+            << (search.bar_after_enter.empty() ? "—" : search.bar_after_enter) << "\n\n"
+            << FormatTable(searchTable);
+  std::cout << "\nResult page search target:\n";
+  if (search.next.empty()) {
+    std::cout << "  n on 1,000,000 rows: no answer\n";
+  } else {
+    std::cout << "  n on 1,000,000 rows under " << kSearchStepBoundMs << " ms (first byte): "
+              << Verdict(Median(search.next.first_byte_ms), kSearchStepBoundMs, "ms")
+              << "; slowest: " << FormatNumber(Summarize(search.next.first_byte_ms).max) << " ms\n";
+  }
+
+  int failures = search.failures;
   for (const PageResults& r : results) failures += r.failures;
   return failures;
 }

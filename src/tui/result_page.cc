@@ -48,10 +48,15 @@ void ResultPage::layOut(Printing& p, int width) {
   rows_ = static_cast<int>(std::min<long long>(rows, INT_MAX));
 }
 
-void ResultPage::drawRow(Printing& p, int row, int y) const {
-  // The block that holds the row: the last one starting at or before it.
+std::size_t ResultPage::blockOf(int row) const {
+  // The last block starting at or before the row.
   std::size_t i = laid_.size() - 1;
   while (i > 0 && laid_[i].firstRow > row) --i;
+  return i;
+}
+
+void ResultPage::drawRow(Printing& p, int row, int y) const {
+  const std::size_t i = blockOf(row);
   const PageBlock& block = blocks_[i];
   if (block.gap) return;
   const RowIndex::Row text =
@@ -64,31 +69,59 @@ void ResultPage::drawRow(Printing& p, int row, int y) const {
   }
 }
 
+int ResultPage::pinnedRows(int visible) const {
+  if (!firstBlockStays_ || laid_.empty() || rows_ <= visible) return 0;
+  const int title = laid_.size() > 1 ? laid_[1].firstRow : rows_;
+  // A window too low for the title and a row under it scrolls as a whole.
+  return title < visible ? title : 0;
+}
+
+int ResultPage::firstShownRow(int visible) const {
+  return top_ == 0 ? 0 : pinnedRows(visible) + top_;
+}
+
+int ResultPage::visibleRows(Printing& p, bool hasBar) const {
+  return VisibleRows(p, hasBar || Searching());
+}
+
 void ResultPage::Draw(Printing& p, std::string_view shortBarText) {
+  drawDeferred_ = false;
   const std::string barText = shortBarText.empty() ? "" : std::string(shortBarText) + barEnd_;
   const Size size = p.screen().GetSize();
   layOut(p, size.width);
   const bool hasBar = !barText.empty();
-  const int visible = VisibleRows(p, hasBar);
+  const int visible = visibleRows(p, hasBar);
   top_ = ClampTop(top_, rows_, visible);
+  if (search_ && matchesWidth_ != laidWidth_) refindMatches(visible);
 
   p.Clear();
-  for (int y = 0; y < visible && top_ + y < rows_; ++y) drawRow(p, top_ + y, y);
+  // The kept rows, then the rows from the scroll position under them: at the top, the page as
+  // one.
+  const int pinned = pinnedRows(visible);
+  for (int y = 0; y < visible && (y < pinned ? y : top_ + y) < rows_; ++y) {
+    const int row = y < pinned ? y : top_ + y;
+    drawRow(p, row, y);
+    if (search_) markRow(p, row, y);
+  }
   p.Cursor = std::min(visible, rows_ - top_);
+  if (Searching()) return drawSearchBar(p, visible);
   if (!hasBar) return;
   p.BottomBar(barText);
   if (rows_ > visible) {
     // Right-aligned, leaving the bar's margin of two columns free, as on its left; left out when
     // it would cover the bar's own text.
-    const std::string position = ScrollPositionText(top_, rows_, visible);
+    const int first = firstShownRow(visible);
+    const std::string position = ScrollPositionText(first, rows_, top_ + visible - first);
     const int x = size.width - p.style().Indent - static_cast<int>(position.size());
     if (x > BarTextEnd(p, barText)) p.putc(p.style().Menu, x, size.height - 1, position);
   }
 }
 
 bool ResultPage::Scroll(const Event& event, Printing& p, bool hasBar) {
-  const int visible = VisibleRows(p, hasBar);
-  const std::optional<int> moved = ScrollTop(event, top_, rows_, visible);
+  const int visible = visibleRows(p, hasBar);
+  // The kept rows stay out of it: a page further is the rows under them.
+  const int pinned = pinnedRows(visible);
+  const std::optional<int> moved = ScrollTop(event, top_, rows_ - pinned, visible - pinned);
   if (!moved) return false;
   top_ = *moved;
   return true;

@@ -31,7 +31,9 @@ void Menu::ShowResult(Option& option) {
     blocks.push_back(PageBlock{std::move(text), textStyle, false, false});
     blocks.push_back(PageBlock{{}, {}, false, true});
   };
-  header(vhtool::BreadCrum(option, *this), style.Hightlight);
+  std::string title = vhtool::BreadCrum(option, *this);
+  const bool titled = !title.empty();
+  header(std::move(title), style.Hightlight);
   header(option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success,
          style.Default);
   bool errorsShown = false;
@@ -61,12 +63,23 @@ void Menu::ShowResult(Option& option) {
   }
   const std::string ended = RunEndText(option.Ended);
   context->resultPage = std::make_unique<ResultPage>(
-      std::move(blocks), ended.empty() ? "" : std::string(kBarSeparator) + ended);
+      std::move(blocks), ended.empty() ? "" : std::string(kBarSeparator) + ended, titled);
   context->page = Page::kResult;
   p->ShowPage([this] { DrawResult(*this); });
 }
 
 void Menu::answerResult(const Event& event) {
+  ResultPage* page = context->resultPage.get();
+  // While the search line is open, Enter and Escape are the search's. The keys of a paste into
+  // the line are drawn once, after the last of them.
+  if (page && page->Search(event, *p, BottomBar)) {
+    if (p->screen().InputPending()) {
+      page->DeferDraw();
+    } else {
+      DrawResult(*this);
+    }
+    return;
+  }
   if (event.key == KeyCode::kEnter || event.key == KeyCode::kEscape) {
     backToMenu();
     return;
@@ -74,6 +87,8 @@ void Menu::answerResult(const Event& event) {
   if (context->resultPage && context->resultPage->Scroll(event, *p, BottomBar)) {
     DrawResult(*this);
     p->Show();
+  } else if (page && page->DrawDeferred() && !p->screen().InputPending()) {
+    DrawResult(*this);
   }
 }
 

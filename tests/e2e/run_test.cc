@@ -495,8 +495,8 @@ TEST_F(RunTest, HostileOutputIsShownAsText) {
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 
-// A page of many rows at 80x24: keys move it, the bar tells where it stands, and every row can
-// be reached.
+// A page of many rows at 80x24: keys move it, the bar tells where it stands, every row can be
+// reached, and the title stays on the top row while the rest scrolls under it.
 TEST_F(RunTest, TallResultPageScrolls) {
   ASSERT_NO_FATAL_FAILURE(Start({R"({"Title": "Count", "Cli": "seq 1 20000", "Success": "Counted",
                                      "PrintOut": true})",
@@ -506,78 +506,75 @@ TEST_F(RunTest, TallResultPageScrolls) {
   // Rows: the header's 4, one for each number, the empty row after the last line feed.
   const auto numbers = [](int from, int to) {
     std::vector<std::string> rows;
-    for (int i = from; i <= to; ++i) rows.push_back(std::to_string(i));
+    for (int i = from; i <= to; ++i) rows.push_back("  " + std::to_string(i));
     return rows;
   };
-  const auto page = [&](const std::vector<std::string>& rows, std::string_view position) {
-    return PageText(rows, ScrolledBar(position));
-  };
-  const auto indented = [](std::vector<std::string> rows) {
-    for (std::string& row : rows) row = row.empty() ? "" : "  " + row;
+  const auto last = [&](int from, int to) {
+    std::vector<std::string> rows = numbers(from, to);
+    rows.push_back("");
     return rows;
+  };
+  // A scrolled page: its title, then the rows under it.
+  const auto page = [&](std::string_view option, const std::vector<std::string>& rows,
+                        std::string_view position, int height = 24) {
+    std::vector<std::string> top = {Title(option)};
+    top.insert(top.end(), rows.begin(), rows.end());
+    return PageText(top, ScrolledBar(position), height);
+  };
+  const auto atTop = [&](std::string_view option, std::string_view position) {
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 19; ++i) rows.push_back(std::to_string(i));
+    return ResultPage(option, "Counted", rows, ScrolledBar(position));
   };
 
   ASSERT_NO_FATAL_FAILURE(Activate(2, "Short"));
-  ASSERT_NO_FATAL_FAILURE(
-      ExpectPage(ResultPage("Short", "Counted", numbers(1, 19), ScrolledBar("lines 1-23 of 40"))));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(atTop("Short", "lines 1-23 of 40")));
   s.Press(Key::kEnd);
-  std::vector<std::string> end = indented(numbers(14, 35));
-  end.push_back("");
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(end, "lines 18-40 of 40")));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page("Short", last(15, 35), "lines 19-40 of 40")));
+  EXPECT_EQ(HighlightedRows(s), std::vector<int>{0}) << "the title keeps its highlight";
   ASSERT_NO_FATAL_FAILURE(BackToMenu(Key::kEnter));
 
   ASSERT_NO_FATAL_FAILURE(Activate(1, "Count"));
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(
-      ResultPage("Count", "Counted", numbers(1, 19), ScrolledBar("lines 1-23 of 20005"))));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(atTop("Count", "lines 1-23 of 20005")));
   s.Press(Key::kDown);
   s.Press(Key::kDown);
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(PageText(
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(
+      "Count",
       [&] {
-        std::vector<std::string> rows = {"  Counted", ""};
-        for (const std::string& row : indented(numbers(1, 21))) rows.push_back(row);
+        std::vector<std::string> rows = {""};
+        for (const std::string& row : numbers(1, 21)) rows.push_back(row);
         return rows;
       }(),
-      ScrolledBar("lines 3-25 of 20005"))));
+      "lines 4-25 of 20005")));
+  // A page further: the 22 rows under the title, none skipped.
   s.Press(Key::kPageDown);
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(indented(numbers(22, 44)), "lines 26-48 of 20005")));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page("Count", numbers(22, 43), "lines 26-47 of 20005")));
   s.Press(Key::kEnd);
-  std::vector<std::string> last = indented(numbers(19979, 20000));
-  last.push_back("");
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(last, "lines 19983-20005 of 20005")));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(page("Count", last(19980, 20000), "lines 19984-20005 of 20005")));
   s.Press(Key::kHome);
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(
-      ResultPage("Count", "Counted", numbers(1, 19), ScrolledBar("lines 1-23 of 20005"))));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(atTop("Count", "lines 1-23 of 20005")));
   // Page Down all the way reaches the same last row.
-  for (int i = 0; i < 20005 / 23; ++i) s.Press(Key::kPageDown);
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(last, "lines 19983-20005 of 20005")));
+  for (int i = 0; i < 20005 / 22; ++i) s.Press(Key::kPageDown);
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(page("Count", last(19980, 20000), "lines 19984-20005 of 20005")));
 
   // A smaller window keeps the first row shown; a taller one brings the last row down to the bar.
   s.Press(Key::kHome);
   s.Press(Key::kPageDown);
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(page(indented(numbers(20, 42)), "lines 24-46 of 20005")));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page("Count", numbers(20, 41), "lines 24-45 of 20005")));
   s.Resize(80, 12);
-  ASSERT_NO_FATAL_FAILURE(
-      ExpectPage(PageText(indented(numbers(20, 30)), ScrolledBar("lines 24-34 of 20005"), 12)));
+  ASSERT_NO_FATAL_FAILURE(ExpectPage(page("Count", numbers(20, 29), "lines 24-33 of 20005", 12)));
   s.Press(Key::kEnd);
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(PageText(
-      [&] {
-        std::vector<std::string> rows = indented(numbers(19991, 20000));
-        rows.push_back("");
-        return rows;
-      }(),
-      ScrolledBar("lines 19995-20005 of 20005"), 12)));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(page("Count", last(19992, 20000), "lines 19996-20005 of 20005", 12)));
   s.Resize(80, 30);
-  ASSERT_NO_FATAL_FAILURE(ExpectPage(PageText(
-      [&] {
-        std::vector<std::string> rows = indented(numbers(19973, 20000));
-        rows.push_back("");
-        return rows;
-      }(),
-      ScrolledBar("lines 19977-20005 of 20005"), 30)));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectPage(page("Count", last(19974, 20000), "lines 19978-20005 of 20005", 30)));
   // Back to the first size: the first row shown stays, as it still leaves the bar no gap.
   s.Resize(80, 24);
   ASSERT_NO_FATAL_FAILURE(
-      ExpectPage(page(indented(numbers(19973, 19995)), "lines 19977-19999 of 20005")));
+      ExpectPage(page("Count", numbers(19974, 19995), "lines 19978-19999 of 20005")));
   ASSERT_NO_FATAL_FAILURE(BackToMenu(Key::kEnter));
 }
 
@@ -590,15 +587,15 @@ TEST_F(RunTest, AFloodOfPageDownKeysStaysOnThePage) {
   TerminalSession& s = *session_;
   ASSERT_NO_FATAL_FAILURE(Activate(1, "Count"));
   ASSERT_TRUE(s.WaitFor([&] { return s.Contains("lines 1-23 of 20005"); })) << s.Screen();
-  // More than the 870 keys to the end, and more than one read's worth of bytes.
+  // More than the 909 keys to the end, and more than one read's worth of bytes.
   std::string flood;
   for (int i = 0; i < 2000; ++i) flood += "\x1b[6~";
   s.Send(flood);
-  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("lines 19983-20005 of 20005"); }, 30s))
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("lines 19984-20005 of 20005"); }, 30s))
       << s.Screen();
   // Up waits behind the keys of the flood still unhandled, which a sanitizer build is slow with.
   s.Press(Key::kUp);
-  EXPECT_TRUE(s.WaitFor([&] { return s.Contains("lines 19982-20004 of 20005"); }, 30s))
+  EXPECT_TRUE(s.WaitFor([&] { return s.Contains("lines 19983-20004 of 20005"); }, 30s))
       << s.Screen();
 }
 
@@ -634,28 +631,29 @@ TEST_F(RunTest, LongOutputKeepsItsFirstAndLastRows) {
 
   s.Press(Key::kEnd);
   ASSERT_TRUE(s.WaitFor([&] {
-    return TrimmedRow(s, 23) == ScrolledBar("lines 999984-1000006" + total);
+    return TrimmedRow(s, 23) == ScrolledBar("lines 999985-1000006" + total);
   })) << s.Screen();
   EXPECT_EQ(TrimmedRow(s, 21), "  2000000");
   EXPECT_EQ(TrimmedRow(s, 22), "");
 
-  // Page by page from the top, down to the page that shows rows 249988 to 250010: in batches,
-  // each one shown before the next is sent.
+  // Page by page from the top, down to the page that shows rows 249988 to 250009 under the
+  // title: in batches, each one shown before the next is sent. A page is the 22 rows under it.
   s.Press(Key::kHome);
-  const int pages = 250004 / 23;
+  const int pages = 250004 / 22;
   for (int sent = 0; sent < pages;) {
     for (const int batch = std::min(sent + 500, pages); sent < batch; ++sent) {
       s.Press(Key::kPageDown);
     }
-    const std::string bar = ScrolledBar("lines " + std::to_string(sent * 23 + 1) + "-" +
-                                        std::to_string(sent * 23 + 23) + total);
+    const std::string bar = ScrolledBar("lines " + std::to_string(sent * 22 + 2) + "-" +
+                                        std::to_string(sent * 22 + 23) + total);
     ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, 23) == bar; }, kRunTimeout)) << s.Screen();
   }
-  EXPECT_EQ(TrimmedRow(s, 23), ScrolledBar("lines 249988-250010" + total));
-  EXPECT_EQ(TrimmedRow(s, 16), "  250000");
-  EXPECT_EQ(TrimmedRow(s, 17), "  [output cut here: 7250001 bytes not kept]");
-  EXPECT_EQ(TrimmedRow(s, 18), "  1250001");
-  EXPECT_TRUE(SameStyle(s.At(2, 17), s.At(2, 16))) << "the notice is drawn as the output is";
+  EXPECT_EQ(TrimmedRow(s, 23), ScrolledBar("lines 249988-250009" + total));
+  EXPECT_EQ(TrimmedRow(s, 0), Title("Many"));
+  EXPECT_EQ(TrimmedRow(s, 17), "  250000");
+  EXPECT_EQ(TrimmedRow(s, 18), "  [output cut here: 7250001 bytes not kept]");
+  EXPECT_EQ(TrimmedRow(s, 19), "  1250001");
+  EXPECT_TRUE(SameStyle(s.At(2, 18), s.At(2, 17))) << "the notice is drawn as the output is";
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 

@@ -175,27 +175,30 @@ TEST_F(ResultPageTest, TallOutputScrollsAndTheBarTellsWhichRowsShow) {
 
   struct Step {
     Event event;
-    std::string first;  // the top row after the key
+    std::string first;  // the row under the title after the key
     std::string position;
   };
   const auto key = [](KeyCode code) { return Event{EventKind::kKey, code, 0}; };
+  // The title stays on the top row; the other 104 rows scroll in the 22 under it.
   const Step steps[] = {
-      {key(KeyCode::kDown), "", "lines 2-24 of 105"},
-      {key(KeyCode::kDown), "  All good", "lines 3-25 of 105"},
-      {key(KeyCode::kUp), "", "lines 2-24 of 105"},
-      {key(KeyCode::kPageDown), "  line 20", "lines 25-47 of 105"},
-      {Event{EventKind::kKey, KeyCode::kRune, U' '}, "  line 43", "lines 48-70 of 105"},
-      {key(KeyCode::kPageUp), "  line 20", "lines 25-47 of 105"},
-      {key(KeyCode::kEnd), "  line 78", "lines 83-105 of 105"},
-      {key(KeyCode::kDown), "  line 78", "lines 83-105 of 105"},
-      {key(KeyCode::kPageDown), "  line 78", "lines 83-105 of 105"},
-      {key(KeyCode::kHome), "  Root > Tools > Check", "lines 1-23 of 105"},
-      {key(KeyCode::kUp), "  Root > Tools > Check", "lines 1-23 of 105"},
+      {key(KeyCode::kDown), "  All good", "lines 3-24 of 105"},
+      {key(KeyCode::kDown), "", "lines 4-25 of 105"},
+      {key(KeyCode::kUp), "  All good", "lines 3-24 of 105"},
+      {key(KeyCode::kPageDown), "  line 20", "lines 25-46 of 105"},
+      {Event{EventKind::kKey, KeyCode::kRune, U' '}, "  line 42", "lines 47-68 of 105"},
+      {key(KeyCode::kPageUp), "  line 20", "lines 25-46 of 105"},
+      {key(KeyCode::kEnd), "  line 79", "lines 84-105 of 105"},
+      {key(KeyCode::kDown), "  line 79", "lines 84-105 of 105"},
+      {key(KeyCode::kPageDown), "  line 79", "lines 84-105 of 105"},
+      {key(KeyCode::kHome), "", "lines 1-23 of 105"},
+      {key(KeyCode::kUp), "", "lines 1-23 of 105"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.position);
     Press(step.event);
-    EXPECT_EQ(Text(0), step.first);
+    EXPECT_EQ(Text(0), "  Root > Tools > Check");
+    EXPECT_EQ(screen->StyleAt(2, 0), DefaultStyle().Hightlight);
+    EXPECT_EQ(Text(1), step.first);
     EXPECT_TRUE(Text(23).ends_with(step.position)) << Text(23);
   }
   // At the end, the empty row left by the last line feed is the last one shown.
@@ -206,7 +209,7 @@ TEST_F(ResultPageTest, TallOutputScrollsAndTheBarTellsWhichRowsShow) {
   EXPECT_EQ(Rows(21, 24),
             (std::vector<std::string>{
                 "  line 99", "",
-                "  Press ESC to go back" + std::string(37, ' ') + "lines 83-105 of 105"}));
+                "  Press ESC to go back" + std::string(37, ' ') + "lines 84-105 of 105"}));
   Press(KeyCode::kEnter);
   EXPECT_EQ(Text(0), "  Root > Tools");
   EXPECT_EQ(Text(23), "  Press ESC to exit");
@@ -215,11 +218,13 @@ TEST_F(ResultPageTest, TallOutputScrollsAndTheBarTellsWhichRowsShow) {
 TEST_F(ResultPageTest, ResizeKeepsTheScrolledPlaceWithinTheNewSize) {
   RunLines(100);
   Press(KeyCode::kPageDown);
-  // Narrower and lower: the same first row, fewer rows under it.
+  // Narrower and lower: the same first row under the title, fewer rows under it.
+  EXPECT_EQ(Text(1), "  line 19");
   screen->Resize(50, 10);
   p().Relayout();
-  EXPECT_EQ(Text(0), "  line 19");
-  EXPECT_EQ(Text(9), "  Press ESC to go back        lines 24-32 of 105");
+  EXPECT_EQ(Text(0), "  Root > Tools > Check");
+  EXPECT_EQ(Text(1), "  line 19");
+  EXPECT_EQ(Text(9), "  Press ESC to go back        lines 24-31 of 105");
   // Too narrow for the bar's text and the position side by side: the bar's text stays whole.
   screen->Resize(40, 10);
   p().Relayout();
@@ -227,10 +232,11 @@ TEST_F(ResultPageTest, ResizeKeepsTheScrolledPlaceWithinTheNewSize) {
   // Taller than the rest of the page: the last row comes up to the bar.
   screen->Resize(80, 100);
   p().Relayout();
-  EXPECT_EQ(Text(0), "  line 2");
+  EXPECT_EQ(Text(0), "  Root > Tools > Check");
+  EXPECT_EQ(Text(1), "  line 3");
   EXPECT_EQ(Text(98), "");
   EXPECT_EQ(Text(97), "  line 99");
-  EXPECT_TRUE(Text(99).ends_with("lines 7-105 of 105")) << Text(99);
+  EXPECT_TRUE(Text(99).ends_with("lines 8-105 of 105")) << Text(99);
   // All of it fits: no indicator, as a page that always fitted.
   screen->Resize(80, 110);
   p().Relayout();
@@ -328,6 +334,145 @@ TEST_F(ResultPageTest, OutputShowsAsTextWithoutItsControls) {
       std::nullopt);
   EXPECT_EQ(Text(4), "  abc     d");
   EXPECT_EQ(screen->Cell(2, 4), U"a");
+}
+
+class ResultPageSearchTest : public ResultPageTest {
+ protected:
+  static constexpr CellStyle kMarked{17, 15, true};  // the output's style, in reverse
+
+  // The search line, `text` typed on it and, with `enter`, Enter.
+  void Search(std::u32string_view text, bool enter = true) {
+    screen->Queue(Event{EventKind::kKey, KeyCode::kRune, U'/'});
+    screen->QueueRunes(text);
+    if (enter) screen->QueueKey(KeyCode::kEnter);
+    menu().EventCommandManager();
+  }
+  void PressRune(char32_t rune) { Press(Event{EventKind::kKey, KeyCode::kRune, rune}); }
+  // Which of the columns from `from` to `to` on row `y` are drawn in reverse.
+  std::string MarkedColumns(int y, int from, int to) {
+    std::string marks;
+    for (int x = from; x < to; ++x) marks += screen->StyleAt(x, y) == kMarked ? 'r' : '.';
+    return marks;
+  }
+};
+
+TEST_F(ResultPageSearchTest, GoesFromMatchToMatchRoundTheEnds) {
+  // "line 5" and "line 50" to "line 59" hold it: 11 rows, whatever the letter case.
+  RunLines(100);
+  Search(U"LINE 5");
+  EXPECT_EQ(Text(0), "  Root > Tools > Check");
+  EXPECT_EQ(Text(1), "  line 5");
+  EXPECT_EQ(Text(23), "  match 1 of 11" + std::string(45, ' ') + "lines 10-31 of 105");
+
+  struct Step {
+    char32_t key;
+    std::string first;  // the row under the title
+    std::string bar;
+  };
+  const Step steps[] = {
+      {U'n', "  line 50", "  match 2 of 11"},
+      {U'n', "  line 51", "  match 3 of 11"},
+      {U'N', "  line 50", "  match 2 of 11"},
+      {U'N', "  line 5", "  match 1 of 11"},
+      {U'N', "  line 59", "  match 11 of 11, wrapped to the bottom"},
+      {U'N', "  line 58", "  match 10 of 11"},
+      {U'n', "  line 59", "  match 11 of 11"},
+      {U'n', "  line 5", "  match 1 of 11, wrapped to the top"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.bar);
+    PressRune(step.key);
+    EXPECT_EQ(Text(0), "  Root > Tools > Check");
+    EXPECT_EQ(Text(1), step.first);
+    EXPECT_TRUE(Text(23).starts_with(step.bar + " ")) << Text(23);
+  }
+}
+
+TEST_F(ResultPageSearchTest, MarksEveryOccurrenceShownUntilEscape) {
+  RunLines(100);
+  Search(U"ine 5");
+  ASSERT_EQ(Text(1), "  line 5");
+  EXPECT_EQ(MarkedColumns(1, 0, 10), "...rrrrr..");
+  PressRune(U'n');
+  ASSERT_EQ(Rows(1, 3), (std::vector<std::string>{"  line 50", "  line 51"}));
+  // Every row shown that holds it, the digit after it not.
+  EXPECT_EQ(MarkedColumns(1, 0, 10), "...rrrrr..");
+  EXPECT_EQ(MarkedColumns(2, 0, 10), "...rrrrr..");
+  EXPECT_EQ(MarkedColumns(12, 0, 10), "..........") << Text(12);
+  // Escape leaves the search where the page stands, without the marks; the bar is the page's.
+  Press(KeyCode::kEscape);
+  EXPECT_EQ(Text(1), "  line 50");
+  EXPECT_EQ(MarkedColumns(1, 0, 10), "..........");
+  EXPECT_EQ(Text(23), "  Press ESC to go back" + std::string(38, ' ') + "lines 55-76 of 105");
+  // With the search left, n is an ordinary character again, and the next Escape goes back.
+  PressRune(U'n');
+  EXPECT_EQ(Text(1), "  line 50");
+  Press(KeyCode::kEscape);
+  EXPECT_EQ(Text(23), "  Press ESC to exit");
+}
+
+TEST_F(ResultPageSearchTest, NotFoundLeavesThePageWhereItIs) {
+  RunLines(100);
+  Press(KeyCode::kPageDown);
+  const std::vector<std::string> before = Rows(0, 23);
+  Search(U"zzz");
+  EXPECT_EQ(Rows(0, 23), before);
+  EXPECT_EQ(Text(23), "  not found" + std::string(49, ' ') + "lines 24-45 of 105");
+  PressRune(U'n');
+  PressRune(U'N');
+  EXPECT_EQ(Rows(0, 23), before);
+  EXPECT_TRUE(Text(23).starts_with("  not found ")) << Text(23);
+}
+
+TEST_F(ResultPageSearchTest, TheSearchLineEditsAndKeepsEnterAndEscape) {
+  RunLines(10);
+  Search(U"lxne", false);
+  EXPECT_EQ(Text(23), "  /lxne");
+  // The block after the text, in reverse, where the terminal's cursor rests.
+  EXPECT_EQ(screen->StyleAt(7, 23), (CellStyle{7, 17, true}));
+  EXPECT_EQ(screen->cursorPlace(), (CursorPlace{7, 23, true}));
+  for (KeyCode key : {KeyCode::kLeft, KeyCode::kLeft, KeyCode::kBackspace2}) Press(key);
+  PressRune(U'i');
+  EXPECT_EQ(Text(23), "  /line");
+  // The cursor on the "n": that character in reverse.
+  EXPECT_EQ(screen->StyleAt(5, 23), (CellStyle{7, 17, true}));
+  EXPECT_EQ(screen->cursorPlace(), (CursorPlace{5, 23, true}));
+  // Escape leaves the line, not the page.
+  Press(KeyCode::kEscape);
+  EXPECT_EQ(Text(0), "  Root > Tools > Check");
+  EXPECT_EQ(Text(23), "  Press ESC to go back");
+  // Enter runs the search, on the page; on an empty line it leaves the line.
+  Search(U"line 3");
+  EXPECT_EQ(Text(0), "  Root > Tools > Check");
+  EXPECT_EQ(Text(23), "  match 1 of 1");
+  Search(U"");
+  EXPECT_EQ(Text(23), "  match 1 of 1") << "an empty line searches again for the last text";
+  Press(KeyCode::kEscape);
+  Search(U"");
+  EXPECT_EQ(Text(23), "  Press ESC to go back");
+  EXPECT_EQ(Text(0), "  Root > Tools > Check");
+}
+
+TEST_F(ResultPageSearchTest, ALongSearchLineKeepsItsCursorInView) {
+  RunLines(10);
+  Search(std::u32string(100, U'x') + U"end", false);
+  // The first characters give way; the cursor's block stays left of the bar's right margin.
+  EXPECT_EQ(Text(23), "  /" + std::string(71, 'x') + "end");
+  EXPECT_EQ(screen->cursorPlace(), (CursorPlace{77, 23, true}));
+  Press(KeyCode::kHome);
+  EXPECT_EQ(Text(23).substr(0, 6), "  /xxx");
+  EXPECT_EQ(screen->cursorPlace(), (CursorPlace{3, 23, true}));
+}
+
+TEST_F(ResultPageSearchTest, AnOccurrenceOverARowBoundaryCountsOnceAndIsMarkedOnBothRows) {
+  // 76 columns a row: "nee" ends the first row, "dle" starts the second.
+  Run({std::string(73, 'a') + "needle\n"}, std::nullopt);
+  Search(U"NEEDLE");
+  EXPECT_EQ(Text(23), "  match 1 of 1");
+  EXPECT_EQ(MarkedColumns(4, 72, 80), "...rrr..");
+  EXPECT_EQ(MarkedColumns(5, 0, 8), "..rrr...");
+  // The page fits: nothing moved.
+  EXPECT_EQ(Text(0), "  Root > Tools > Check");
 }
 
 }  // namespace
