@@ -17,6 +17,9 @@ constexpr std::chrono::milliseconds kPageTimeout = 10s;
 
 // The bar of a page too tall for the screen, 80 columns wide: `text`, then the position two
 // columns before the right edge.
+// The bar of a page that the run of "Count" left, without its margin.
+std::string BackBar() { return ResultBar().substr(2); }
+
 std::string Bar(std::string_view text, std::string_view position) {
   std::string bar = "  " + std::string(text);
   bar.append(80 - 2 - position.size() - bar.size(), ' ');
@@ -57,8 +60,7 @@ class ResultSearchTest : public ToolTest, public ::testing::WithParamInterface<T
     })) << s().Screen();
     s().Press(Key::kEnter);
     ASSERT_TRUE(s().WaitFor(
-        [&] { return TrimmedRow(s(), 23) == Bar("Press ESC to go back", "lines 1-23 of 2005"); },
-        kPageTimeout))
+        [&] { return TrimmedRow(s(), 23) == Bar(BackBar(), "lines 1-23 of 2005"); }, kPageTimeout))
         << s().Screen();
   }
 
@@ -132,8 +134,7 @@ TEST_P(ResultSearchTest, GoesFromMatchToMatchAndMarksWhatIsFound) {
 
   // Escape leaves the search where the page stands, the marks gone; the next goes back.
   s().Press(Key::kEscape);
-  ASSERT_NO_FATAL_FAILURE(
-      ExpectShown("  199", Bar("Press ESC to go back", "lines 203-224 of 2005")));
+  ASSERT_NO_FATAL_FAILURE(ExpectShown("  199", Bar(BackBar(), "lines 203-224 of 2005")));
   EXPECT_EQ(Marks(1, 0, 7), ".......");
   s().Press(Key::kEscape);
   EXPECT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 23) == kExitBar; })) << s().Screen();
@@ -153,7 +154,7 @@ TEST_P(ResultSearchTest, TextThatIsNotThereIsNotFound) {
   // search only.
   s().Type("n");
   s().Press(Key::kEscape);
-  ASSERT_NO_FATAL_FAILURE(ExpectShown("  20", Bar("Press ESC to go back", "lines 24-45 of 2005")));
+  ASSERT_NO_FATAL_FAILURE(ExpectShown("  20", Bar(BackBar(), "lines 24-45 of 2005")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ResultSearchTest,
