@@ -1,5 +1,6 @@
 #include "check/json_tree.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/byte_order_mark.h"
@@ -34,8 +35,10 @@ class Reader {
     } else {
       result.errorAt = errorAt_;
       result.error = std::move(error_);
+      result.tooLarge = tooLarge_;
     }
     result.notes = std::move(notes_);
+    result.moreNotes = moreNotes_;
     return result;
   }
 
@@ -74,7 +77,44 @@ class Reader {
     error_ = std::move(text);
     return false;
   }
-  void Note(std::string text) { notes_.push_back({at_, std::move(text)}); }
+  void Note(std::string text) { NoteAt(at_, std::move(text)); }
+  void NoteAt(TextPosition at, std::string text) {
+    if (notes_.size() >= kMaxKeptNotes) {
+      ++moreNotes_;
+    } else {
+      notes_.push_back({at, std::move(text)});
+    }
+  }
+
+  // Counts `bytes` more against the budget of kept values; false, with the reading ended, when
+  // they do not fit.
+  bool Charge(std::size_t bytes) {
+    if (bytes > kMaxJsonTreeBytes - heldBytes_) {
+      tooLarge_ = true;
+      return Fail("its values would take more than " +
+                  std::to_string(kMaxJsonTreeBytes / (1024 * 1024)) + " MiB to check");
+    }
+    heldBytes_ += bytes;
+    return true;
+  }
+
+  // Makes room for one more element in `list`, counting the room it takes: while a vector grows it
+  // holds the old and the new room at once.
+  template <typename T>
+  bool Grow(std::vector<T>& list) {
+    if (list.size() < list.capacity()) return true;
+    const std::size_t room = std::max<std::size_t>(4, 2 * list.capacity());
+    if (!Charge(room * sizeof(T))) return false;
+    const std::size_t before = list.capacity();
+    list.reserve(room);
+    heldBytes_ -= before * sizeof(T);
+    return true;
+  }
+
+  // A string's own storage, when it is too long to sit inside the string.
+  bool ChargeText(const std::string& text) {
+    return text.capacity() <= std::string().capacity() || Charge(text.capacity());
+  }
 
   // What stands at the current position, for error texts.
   std::string Found() const {
@@ -118,7 +158,7 @@ class Reader {
         return Array(node, depth + 1);
       case '"':
         node.kind = JsonNode::Kind::kString;
-        return String(node.text);
+        return String(node.text) && ChargeText(node.text);
       case 't':
         node.kind = JsonNode::Kind::kBoolean;
         node.flag = true;
@@ -157,7 +197,7 @@ class Reader {
     const std::size_t from = pos_;
     if (!NumberText()) return false;
     if (NumberOutOfRange(text_.substr(from, pos_ - from))) {
-      notes_.push_back({start, "number out of range; vhtool only takes it for a number"});
+      NoteAt(start, "number out of range; vhtool only takes it for a number");
     }
     return true;
   }
@@ -250,7 +290,7 @@ class Reader {
       return true;
     }
     for (;;) {
-      if (!Value(node.items.emplace_back(), depth)) return false;
+      if (!Grow(node.items) || !Value(node.items.emplace_back(), depth)) return false;
       SkipBlanks();
       if (Peek() == ']') {
         Advance();
@@ -270,9 +310,10 @@ class Reader {
       return true;
     }
     for (;;) {
+      if (!Grow(node.members)) return false;
       JsonMember& member = node.members.emplace_back();
       member.at = at_;
-      if (!MemberKey(member.key)) return false;
+      if (!MemberKey(member.key) || !ChargeText(member.key)) return false;
       if (!Value(member.value, depth)) return false;
       SkipBlanks();
       if (Peek() == '}') {
@@ -341,7 +382,7 @@ class Reader {
     // The grammar allows a surrogate without its partner; the decoder reads it as U+FFFD and the
     // escape after it, if any, as what it is.
     if (IsHighSurrogate(static_cast<int>(code)) || IsLowSurrogate(static_cast<int>(code))) {
-      notes_.push_back({escapeAt, "lone surrogate escape; vhtool shows it as U+FFFD"});
+      NoteAt(escapeAt, "lone surrogate escape; vhtool shows it as U+FFFD");
       code = kReplacementChar;
     }
     AppendUtf8(out, code);
@@ -378,7 +419,7 @@ class Reader {
       const std::size_t from = pos_;
       const char32_t decoded = Advance();
       if (decoded == kReplacementChar && pos_ - from == 1) {
-        notes_.push_back({charAt, "invalid UTF-8 byte in a string; vhtool shows it as U+FFFD"});
+        NoteAt(charAt, "invalid UTF-8 byte in a string; vhtool shows it as U+FFFD");
         AppendUtf8(out, kReplacementChar);
       } else {
         out.append(text_.substr(from, pos_ - from));
@@ -390,6 +431,9 @@ class Reader {
   std::size_t pos_ = 0;
   TextPosition at_;
   std::vector<JsonNote> notes_;
+  std::size_t moreNotes_ = 0;
+  std::size_t heldBytes_ = 0;
+  bool tooLarge_ = false;
   TextPosition errorAt_;
   std::string error_;
   // For PositionInString: where the decoded text of the string read reached stopAt_ bytes.

@@ -54,11 +54,20 @@ struct JsonNote {
   std::string text;
 };
 
+// The most memory the values kept may take, their lists' room included. A file that needs more is
+// not checked: a few megabytes of "[0,0,...]" would otherwise take gigabytes.
+inline constexpr std::size_t kMaxJsonTreeBytes = 192 * 1024 * 1024;
+
+// How many notes are kept; the rest are only counted. They come in file order.
+inline constexpr std::size_t kMaxKeptNotes = 100;
+
 struct JsonParseResult {
-  std::optional<JsonNode> value;  // nothing after a syntax error
+  std::optional<JsonNode> value;  // nothing after a syntax error or when `tooLarge`
   TextPosition errorAt;
-  ErrorValue error;  // the syntax error, if there was one
-  std::vector<JsonNote> notes;
+  ErrorValue error;             // the syntax error, if there was one, or why the text was too large
+  bool tooLarge = false;        // keeping the values would take more than kMaxJsonTreeBytes
+  std::vector<JsonNote> notes;  // the first kMaxKeptNotes
+  std::size_t moreNotes = 0;
 };
 
 // Reads the first JSON value of `text` strictly (RFC 8259: no comments, no trailing commas,
