@@ -157,7 +157,7 @@ class MenuChecker {
       if (item.kind == Kind::kObject) {
         CheckEntry(item, itemPath, nesting);
       } else if (item.kind == Kind::kNull) {
-        ReportIdleEntry(item, itemPath);
+        Warn(item.at, itemPath + ": null; vhtool leaves it out");
       } else {
         Mismatch(item, itemPath, "an object");
       }
@@ -171,7 +171,7 @@ class MenuChecker {
       if (item.kind == Kind::kObject) {
         CheckArgument(item, itemPath);
       } else if (item.kind == Kind::kNull) {
-        Warn(item.at, itemPath + ": null; vhtool asks it as a question without a title");
+        Warn(item.at, itemPath + ": null; vhtool leaves it out");
       } else {
         Mismatch(item, itemPath, "an object");
       }
