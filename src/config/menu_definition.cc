@@ -15,9 +15,9 @@
 #include "base/ascii.h"
 #include "base/byte_order_mark.h"
 #include "base/utf8.h"
+#include "config/json_array_sizes.h"
 #include "config/json_lenience.h"
 #include "config/menu_fields.h"
-#include "config/staged_list.h"
 
 namespace vhtool {
 namespace {
@@ -189,7 +189,10 @@ class MenuDecoder {
  public:
   // `text` is what the parser reads; `written` the same text before MakeLenient changed it.
   MenuDecoder(std::string_view text, std::string_view written, std::string_view fileName)
-      : text_(text), written_(written), fileName_(fileName) {}
+      : text_(text),
+        written_(written),
+        fileName_(fileName),
+        longLists_(LongJsonArraySizes(text, kMaxListDepth)) {}
 
   bool null() { return OnValue({JsonKind::kNull}); }
   bool boolean(bool value) { return OnValue({JsonKind::kBoolean, nullptr, value}); }
@@ -241,19 +244,23 @@ class MenuDecoder {
   }
 
  private:
-  // An open list, filled in place and handed to its record's field when it closes.
+  // An open list, handed to its record's field when it closes. Its elements stay where they are
+  // while one of them is being filled: the list grows only once the previous one is complete.
   template <typename Element, typename Destination>
   struct OpenList {
-    StagedList<Element> items;
+    std::vector<Element> items;
     Destination* into;
   };
+
+  // How deep a list that is kept can be: each SubOptions level is an array and an object, and
+  // the deepest entries hold Args of arguments that hold texts.
+  static constexpr std::size_t kMaxListDepth = 2 * kMaxSubOptionsNesting + 5;
   using EntryList = OpenList<Option, SharedList<Option>>;
   using ArgumentList = OpenList<Argument, SharedList<Argument>>;
   using TextList = OpenList<std::string, std::vector<std::string>>;
   using Target = std::variant<EntryList, Option*, ArgumentList, Argument*, TextList>;
 
-  // One open array or object that feeds records. Elements of a list are made in chunks that never
-  // move, so the object frame of an element can point at it.
+  // One open array or object that feeds records; an object frame points at its element.
   struct Frame {
     Target target;
     std::string_view key;  // a list's: the field it fills; empty for the top-level array
@@ -268,6 +275,9 @@ class MenuDecoder {
   }
 
   bool OnValue(JsonValue value) {
+    if (value.kind == JsonKind::kArray && frames_.size() + skipping_ < kMaxListDepth) {
+      arrayOrdinal_ = arraysSeen_++;
+    }
     if (skipping_ > 0) {
       if (IsContainer(value.kind)) ++skipping_;
     } else if (frames_.empty()) {
@@ -288,8 +298,7 @@ class MenuDecoder {
     std::visit(
         [](auto& target) {
           if constexpr (requires { target.into; }) {
-            *target.into =
-                std::remove_reference_t<decltype(*target.into)>(std::move(target.items).Finish());
+            *target.into = std::remove_reference_t<decltype(*target.into)>(std::move(target.items));
           }
         },
         frames_.back().target);
@@ -299,7 +308,7 @@ class MenuDecoder {
 
   void OnTopLevel(const JsonValue& value) {
     if (value.kind == JsonKind::kArray) {
-      frames_.push_back({EntryList{{}, &options_}, "", 0});
+      Open(EntryList{{}, &options_}, "", 0);
     } else if (value.kind != JsonKind::kNull) {
       Mismatch([] { return std::string("top level"); }, "an array of entries", value.kind);
     }
@@ -391,7 +400,26 @@ class MenuDecoder {
     }
   }
 
+  // Opens the list that the array just announced fills, at its final size when it is long.
   void Open(Target target, std::string_view key, std::size_t nesting) {
+    while (nextLongList_ < longLists_.size() && longLists_[nextLongList_].ordinal < arrayOrdinal_) {
+      ++nextLongList_;
+    }
+    if (nextLongList_ < longLists_.size() && longLists_[nextLongList_].ordinal == arrayOrdinal_) {
+      const JsonArraySize& size = longLists_[nextLongList_];
+      // No more records are kept than the limit allows, however many the file holds.
+      const std::size_t recordRoom = kMaxMenuRecords + 1 - std::min(records_, kMaxMenuRecords);
+      std::visit(
+          [&](auto& list) {
+            using List = std::decay_t<decltype(list)>;
+            if constexpr (std::is_same_v<List, TextList>) {
+              list.items.reserve(size.texts);
+            } else if constexpr (!std::is_pointer_v<List>) {
+              list.items.reserve(std::min(size.objects, recordRoom));
+            }
+          },
+          target);
+    }
     frames_.push_back({std::move(target), key, nesting});
   }
 
@@ -451,6 +479,10 @@ class MenuDecoder {
   std::vector<Frame> frames_;
   std::size_t skipping_ = 0;  // depth inside a value that is not decoded
   std::size_t records_ = 0;   // entries and arguments kept
+  std::vector<JsonArraySize> longLists_;
+  std::size_t nextLongList_ = 0;  // the first of longLists_ that may still be opened
+  std::size_t arraysSeen_ = 0;    // arrays announced within kMaxListDepth
+  std::size_t arrayOrdinal_ = 0;  // the ordinal of the last of them
   bool malformed_ = false;
   ErrorValue error_;
   ErrorValue refusal_;
