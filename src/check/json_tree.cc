@@ -13,7 +13,8 @@ namespace {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text, const JsonKeyFilter& keep = nullptr)
+      : text_(text), keep_(keep) {}
 
   // Reads again the string that `node` is, from `text`, until the decoded text reaches `index`.
   static TextPosition PositionInString(std::string_view text, const JsonNode& node,
@@ -242,14 +243,51 @@ class Reader {
   // An array or object nested too deep to keep, read with a stack of its own instead of recursion
   // (vhtool loads any nesting): its syntax is checked as everywhere else, nothing is kept.
   bool SkipDeep() {
+    NoteTooDeep();
+    return ReadWithoutKeeping(std::nullopt);
+  }
+
+  void NoteTooDeep() {
     Note("arrays and objects nested more than " + std::to_string(kMaxJsonNesting) +
          " levels deep; what they hold is not checked");
+  }
+
+  // The value of a member whose key is not kept: its kind and position, nothing of its content.
+  // `depth`: the arrays and objects around it.
+  bool Unkept(JsonNode& node, std::size_t depth) {
+    node.at = at_;
+    node.offset = pos_;
+    switch (Peek()) {
+      case '{':
+        node.kind = JsonNode::Kind::kObject;
+        return ReadWithoutKeeping(depth);
+      case '[':
+        node.kind = JsonNode::Kind::kArray;
+        return ReadWithoutKeeping(depth);
+      case '"': {
+        node.kind = JsonNode::Kind::kString;
+        std::string scratch;
+        return String(scratch);
+      }
+      default:
+        return Value(node, 0);
+    }
+  }
+
+  // One value read with a stack of its own instead of recursion; its syntax is checked as
+  // everywhere else, nothing is kept. With the `depth` around it, nesting beyond kMaxJsonNesting is
+  // noted as where values are kept.
+  bool ReadWithoutKeeping(std::optional<std::size_t> depth) {
     std::vector<char> closers;
     std::string scratch;
     for (;;) {
       // At the start of a value.
       if (Peek() == '[' || Peek() == '{') {
         closers.push_back(Peek() == '[' ? ']' : '}');
+        if (depth && *depth + closers.size() > kMaxJsonNesting) {
+          NoteTooDeep();
+          depth.reset();
+        }
         Open();
         if (Peek() != closers.back()) {
           if (closers.back() == '}' && !MemberKey(scratch)) return false;
@@ -314,7 +352,10 @@ class Reader {
       JsonMember& member = node.members.emplace_back();
       member.at = at_;
       if (!MemberKey(member.key) || !ChargeText(member.key)) return false;
-      if (!Value(member.value, depth)) return false;
+      if (keep_ && !keep_(member.key) ? !Unkept(member.value, depth)
+                                      : !Value(member.value, depth)) {
+        return false;
+      }
       SkipBlanks();
       if (Peek() == '}') {
         Advance();
@@ -428,6 +469,7 @@ class Reader {
   }
 
   std::string_view text_;
+  JsonKeyFilter keep_;
   std::size_t pos_ = 0;
   TextPosition at_;
   std::vector<JsonNote> notes_;
@@ -443,7 +485,9 @@ class Reader {
 
 }  // namespace
 
-JsonParseResult ParseJson(std::string_view text) { return Reader(text).Read(); }
+JsonParseResult ParseJson(std::string_view text, const JsonKeyFilter& keep) {
+  return Reader(text, keep).Read();
+}
 
 TextPosition PositionInString(std::string_view text, const JsonNode& node, std::size_t index) {
   return Reader::PositionInString(text, node, index);

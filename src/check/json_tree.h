@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,11 +71,16 @@ struct JsonParseResult {
   std::size_t moreNotes = 0;
 };
 
+// Says whether the value of an object member with this key is kept. One that is not is read and
+// checked all the same, and kept with its kind and position, but a string without its text and an
+// array or object without what it holds.
+using JsonKeyFilter = std::function<bool(std::string_view key)>;
+
 // Reads the first JSON value of `text` strictly (RFC 8259: no comments, no trailing commas,
 // escapes checked; a surrogate escape without its partner, which the grammar allows, is read as
 // U+FFFD with a note, as the decoder reads it). Whatever follows the value is not read, but a note
 // says where it begins.
-JsonParseResult ParseJson(std::string_view text);
+JsonParseResult ParseJson(std::string_view text, const JsonKeyFilter& keep = nullptr);
 
 // Where the character at byte `index` of the decoded text of the string `node` is written in
 // `text`, the text that `node` was read from: escapes and invalid bytes make the two differ. An

@@ -103,7 +103,15 @@ class MenuChecker {
   MenuCheck Check(std::string_view bytes, std::string_view fileName) && {
     MenuCheck check;
     bytes_ = bytes;
-    JsonParseResult parsed = ParseJson(bytes);
+    // The values of keys that vhtool does not read are only checked for their syntax: a file can
+    // hide millions of values under one of them.
+    JsonParseResult parsed = ParseJson(bytes, [](std::string_view key) {
+      for (const std::span<const MenuField> fields : {OptionFieldList(), ArgumentFieldList()}) {
+        if (const MenuField* field = FindField(fields, key))
+          return field->kind != FieldKind::kIgnored;
+      }
+      return false;
+    });
     if (parsed.tooLarge) {
       check.refusal = std::string(fileName) + ": " + *parsed.error;
       return check;
