@@ -13,7 +13,8 @@
 //   --screens     also prints the screens the measurements wait for, with a mark of the colours
 //                 where they change, to check what they recognise and where the cursor is.
 //   --parts=LIST  runs only the listed parts, separated by commas: peers (the ten-entry menu and
-//                 the capture), scale, result, paste, prompt, memory. All of them by default.
+//                 the capture), scale, result, paste, prompt, memory, hostile. All of them by
+//                 default.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "hostile_menus.h"
 #include "menu_scale.h"
 #include "output_memory.h"
 #include "paste.h"
@@ -463,10 +465,11 @@ struct Parts {
   bool paste = true;
   bool prompt = true;
   bool memory = true;
+  bool hostile = true;
 };
 
 std::optional<Parts> ParseParts(std::string_view list) {
-  Parts parts{false, false, false, false, false, false};
+  Parts parts{false, false, false, false, false, false, false};
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
@@ -482,6 +485,8 @@ std::optional<Parts> ParseParts(std::string_view list) {
       parts.prompt = true;
     } else if (name == "memory") {
       parts.memory = true;
+    } else if (name == "hostile") {
+      parts.hostile = true;
     } else {
       return std::nullopt;
     }
@@ -495,6 +500,7 @@ int Run(const Parts& parts) {
   int failures = 0;
   if (parts.peers) failures += RunPeers();
   if (parts.scale) failures += RunMenuScale(g_show_screens);
+  if (parts.hostile) failures += RunHostileMenus();
   if (parts.result) failures += RunResultScroll(g_show_screens);
   if (parts.paste) failures += RunPaste(g_show_screens);
   if (parts.prompt) failures += RunPromptKeys(g_show_screens);
@@ -518,9 +524,10 @@ int main(int argc, char** argv) {
                (chosen = vhtool::bench::ParseParts(arg.substr(kPartsFlag.size())))) {
       parts = *chosen;
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--screens] [--parts=peers,scale,result,paste,prompt,memory]\n",
-                   argv[0]);
+      std::fprintf(
+          stderr,
+          "usage: %s [--screens] [--parts=peers,scale,result,paste,prompt,memory,hostile]\n",
+          argv[0]);
       return 2;
     }
   }
