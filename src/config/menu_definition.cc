@@ -14,6 +14,7 @@
 
 #include "base/ascii.h"
 #include "base/byte_order_mark.h"
+#include "base/huge_pages.h"
 #include "base/utf8.h"
 #include "config/json_array_sizes.h"
 #include "config/json_lenience.h"
@@ -416,6 +417,9 @@ class MenuDecoder {
               list.items.reserve(size.texts);
             } else if constexpr (!std::is_pointer_v<List>) {
               list.items.reserve(std::min(size.objects, recordRoom));
+            }
+            if constexpr (!std::is_pointer_v<List>) {
+              AdviseHugePages(list.items.data(), list.items.capacity() * sizeof(list.items[0]));
             }
           },
           target);
