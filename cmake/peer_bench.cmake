@@ -3,6 +3,7 @@
 # It reuses the end-to-end harness (cmake/tests.cmake), so it needs the same libraries as the
 # end-to-end tests.
 set(VHTOOL_PEER_BENCH_SOURCES
+  bench/peer/hostile_menus.cc
   bench/peer/menu_filter.cc
   bench/peer/menu_scale.cc
   bench/peer/output_memory.cc
@@ -20,6 +21,7 @@ target_include_directories(vhtool_peer_bench PRIVATE tests/e2e bench/peer)
 target_link_libraries(vhtool_peer_bench PRIVATE PkgConfig::VTERM util)
 target_compile_definitions(vhtool_peer_bench PRIVATE
   VHTOOL_BINARY="$<TARGET_FILE:vhtool>"
+  VHTOOL_CHECK_BINARY="$<TARGET_FILE:vhtool-check>"
   VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>")
 # The paths above are only useful once both programs exist.
-add_dependencies(vhtool_peer_bench vhtool vhtool_probe)
+add_dependencies(vhtool_peer_bench vhtool vhtool-check vhtool_probe)

@@ -60,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(problem.empty() || problem.starts_with(std::string(kFileName) + ":"));
   if (bytes.starts_with("\xEF\xBB\xBF")) Check(result.options.empty() && !problem.empty());
 
+  // Only the first problems are kept, the first of them being the one shown.
+  Check(result.problems.size() <= kMaxKeptProblems);
+  Check(!result.error || (!result.problems.empty() && result.problems.front() == *result.error) ||
+        result.error->find("syntax error") != std::string::npos);
+  Check(result.moreProblems == 0 || result.problems.size() == kMaxKeptProblems);
+  if (result.refusal) Check(result.options.empty());
+
   for (const Option& option : result.options) CheckOption(option, 0);
   return 0;
 }

@@ -45,6 +45,8 @@ struct ScaleCase {
 struct ScaleResults {
   std::vector<double> first_frame_ms;
   std::vector<double> first_frame_cpu_ms;
+  // The peak resident set size when the first frame is complete, which is the start-up's peak.
+  std::vector<double> first_frame_peak_mib;
   KeySamples inside;
   KeySamples scrolling;
   // Down keys at the bottom of the window after which it still showed the same first entry.
@@ -179,9 +181,11 @@ void MeasureStart(const ScaleCase& c, ScaleResults& results, bool record) {
   const std::optional<Clock::time_point> frame = WaitForMenu(c, session);
   if (!frame) return Fail(c, results, "no complete menu", session.Terminal());
   const std::optional<Clock::duration> cpu = session.CpuTime();
+  const std::optional<long> peak = session.PeakMemoryKiB();
   if (!record) return;
   results.first_frame_ms.push_back(Milliseconds(*frame - session.Started()));
   if (cpu) results.first_frame_cpu_ms.push_back(Milliseconds(*cpu));
+  if (peak) results.first_frame_peak_mib.push_back(static_cast<double>(*peak) / 1024);
 }
 
 void MeasureKeys(const ScaleCase& c, ScaleResults& results, bool show_screens) {
@@ -272,9 +276,9 @@ int RunMenuScale(bool show_screens) {
   }
 
   std::vector<std::vector<std::string>> table = {
-      {"menu", "first frame, ms", "CPU to first frame, ms", "Down first byte, ms",
-       "Down last byte, ms", "CPU per Down, ms", "bytes per Down", "scrolling Down last byte, ms",
-       "CPU per scrolling Down, ms", "bytes per scrolling Down"}};
+      {"menu", "first frame, ms", "CPU to first frame, ms", "peak memory at first frame, MiB",
+       "Down first byte, ms", "Down last byte, ms", "CPU per Down, ms", "bytes per Down",
+       "scrolling Down last byte, ms", "CPU per scrolling Down, ms", "bytes per scrolling Down"}};
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const ScaleResults& r = results[i];
     std::vector<std::string> line = {Title(cases[i])};
@@ -285,6 +289,7 @@ int RunMenuScale(bool show_screens) {
     }
     line.push_back(Range(Summarize(r.first_frame_ms)));
     line.push_back(Range(Summarize(r.first_frame_cpu_ms)));
+    line.push_back(Range(Summarize(r.first_frame_peak_mib)));
     line.push_back(MedianCell(r.inside.first_byte_ms));
     line.push_back(MedianCell(r.inside.last_byte_ms));
     line.push_back(MedianCell(r.inside.cpu_ms));
@@ -330,6 +335,19 @@ int RunMenuScale(bool show_screens) {
     std::cout << "  first frame with 100,000 entries under 150 ms: "
               << Verdict(Median(v100k.first_frame_ms), 150, "ms") << " (CPU time "
               << FormatNumber(Median(v100k.first_frame_cpu_ms)) << " ms)\n";
+  }
+  if (!v10.first_frame_ms.empty() && !v100k.first_frame_ms.empty()) {
+    std::cout << "  first frame with 100,000 entries at most 15× the first frame with 10: "
+              << Verdict(Median(v100k.first_frame_ms), 15 * Median(v10.first_frame_ms), "ms")
+              << "\n";
+    std::cout << "    the same in CPU time: "
+              << Verdict(Median(v100k.first_frame_cpu_ms), 15 * Median(v10.first_frame_cpu_ms),
+                         "ms")
+              << "\n";
+  }
+  if (!v100k.first_frame_peak_mib.empty()) {
+    std::cout << "  peak memory with 100,000 entries at most 40 MB: "
+              << Verdict(Median(v100k.first_frame_peak_mib), 40e6 / (1024 * 1024), "MiB") << "\n";
   }
   if (!v10.inside.empty() && !w10.inside.empty()) {
     std::cout << "  Down with 10 entries no slower than whiptail's (last byte): "

@@ -7,15 +7,15 @@
 // Further parts measure how the tool copes with size: menus of up to 100,000 entries beside
 // dialog's and whiptail's of 1,000, a result page of 20,000 rows and a search on one of 1,000,000,
 // a paste of 100,000 characters into a prompt, keys on a prompt that holds 10,000 characters or
-// lists 10,000 choices, and the memory a command's huge output costs; and a filter typed on the
-// 100,000-entry menu beside fzf.
+// lists 10,000 choices, the memory a command's huge output costs, a filter typed on the
+// 100,000-entry menu beside fzf, and menu definitions made to fill memory.
 //
 // Usage: vhtool_peer_bench [--screens] [--parts=LIST]
 //   --screens     also prints the screens the measurements wait for, with a mark of the colours
 //                 where they change, to check what they recognise and where the cursor is.
 //   --parts=LIST  runs only the listed parts, separated by commas: peers (the ten-entry menu and
-//                 the capture), scale, result, paste, prompt, memory, filter. All of them by
-//                 default.
+//                 the capture), scale, result, paste, prompt, memory, filter, hostile. All of
+//                 them by default.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "hostile_menus.h"
 #include "menu_filter.h"
 #include "menu_scale.h"
 #include "output_memory.h"
@@ -467,6 +468,7 @@ struct Parts {
   bool prompt = true;
   bool memory = true;
   bool filter = true;
+  bool hostile = true;
 };
 
 std::optional<Parts> ParseParts(std::string_view list) {
@@ -488,6 +490,8 @@ std::optional<Parts> ParseParts(std::string_view list) {
       parts.memory = true;
     } else if (name == "filter") {
       parts.filter = true;
+    } else if (name == "hostile") {
+      parts.hostile = true;
     } else {
       return std::nullopt;
     }
@@ -501,6 +505,7 @@ int Run(const Parts& parts) {
   int failures = 0;
   if (parts.peers) failures += RunPeers();
   if (parts.scale) failures += RunMenuScale(g_show_screens);
+  if (parts.hostile) failures += RunHostileMenus();
   if (parts.result) failures += RunResultScroll(g_show_screens);
   if (parts.paste) failures += RunPaste(g_show_screens);
   if (parts.prompt) failures += RunPromptKeys(g_show_screens);
@@ -526,7 +531,8 @@ int main(int argc, char** argv) {
       parts = *chosen;
     } else {
       std::fprintf(
-          stderr, "usage: %s [--screens] [--parts=peers,scale,result,paste,prompt,memory,filter]\n",
+          stderr,
+          "usage: %s [--screens] [--parts=peers,scale,result,paste,prompt,memory,filter,hostile]\n",
           argv[0]);
       return 2;
     }

@@ -55,6 +55,14 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
     problem = "read " + paths.vhtoolFile + ": " + *file.error;
   } else {
     DecodeResult decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
+    if (decoded.refusal) {
+      // Refused like a file too large to read: what it holds would not fit in memory.
+      menu.Quit();
+      result.exitStatus = 1;
+      result.stdoutLines = {"could not find vhtool.json file " + paths.vhtoolFile,
+                            std::move(*decoded.refusal)};
+      return result;
+    }
     problem = std::move(decoded.error);
     menu.Options = decoded.options;
   }

@@ -6,6 +6,7 @@
 #include "check/finding.h"
 #include "check/menu_check.h"
 #include "check/properties_check.h"
+#include "config/menu_definition.h"
 #include "config/read_file.h"
 #include "config/stack.h"
 
@@ -39,7 +40,8 @@ std::string HelpText() {
          "See vhtool-check(1), vhtool(1) and vhtool.json(5).\n";
 }
 
-// Reads `path` and appends the lines of what `check` finds in it; false when it cannot be read.
+// Reads `path` and appends the lines of what `check` finds in it; false when it cannot be read or
+// is refused.
 template <typename Check>
 bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found) {
   const ReadFileResult file = ReadWholeFile(path);
@@ -47,10 +49,16 @@ bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found)
     run.err += "vhtool-check: " + path + ": " + *file.error + "\n";
     return false;
   }
-  for (const Finding& finding : check(file.bytes)) {
+  const MenuCheck checked = check(file.bytes);
+  if (checked.refusal) {
+    run.err += "vhtool-check: " + *checked.refusal + "\n";
+    return false;
+  }
+  for (const Finding& finding : checked.findings) {
     run.out += FormatFinding(path, finding) + "\n";
     found = true;
   }
+  if (checked.moreFindings > 0) run.out += MoreProblemsText(checked.moreFindings) + "\n";
   return true;
 }
 
@@ -80,10 +88,18 @@ CheckRun RunCheck(std::span<const std::string> args, const ProgramProbe& probePr
   if (args.size() >= 2) paths.vhtoolFile = args[1];
 
   bool found = false;
-  const bool propertiesRead = CheckFile(paths.propFile, CheckProperties, run, found);
+  const bool propertiesRead = CheckFile(
+      paths.propFile,
+      [](std::string_view bytes) {
+        MenuCheck checked;
+        checked.findings = CheckProperties(bytes);
+        return checked;
+      },
+      run, found);
   const bool menuRead = CheckFile(
       paths.vhtoolFile,
-      [&](std::string_view bytes) { return CheckMenuDefinition(bytes, probeProgram); }, run, found);
+      [&](std::string_view bytes) { return CheckMenuFile(bytes, paths.vhtoolFile, probeProgram); },
+      run, found);
   if (!propertiesRead || !menuRead) {
     run.status = kCannotRead;
   } else if (found) {

@@ -1,5 +1,6 @@
 #include "check/json_tree.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/byte_order_mark.h"
@@ -12,7 +13,8 @@ namespace {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text, const JsonKeyFilter& keep = nullptr)
+      : text_(text), keep_(keep) {}
 
   // Reads again the string that `node` is, from `text`, until the decoded text reaches `index`.
   static TextPosition PositionInString(std::string_view text, const JsonNode& node,
@@ -34,8 +36,10 @@ class Reader {
     } else {
       result.errorAt = errorAt_;
       result.error = std::move(error_);
+      result.tooLarge = tooLarge_;
     }
     result.notes = std::move(notes_);
+    result.moreNotes = moreNotes_;
     return result;
   }
 
@@ -74,7 +78,44 @@ class Reader {
     error_ = std::move(text);
     return false;
   }
-  void Note(std::string text) { notes_.push_back({at_, std::move(text)}); }
+  void Note(std::string text) { NoteAt(at_, std::move(text)); }
+  void NoteAt(TextPosition at, std::string text) {
+    if (notes_.size() >= kMaxKeptNotes) {
+      ++moreNotes_;
+    } else {
+      notes_.push_back({at, std::move(text)});
+    }
+  }
+
+  // Counts `bytes` more against the budget of kept values; false, with the reading ended, when
+  // they do not fit.
+  bool Charge(std::size_t bytes) {
+    if (bytes > kMaxJsonTreeBytes - heldBytes_) {
+      tooLarge_ = true;
+      return Fail("its values would take more than " +
+                  std::to_string(kMaxJsonTreeBytes / (1024 * 1024)) + " MiB to check");
+    }
+    heldBytes_ += bytes;
+    return true;
+  }
+
+  // Makes room for one more element in `list`, counting the room it takes: while a vector grows it
+  // holds the old and the new room at once.
+  template <typename T>
+  bool Grow(std::vector<T>& list) {
+    if (list.size() < list.capacity()) return true;
+    const std::size_t room = std::max<std::size_t>(4, 2 * list.capacity());
+    if (!Charge(room * sizeof(T))) return false;
+    const std::size_t before = list.capacity();
+    list.reserve(room);
+    heldBytes_ -= before * sizeof(T);
+    return true;
+  }
+
+  // A string's own storage, when it is too long to sit inside the string.
+  bool ChargeText(const std::string& text) {
+    return text.capacity() <= std::string().capacity() || Charge(text.capacity());
+  }
 
   // What stands at the current position, for error texts.
   std::string Found() const {
@@ -118,7 +159,7 @@ class Reader {
         return Array(node, depth + 1);
       case '"':
         node.kind = JsonNode::Kind::kString;
-        return String(node.text);
+        return String(node.text) && ChargeText(node.text);
       case 't':
         node.kind = JsonNode::Kind::kBoolean;
         node.flag = true;
@@ -157,7 +198,7 @@ class Reader {
     const std::size_t from = pos_;
     if (!NumberText()) return false;
     if (NumberOutOfRange(text_.substr(from, pos_ - from))) {
-      notes_.push_back({start, "number out of range; vhtool only takes it for a number"});
+      NoteAt(start, "number out of range; vhtool only takes it for a number");
     }
     return true;
   }
@@ -202,14 +243,51 @@ class Reader {
   // An array or object nested too deep to keep, read with a stack of its own instead of recursion
   // (vhtool loads any nesting): its syntax is checked as everywhere else, nothing is kept.
   bool SkipDeep() {
+    NoteTooDeep();
+    return ReadWithoutKeeping(std::nullopt);
+  }
+
+  void NoteTooDeep() {
     Note("arrays and objects nested more than " + std::to_string(kMaxJsonNesting) +
          " levels deep; what they hold is not checked");
+  }
+
+  // The value of a member whose key is not kept: its kind and position, nothing of its content.
+  // `depth`: the arrays and objects around it.
+  bool Unkept(JsonNode& node, std::size_t depth) {
+    node.at = at_;
+    node.offset = pos_;
+    switch (Peek()) {
+      case '{':
+        node.kind = JsonNode::Kind::kObject;
+        return ReadWithoutKeeping(depth);
+      case '[':
+        node.kind = JsonNode::Kind::kArray;
+        return ReadWithoutKeeping(depth);
+      case '"': {
+        node.kind = JsonNode::Kind::kString;
+        std::string scratch;
+        return String(scratch);
+      }
+      default:
+        return Value(node, 0);
+    }
+  }
+
+  // One value read with a stack of its own instead of recursion; its syntax is checked as
+  // everywhere else, nothing is kept. With the `depth` around it, nesting beyond kMaxJsonNesting is
+  // noted as where values are kept.
+  bool ReadWithoutKeeping(std::optional<std::size_t> depth) {
     std::vector<char> closers;
     std::string scratch;
     for (;;) {
       // At the start of a value.
       if (Peek() == '[' || Peek() == '{') {
         closers.push_back(Peek() == '[' ? ']' : '}');
+        if (depth && *depth + closers.size() > kMaxJsonNesting) {
+          NoteTooDeep();
+          depth.reset();
+        }
         Open();
         if (Peek() != closers.back()) {
           if (closers.back() == '}' && !MemberKey(scratch)) return false;
@@ -250,7 +328,7 @@ class Reader {
       return true;
     }
     for (;;) {
-      if (!Value(node.items.emplace_back(), depth)) return false;
+      if (!Grow(node.items) || !Value(node.items.emplace_back(), depth)) return false;
       SkipBlanks();
       if (Peek() == ']') {
         Advance();
@@ -270,10 +348,14 @@ class Reader {
       return true;
     }
     for (;;) {
+      if (!Grow(node.members)) return false;
       JsonMember& member = node.members.emplace_back();
       member.at = at_;
-      if (!MemberKey(member.key)) return false;
-      if (!Value(member.value, depth)) return false;
+      if (!MemberKey(member.key) || !ChargeText(member.key)) return false;
+      if (keep_ && !keep_(member.key) ? !Unkept(member.value, depth)
+                                      : !Value(member.value, depth)) {
+        return false;
+      }
       SkipBlanks();
       if (Peek() == '}') {
         Advance();
@@ -341,7 +423,7 @@ class Reader {
     // The grammar allows a surrogate without its partner; the decoder reads it as U+FFFD and the
     // escape after it, if any, as what it is.
     if (IsHighSurrogate(static_cast<int>(code)) || IsLowSurrogate(static_cast<int>(code))) {
-      notes_.push_back({escapeAt, "lone surrogate escape; vhtool shows it as U+FFFD"});
+      NoteAt(escapeAt, "lone surrogate escape; vhtool shows it as U+FFFD");
       code = kReplacementChar;
     }
     AppendUtf8(out, code);
@@ -378,7 +460,7 @@ class Reader {
       const std::size_t from = pos_;
       const char32_t decoded = Advance();
       if (decoded == kReplacementChar && pos_ - from == 1) {
-        notes_.push_back({charAt, "invalid UTF-8 byte in a string; vhtool shows it as U+FFFD"});
+        NoteAt(charAt, "invalid UTF-8 byte in a string; vhtool shows it as U+FFFD");
         AppendUtf8(out, kReplacementChar);
       } else {
         out.append(text_.substr(from, pos_ - from));
@@ -387,9 +469,13 @@ class Reader {
   }
 
   std::string_view text_;
+  JsonKeyFilter keep_;
   std::size_t pos_ = 0;
   TextPosition at_;
   std::vector<JsonNote> notes_;
+  std::size_t moreNotes_ = 0;
+  std::size_t heldBytes_ = 0;
+  bool tooLarge_ = false;
   TextPosition errorAt_;
   std::string error_;
   // For PositionInString: where the decoded text of the string read reached stopAt_ bytes.
@@ -399,7 +485,9 @@ class Reader {
 
 }  // namespace
 
-JsonParseResult ParseJson(std::string_view text) { return Reader(text).Read(); }
+JsonParseResult ParseJson(std::string_view text, const JsonKeyFilter& keep) {
+  return Reader(text, keep).Read();
+}
 
 TextPosition PositionInString(std::string_view text, const JsonNode& node, std::size_t index) {
   return Reader::PositionInString(text, node, index);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,18 +55,32 @@ struct JsonNote {
   std::string text;
 };
 
+// The most memory the values kept may take, their lists' room included. A file that needs more is
+// not checked: a few megabytes of "[0,0,...]" would otherwise take gigabytes.
+inline constexpr std::size_t kMaxJsonTreeBytes = 192 * 1024 * 1024;
+
+// How many notes are kept; the rest are only counted. They come in file order.
+inline constexpr std::size_t kMaxKeptNotes = 100;
+
 struct JsonParseResult {
-  std::optional<JsonNode> value;  // nothing after a syntax error
+  std::optional<JsonNode> value;  // nothing after a syntax error or when `tooLarge`
   TextPosition errorAt;
-  ErrorValue error;  // the syntax error, if there was one
-  std::vector<JsonNote> notes;
+  ErrorValue error;             // the syntax error, if there was one, or why the text was too large
+  bool tooLarge = false;        // keeping the values would take more than kMaxJsonTreeBytes
+  std::vector<JsonNote> notes;  // the first kMaxKeptNotes
+  std::size_t moreNotes = 0;
 };
+
+// Says whether the value of an object member with this key is kept. One that is not is read and
+// checked all the same, and kept with its kind and position, but a string without its text and an
+// array or object without what it holds.
+using JsonKeyFilter = std::function<bool(std::string_view key)>;
 
 // Reads the first JSON value of `text` strictly (RFC 8259: no comments, no trailing commas,
 // escapes checked; a surrogate escape without its partner, which the grammar allows, is read as
 // U+FFFD with a note, as the decoder reads it). Whatever follows the value is not read, but a note
 // says where it begins.
-JsonParseResult ParseJson(std::string_view text);
+JsonParseResult ParseJson(std::string_view text, const JsonKeyFilter& keep = nullptr);
 
 // Where the character at byte `index` of the decoded text of the string `node` is written in
 // `text`, the text that `node` was read from: escapes and invalid bytes make the two differ. An

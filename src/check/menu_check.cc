@@ -100,10 +100,24 @@ class MenuChecker {
  public:
   explicit MenuChecker(const ProgramProbe& probeProgram) : probeProgram_(probeProgram) {}
 
-  std::vector<Finding> Check(std::string_view bytes) && {
+  MenuCheck Check(std::string_view bytes, std::string_view fileName) && {
+    MenuCheck check;
     bytes_ = bytes;
-    JsonParseResult parsed = ParseJson(bytes);
+    // The values of keys that vhtool does not read are only checked for their syntax: a file can
+    // hide millions of values under one of them.
+    JsonParseResult parsed = ParseJson(bytes, [](std::string_view key) {
+      for (const std::span<const MenuField> fields : {OptionFieldList(), ArgumentFieldList()}) {
+        if (const MenuField* field = FindField(fields, key))
+          return field->kind != FieldKind::kIgnored;
+      }
+      return false;
+    });
+    if (parsed.tooLarge) {
+      check.refusal = std::string(fileName) + ": " + *parsed.error;
+      return check;
+    }
     for (const JsonNote& note : parsed.notes) Warn(note.at, note.text);
+    dropped_ += parsed.moreNotes;
     if (!parsed.value) {
       Error(parsed.errorAt, "syntax error: " + *parsed.error);
     } else if (parsed.value->kind == Kind::kArray) {
@@ -111,16 +125,28 @@ class MenuChecker {
     } else if (parsed.value->kind != Kind::kNull) {
       Mismatch(*parsed.value, "top level", "an array of entries");
     }
-    SortByPosition(findings_);
-    return std::move(findings_);
+    KeepFirstFindings();
+    check.findings = std::move(findings_);
+    check.moreFindings = dropped_;
+    return check;
   }
 
  private:
-  void Error(TextPosition at, std::string text) {
-    findings_.push_back({at, Severity::kError, std::move(text)});
+  void Error(TextPosition at, std::string text) { Add({at, Severity::kError, std::move(text)}); }
+  void Warn(TextPosition at, std::string text) { Add({at, Severity::kWarning, std::move(text)}); }
+
+  // Findings are made mostly, not wholly, in file order; from time to time only the first ones are
+  // kept, so that a file with millions of problems does not hold millions of texts.
+  void Add(Finding finding) {
+    findings_.push_back(std::move(finding));
+    if (findings_.size() >= 2 * kMaxKeptProblems) KeepFirstFindings();
   }
-  void Warn(TextPosition at, std::string text) {
-    findings_.push_back({at, Severity::kWarning, std::move(text)});
+
+  void KeepFirstFindings() {
+    SortByPosition(findings_);
+    if (findings_.size() <= kMaxKeptProblems) return;
+    dropped_ += findings_.size() - kMaxKeptProblems;
+    findings_.resize(kMaxKeptProblems);
   }
 
   void Mismatch(const JsonNode& value, const std::string& path, std::string_view expected) {
@@ -139,7 +165,7 @@ class MenuChecker {
       if (item.kind == Kind::kObject) {
         CheckEntry(item, itemPath, nesting);
       } else if (item.kind == Kind::kNull) {
-        ReportIdleEntry(item, itemPath);
+        Warn(item.at, itemPath + ": null; vhtool leaves it out");
       } else {
         Mismatch(item, itemPath, "an object");
       }
@@ -153,7 +179,7 @@ class MenuChecker {
       if (item.kind == Kind::kObject) {
         CheckArgument(item, itemPath);
       } else if (item.kind == Kind::kNull) {
-        Warn(item.at, itemPath + ": null; vhtool asks it as a question without a title");
+        Warn(item.at, itemPath + ": null; vhtool leaves it out");
       } else {
         Mismatch(item, itemPath, "an object");
       }
@@ -454,6 +480,7 @@ class MenuChecker {
   // The text being checked, where the positions of findings inside a string are found.
   std::string_view bytes_;
   std::vector<Finding> findings_;
+  std::size_t dropped_ = 0;  // findings not kept
   // The placeholders of the arguments met so far whose entry has not been checked yet.
   std::vector<std::pair<const JsonMember*, std::string>> placeholders_;
 };
@@ -461,7 +488,18 @@ class MenuChecker {
 }  // namespace
 
 std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramProbe& probeProgram) {
-  return MenuChecker(probeProgram).Check(bytes);
+  return CheckMenuFile(bytes, "", probeProgram).findings;
+}
+
+MenuCheck CheckMenuFile(std::string_view bytes, std::string_view fileName,
+                        const ProgramProbe& probeProgram) {
+  // What vhtool refuses is refused here in the same words, before any more memory is spent on it.
+  if (DecodeResult decoded = DecodeMenuDefinition(bytes, fileName); decoded.refusal) {
+    MenuCheck check;
+    check.refusal = std::move(decoded.refusal);
+    return check;
+  }
+  return MenuChecker(probeProgram).Check(bytes, fileName);
 }
 
 }  // namespace vhtool::check

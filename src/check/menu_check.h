@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
+#include "base/error_value.h"
 #include "check/finding.h"
 #include "check/program_probe.h"
 
@@ -16,5 +18,19 @@ namespace vhtool::check {
 // would go onto the command line, a yes/no Default other than y or n, and a Pattern that does not
 // compile or that the Default does not match.
 std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramProbe& probeProgram);
+
+struct MenuCheck {
+  // The first kMaxKeptProblems findings in file order, and how many more there are.
+  std::vector<Finding> findings;
+  std::size_t moreFindings = 0;
+  // Set when the file is not checked at all, as vhtool refuses it ("FILE: more than 500000
+  // entries and arguments") or as its values would not fit in the memory the check may take.
+  ErrorValue refusal;
+};
+
+// The same check for a file of any size, in bounded memory: only the first findings are kept.
+// `fileName` only names the file in the refusal.
+MenuCheck CheckMenuFile(std::string_view bytes, std::string_view fileName,
+                        const ProgramProbe& probeProgram);
 
 }  // namespace vhtool::check

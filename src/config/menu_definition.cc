@@ -9,13 +9,16 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/ascii.h"
 #include "base/byte_order_mark.h"
+#include "base/huge_pages.h"
 #include "base/utf8.h"
+#include "config/json_array_sizes.h"
 #include "config/json_lenience.h"
 #include "config/menu_fields.h"
 
@@ -192,12 +195,16 @@ std::string ParserDetail(std::string_view what) {
 }
 
 // Decodes parser events straight into the records, so nothing but the open containers of the
-// current path is held, and values under ignored keys are skipped without being stored.
+// current path is held, and values under ignored keys, like elements that are no entries, are
+// skipped without being stored.
 class MenuDecoder {
  public:
   // `text` is what the parser reads; `written` the same text before MakeLenient changed it.
   MenuDecoder(std::string_view text, std::string_view written, std::string_view fileName)
-      : text_(text), written_(written), fileName_(fileName) {}
+      : text_(text),
+        written_(written),
+        fileName_(fileName),
+        longLists_(LongJsonArraySizes(text, kMaxListDepth)) {}
 
   bool null() { return OnValue({JsonKind::kNull}); }
   bool boolean(bool value) { return OnValue({JsonKind::kBoolean, nullptr, value}); }
@@ -237,146 +244,230 @@ class MenuDecoder {
     malformed_ = true;
     error_ = std::string(fileName_) + ":" + Locate(text_, offset) + ": " +
              ParserDetail(AsWritten(e.what(), lastRead, position));
+    Keep(*error_);
     return false;
   }
 
   DecodeResult Result() && {
-    if (malformed_) return {{}, std::move(error_)};
-    return {std::move(options_), std::move(error_)};
+    DecodeResult result;
+    result.problems = std::move(problems_);
+    result.moreProblems = moreProblems_;
+    if (refusal_) {
+      result.refusal = std::move(refusal_);
+      return result;
+    }
+    result.error = std::move(error_);
+    if (!malformed_) result.options = std::move(options_);
+    return result;
   }
 
  private:
-  using Target = std::variant<SharedList<Option>*, Option*, SharedList<Argument>*, Argument*,
-                              std::vector<std::string>*, std::vector<int>*>;
-
-  // One open array or object that feeds records.
-  struct Frame {
-    Target target;
-    std::string path;     // where it sits, as "[2].Args"; empty for the top-level array
-    std::size_t nesting;  // SubOptions levels above the entries this frame holds or is
-    int field = -1;       // in an object: the field that the last key named, or -1
+  // An open list, handed to its record's field when it closes. Its elements stay where they are
+  // while one of them is being filled: the list grows only once the previous one is complete.
+  template <typename Element, typename Destination>
+  struct OpenList {
+    std::vector<Element> items;
+    Destination* into;
   };
 
+  // How deep a list that is kept can be: each SubOptions level is an array and an object, and
+  // the deepest entries hold Args of arguments that hold texts.
+  static constexpr std::size_t kMaxListDepth = 2 * kMaxSubOptionsNesting + 5;
+  using EntryList = OpenList<Option, SharedList<Option>>;
+  using ArgumentList = OpenList<Argument, SharedList<Argument>>;
+  using TextList = OpenList<std::string, std::vector<std::string>>;
+  using CodeList = OpenList<int, std::vector<int>>;
+  using Target = std::variant<EntryList, Option*, ArgumentList, Argument*, TextList, CodeList>;
+
+  // One open array or object that feeds records; an object frame points at its element.
+  struct Frame {
+    Target target;
+    std::string_view key;  // a list's: the field it fills; empty for the top-level array
+    std::size_t nesting;   // SubOptions levels above the entries this frame holds or is
+    std::size_t read = 0;  // in a list: the elements read so far, kept or not
+    int field = -1;        // in an object: the field that the last key named, or -1
+  };
+
+  static bool IsList(const Frame& frame) {
+    return !std::holds_alternative<Option*>(frame.target) &&
+           !std::holds_alternative<Argument*>(frame.target);
+  }
+
   bool OnValue(JsonValue value) {
+    if (value.kind == JsonKind::kArray && frames_.size() + skipping_ < kMaxListDepth) {
+      arrayOrdinal_ = arraysSeen_++;
+    }
     if (skipping_ > 0) {
       if (IsContainer(value.kind)) ++skipping_;
     } else if (frames_.empty()) {
       OnTopLevel(value);
     } else {
-      std::visit([&](auto* target) { In(*target, value); }, frames_.back().target);
+      Frame& frame = frames_.back();
+      std::visit([&](auto& target) { In(frame, target, value); }, frame.target);
     }
-    return true;
+    // Stops the parser: a refused file yields nothing, however much of it is left.
+    return !refusal_;
   }
 
   bool Close() {
     if (skipping_ > 0) {
       --skipping_;
-    } else {
-      frames_.pop_back();
+      return true;
     }
+    std::visit(
+        [](auto& target) {
+          if constexpr (requires { target.into; }) {
+            *target.into = std::remove_reference_t<decltype(*target.into)>(std::move(target.items));
+          }
+        },
+        frames_.back().target);
+    frames_.pop_back();
     return true;
   }
 
   void OnTopLevel(const JsonValue& value) {
     if (value.kind == JsonKind::kArray) {
-      options_.reserve(text_.size() / 64);
-      frames_.push_back({&options_, "", 0});
+      Open(EntryList{{}, &options_}, "", 0);
     } else if (value.kind != JsonKind::kNull) {
-      Mismatch("top level", "an array of entries", value.kind);
+      Mismatch([] { return std::string("top level"); }, "an array of entries", value.kind);
     }
   }
 
-  template <typename Record>
-  void In(SharedList<Record>& list, const JsonValue& value) {
-    std::string path = ElementPath(frames_.back().path, list.size());
-    const std::size_t nesting = frames_.back().nesting;
-    list.push_back(Record{});
+  // Where the innermost open value is, as "[2].Args[0]": each list adds the field it fills and
+  // the index of its element that is open.
+  std::string OpenPath() const {
+    std::string path;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      if (!IsList(frames_[i])) continue;
+      if (!frames_[i].key.empty()) path += "." + std::string(frames_[i].key);
+      if (i + 1 < frames_.size()) path += ElementPath("", frames_[i].read - 1);
+    }
+    return path;
+  }
+
+  // An element of a list of entries or arguments: only an object is one; a null is left out
+  // silently, as a null leaves a field unset, and anything else with a problem.
+  template <typename List>
+  void In(Frame& frame, List& list,
+          const JsonValue& value) requires(!std::is_same_v<List, TextList> &&
+                                           !std::is_same_v<List, CodeList> &&
+                                           !std::is_pointer_v<List>) {
+    const std::size_t index = frame.read++;
     if (value.kind == JsonKind::kObject) {
-      frames_.push_back({&list[list.size() - 1], std::move(path), nesting});
+      if (++records_ > kMaxMenuRecords) {
+        refusal_ = std::string(fileName_) + ": more than " + std::to_string(kMaxMenuRecords) +
+                   " entries and arguments";
+        return;
+      }
+      auto& record = list.items.emplace_back();
+      frames_.push_back({&record, {}, frame.nesting});
     } else if (value.kind != JsonKind::kNull) {
-      Mismatch(path, "an object", value.kind);
+      Mismatch([&] { return OpenPath() + ElementPath("", index); }, "an object", value.kind);
     }
   }
 
-  void In(std::vector<std::string>& texts, const JsonValue& value) {
-    const std::size_t index = texts.size();
-    texts.emplace_back();
+  void In(Frame& frame, TextList& texts, const JsonValue& value) {
+    const std::size_t index = frame.read++;
     if (value.kind == JsonKind::kString) {
-      texts.back() = std::move(*value.text);
-    } else if (value.kind != JsonKind::kNull) {
-      Mismatch(ElementPath(frames_.back().path, index), "a string", value.kind);
+      texts.items.emplace_back() = std::move(*value.text);
+    } else if (value.kind == JsonKind::kNull) {
+      texts.items.emplace_back();
+    } else {
+      Mismatch([&] { return OpenPath() + ElementPath("", index); }, "a string", value.kind);
     }
   }
 
   // A value that is no exit status is left out of the list, and reported.
-  void In(std::vector<int>& codes, const JsonValue& value) {
-    const auto index = static_cast<std::size_t>(frames_.back().field++);
+  void In(Frame& frame, CodeList& codes, const JsonValue& value) {
+    const std::size_t index = frame.read++;
     if (value.integer) {
-      codes.push_back(*value.integer);
+      codes.items.push_back(*value.integer);
     } else {
-      Mismatch(ElementPath(frames_.back().path, index), "an exit status (a whole number)",
-               value.kind);
+      Mismatch([&] { return OpenPath() + ElementPath("", index); },
+               "an exit status (a whole number)", value.kind);
     }
   }
 
   template <typename Record>
-  void In(Record& record, const JsonValue& value) {
-    Frame& frame = frames_.back();
+  void In(Frame& frame, Record* recordPointer, const JsonValue& value) {
+    Record& record = *recordPointer;
     const int index = std::exchange(frame.field, -1);
     if (index < 0 || value.kind == JsonKind::kNull) {
       SkipIfContainer(value.kind);
       return;
     }
     const FieldDef<Record>& field = FieldsOf<Record>()[static_cast<std::size_t>(index)];
-    const auto path = [&] { return frame.path + "." + std::string(field.name); };
+    const auto path = [&] { return OpenPath() + "." + std::string(field.name); };
+    const std::size_t nesting = frame.nesting;
     switch (field.kind) {
       case FieldKind::kText:
-        if (value.kind != JsonKind::kString) return Mismatch(path(), "a string", value.kind);
+        if (value.kind != JsonKind::kString) return Mismatch(path, "a string", value.kind);
         record.*field.text = std::move(*value.text);
         return;
       case FieldKind::kFlag:
-        if (value.kind != JsonKind::kBoolean) return Mismatch(path(), "true or false", value.kind);
+        if (value.kind != JsonKind::kBoolean) return Mismatch(path, "true or false", value.kind);
         record.*field.flag = value.flag;
         return;
       case FieldKind::kNullOnly:
-        return Mismatch(path(), "null", value.kind);
+        return Mismatch(path, "null", value.kind);
       case FieldKind::kIgnored:
         return SkipIfContainer(value.kind);
       case FieldKind::kOptionList:
-        if (value.kind != JsonKind::kArray) return Mismatch(path(), "an array", value.kind);
-        if (frame.nesting + 1 > kMaxSubOptionsNesting) {
-          Report(path() + ": SubOptions nested more than " + std::to_string(kMaxSubOptionsNesting) +
-                 " levels deep; left empty");
+        if (value.kind != JsonKind::kArray) return Mismatch(path, "an array", value.kind);
+        if (nesting + 1 > kMaxSubOptionsNesting) {
+          Report([&] {
+            return path() + ": SubOptions nested more than " +
+                   std::to_string(kMaxSubOptionsNesting) + " levels deep; left empty";
+          });
           return SkipIfContainer(value.kind);
         }
-        record.*field.options = SharedList<Option>();
-        return Open(&(record.*field.options), path(), frame.nesting + 1);
+        return Open(EntryList{{}, &(record.*field.options)}, field.name, nesting + 1);
       case FieldKind::kArgumentList:
-        if (value.kind != JsonKind::kArray) return Mismatch(path(), "an array", value.kind);
-        record.*field.arguments = SharedList<Argument>();
-        return Open(&(record.*field.arguments), path(), frame.nesting);
+        if (value.kind != JsonKind::kArray) return Mismatch(path, "an array", value.kind);
+        return Open(ArgumentList{{}, &(record.*field.arguments)}, field.name, nesting);
       case FieldKind::kTextList:
-        if (value.kind != JsonKind::kArray) return Mismatch(path(), "an array", value.kind);
-        (record.*field.texts).clear();
-        return Open(&(record.*field.texts), path(), frame.nesting);
+        if (value.kind != JsonKind::kArray) return Mismatch(path, "an array", value.kind);
+        return Open(TextList{{}, &(record.*field.texts)}, field.name, nesting);
       case FieldKind::kCodeList:
-        if (value.kind != JsonKind::kArray) return Mismatch(path(), "an array", value.kind);
-        (record.*field.codes).clear();
-        // The frame's field counts the elements read, for the place of one in error.
-        Open(&(record.*field.codes), path(), frame.nesting);
-        frames_.back().field = 0;
-        return;
+        if (value.kind != JsonKind::kArray) return Mismatch(path, "an array", value.kind);
+        return Open(CodeList{{}, &(record.*field.codes)}, field.name, nesting);
     }
   }
 
-  // Takes `path` by value: it is usually built from the frame that pushing may move.
-  void Open(Target target, std::string path, std::size_t nesting) {
-    frames_.push_back({target, std::move(path), nesting});
+  // Opens the list that the array just announced fills, at its final size when it is long.
+  void Open(Target target, std::string_view key, std::size_t nesting) {
+    while (nextLongList_ < longLists_.size() && longLists_[nextLongList_].ordinal < arrayOrdinal_) {
+      ++nextLongList_;
+    }
+    if (nextLongList_ < longLists_.size() && longLists_[nextLongList_].ordinal == arrayOrdinal_) {
+      const JsonArraySize& size = longLists_[nextLongList_];
+      // No more records are kept than the limit allows, however many the file holds.
+      const std::size_t recordRoom = kMaxMenuRecords + 1 - std::min(records_, kMaxMenuRecords);
+      std::visit(
+          [&](auto& list) {
+            using List = std::decay_t<decltype(list)>;
+            if constexpr (std::is_same_v<List, TextList>) {
+              list.items.reserve(size.texts);
+            } else if constexpr (std::is_same_v<List, CodeList>) {
+              // Exit statuses are few: no list of them is worth reserving room for.
+            } else if constexpr (!std::is_pointer_v<List>) {
+              list.items.reserve(std::min(size.objects, recordRoom));
+            }
+            if constexpr (!std::is_pointer_v<List>) {
+              AdviseHugePages(list.items.data(), list.items.capacity() * sizeof(list.items[0]));
+            }
+          },
+          target);
+    }
+    frames_.push_back({std::move(target), key, nesting});
   }
 
-  void Mismatch(const std::string& path, std::string_view expected, JsonKind found) {
-    Report(path + ": expected " + std::string(expected) + ", found " +
-           std::string(Describe(found)));
+  template <typename MakePath>
+  void Mismatch(const MakePath& path, std::string_view expected, JsonKind found) {
+    Report([&] {
+      return path() + ": expected " + std::string(expected) + ", found " +
+             std::string(Describe(found));
+    });
     SkipIfContainer(found);
   }
 
@@ -384,8 +475,23 @@ class MenuDecoder {
     if (IsContainer(kind)) skipping_ = 1;
   }
 
-  void Report(const std::string& text) {
-    if (!error_) error_ = std::string(fileName_) + ": " + text;
+  // Only the first problems are kept as text: a file can hold millions of them.
+  template <typename MakeText>
+  void Report(const MakeText& text) {
+    if (problems_.size() >= kMaxKeptProblems) {
+      ++moreProblems_;
+      return;
+    }
+    Keep(std::string(fileName_) + ": " + text());
+    if (!error_) error_ = problems_.back();
+  }
+
+  void Keep(std::string problem) {
+    if (problems_.size() >= kMaxKeptProblems) {
+      ++moreProblems_;
+    } else {
+      problems_.push_back(std::move(problem));
+    }
   }
 
   // The parser quotes the bytes it read last, which may include a rewritten number: quote them as
@@ -411,20 +517,40 @@ class MenuDecoder {
   SharedList<Option> options_;
   std::vector<Frame> frames_;
   std::size_t skipping_ = 0;  // depth inside a value that is not decoded
+  std::size_t records_ = 0;   // entries and arguments kept
+  std::vector<JsonArraySize> longLists_;
+  std::size_t nextLongList_ = 0;  // the first of longLists_ that may still be opened
+  std::size_t arraysSeen_ = 0;    // arrays announced within kMaxListDepth
+  std::size_t arrayOrdinal_ = 0;  // the ordinal of the last of them
   bool malformed_ = false;
   ErrorValue error_;
+  ErrorValue refusal_;
+  std::vector<std::string> problems_;
+  std::size_t moreProblems_ = 0;
 };
+
+// A file of which nothing is decoded, for the one problem that says why.
+DecodeResult Failed(std::string problem) {
+  DecodeResult result;
+  result.problems = {problem};
+  result.error = std::move(problem);
+  return result;
+}
 
 }  // namespace
 
 std::span<const MenuField> OptionFieldList() { return kOptionFieldList; }
 std::span<const MenuField> ArgumentFieldList() { return kArgumentFieldList; }
 
+std::string MoreProblemsText(std::size_t count) {
+  return "… and " + std::to_string(count) + " more problems";
+}
+
 DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileName) {
   // The parser would skip a byte-order mark silently; the file format does not allow one.
   if (bytes.starts_with(kByteOrderMark)) {
-    return {{},
-            std::string(fileName) + ":1:1: syntax error: the file begins with a byte-order mark"};
+    return Failed(std::string(fileName) +
+                  ":1:1: syntax error: the file begins with a byte-order mark");
   }
   // Invalid bytes inside strings would stop the parser; they become U+FFFD instead. A valid file,
   // the usual case, is parsed where it lies.
@@ -444,7 +570,7 @@ DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileN
     // Not strict: one value is read and whatever follows it is ignored.
     Json::sax_parse(text, &decoder, Json::input_format_t::json, /*strict=*/false);
   } catch (const std::exception& e) {
-    return {{}, std::string(fileName) + ": could not be decoded: " + e.what()};
+    return Failed(std::string(fileName) + ": could not be decoded: " + e.what());
   }
   return std::move(decoder).Result();
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/option.h"
 #include "base/shared_list.h"
@@ -13,16 +14,37 @@ namespace vhtool {
 // (here and by the menu pages), so a hostile file must not be able to nest it without bound.
 inline constexpr std::size_t kMaxSubOptionsNesting = 100;
 
+// How many entries (at every level) and arguments, together, a menu definition may hold. Each
+// takes a few hundred bytes once decoded: this keeps the largest menu within a quarter of a
+// gigabyte, where a file of 16 MiB could otherwise describe millions of them.
+inline constexpr std::size_t kMaxMenuRecords = 500'000;
+
+// How many problems are kept as text; those beyond are only counted.
+inline constexpr std::size_t kMaxKeptProblems = 100;
+
 struct DecodeResult {
-  SharedList<Option> options;  // every entry decoded (none after a malformed file)
+  SharedList<Option> options;  // every entry decoded (none after a malformed or refused file)
   // The first problem found, if any. Unless the file is malformed, the entries decoded are usable
   // anyway: a field of the wrong kind only keeps its default.
   ErrorValue error;
+  // The first kMaxKeptProblems problems in file order, `error` among them, and how many more there
+  // are.
+  std::vector<std::string> problems;
+  std::size_t moreProblems = 0;
+  // Set when the file holds more than kMaxMenuRecords entries and arguments: then nothing is
+  // decoded, and this is the reason, "FILE: more than ... entries and arguments".
+  ErrorValue refusal;
 };
 
+// "… and N more problems", the line that stands for the problems not kept.
+std::string MoreProblemsText(std::size_t count);
+
 // Decodes the first JSON value of `bytes` (whatever follows it is ignored) into menu entries.
-// Values of the wrong kind leave their field at its default and decoding goes on; a malformed
-// file yields no entries. `fileName` only names the file in the error's text, which is one line.
+// Values of the wrong kind leave their field at its default and decoding goes on; an element of a
+// list that is not of the list's kind (not an object among entries or arguments, not a string
+// among texts) is left out, except that a null among texts stands for the empty text. A
+// malformed file yields no entries. `fileName` only names the file in the error's text, which is
+// one line.
 DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileName);
 
 }  // namespace vhtool

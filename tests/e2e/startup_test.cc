@@ -199,6 +199,29 @@ TEST_P(SpecialMenuFileTest, IsRefusedWithItsReasonAfterTheScreenAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(StartupTest, SpecialMenuFileTest, testing::ValuesIn(kSpecialFiles),
                          SpecialFileName);
 
+// A menu definition with more entries and arguments than vhtool holds is refused as a file too
+// large to read is: after the screen, with the reason on a second line, status 1.
+TEST(StartupTest, MenuWithTooManyEntriesIsRefusedWithItsReason) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  std::string menu = R"([{"Title": "Exit", "Exit": true})";
+  for (int i = 0; i < 500000; ++i) menu += R"(,{"Exit":true})";
+  fixture.WriteConfig(menu + "]");
+
+  SessionOptions options = ToolOptions(fixture);
+  options.cols = 120;
+  TerminalSession session(options);
+  ASSERT_EQ(session.WaitForExit(), 1) << session.Output();
+  const std::string lines =
+      "could not find vhtool.json file ./vhtool/vhtool.json\r\n"
+      "./vhtool/vhtool.json: more than 500000 entries and arguments\r\n";
+  const std::string& out = session.Output();
+  EXPECT_TRUE(out.ends_with(lines)) << out;
+  EXPECT_LT(out.rfind(kLeaveAltScreen), out.find(lines)) << out;
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.CursorVisible());
+}
+
 TEST(StartupTest, MissingMenuDefinitionIsReportedAfterTheTerminalIsRestored) {
   Fixture fixture;
   fixture.WriteProperties();

@@ -48,6 +48,64 @@ class RunCheckTest : public testing::Test {
   fs::path oldCwd_;
 };
 
+// The menu definition's elements, joined by commas, in one top-level array.
+std::string ArrayOf(const std::string& element, std::size_t count) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < count; ++i) json += (i > 0 ? "," : "") + element;
+  return json + "]";
+}
+
+struct RefusedMenuCase {
+  std::string name;
+  std::string menu;
+  std::string reason;
+};
+
+class RefusedMenuTest : public RunCheckTest, public testing::WithParamInterface<RefusedMenuCase> {};
+
+// A menu definition that vhtool refuses, or that would not fit in the checker's memory, is not
+// checked: it is reported like a file that cannot be read.
+TEST_P(RefusedMenuTest, IsReportedAsUnreadable) {
+  const std::string menu = Write("m.json", GetParam().menu);
+  const CheckRun run = Run({Write("p.ini", kGoodProperties), menu});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "vhtool-check: " + menu + ": " + GetParam().reason + "\n");
+  EXPECT_EQ(run.status, kCannotRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunCheckTest, RefusedMenuTest,
+    testing::Values(RefusedMenuCase{"MoreEntriesThanVhtoolTakes",
+                                    ArrayOf(R"({"Exit":true})", 500001),
+                                    "more than 500000 entries and arguments"},
+                    RefusedMenuCase{"MoreArgumentsThanVhtoolTakes",
+                                    R"([{"Cli":"ls","Args":)" + ArrayOf("{}", 500000) + "}]",
+                                    "more than 500000 entries and arguments"},
+                    RefusedMenuCase{"TooManyValuesToHold", ArrayOf("0", 8 * 1024 * 1024 - 1),
+                                    "its values would take more than 192 MiB to check"}),
+    [](const testing::TestParamInfo<RefusedMenuCase>& info) { return info.param.name; });
+
+// Only the first hundred findings are listed; a last line counts the others.
+TEST_F(RunCheckTest, ListsTheFirstHundredFindingsAndCountsTheRest) {
+  const std::string menu = Write("m.json", ArrayOf(R"({"Exit":1})", 250));
+  const CheckRun run = Run({Write("p.ini", kGoodProperties), menu});
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < run.out.size();) {
+    const std::size_t end = run.out.find('\n', from);
+    lines.push_back(run.out.substr(from, end - from));
+    from = end + 1;
+  }
+  // Each element has two problems: it can do nothing, and its Exit is no boolean.
+  ASSERT_EQ(lines.size(), 101u) << run.out;
+  EXPECT_EQ(lines.front(), menu +
+                               ":1:2: error: [0]: the entry can do nothing: no SubOptions, no "
+                               "Cli, neither Exit nor Optional");
+  EXPECT_EQ(lines[99], menu + ":1:" + std::to_string(2 + 49 * 11 + 8) +
+                           ": error: [49].Exit: expected true or false, found a number");
+  EXPECT_EQ(lines.back(), "… and 400 more problems");
+  EXPECT_EQ(run.status, kProblemsFound);
+}
+
 TEST_F(RunCheckTest, NothingFound) {
   const CheckRun run = Run({Write("p.ini", kGoodProperties), Write("m.json", kGoodMenu)});
   EXPECT_EQ(run.out, "");

@@ -50,6 +50,33 @@ TEST(JsonTreeTest, KeepsRepeatedKeysInFileOrder) {
   EXPECT_EQ(parsed.value->members[1].value.text, "two");
 }
 
+// The values of keys that are not kept keep their kind and place, not their content; their syntax
+// is still checked, and the keys that are kept are read in full.
+TEST(JsonTreeTest, ValuesOfKeysNotKeptAreReadButNotHeld) {
+  const auto keepTitle = [](std::string_view key) { return key == "Title"; };
+  const JsonParseResult parsed = ParseJson(
+      R"({"Junk": [[1, {"a": "b"}], "c"], "Title": {"Title": [1], "x": [2]}, "s": "text", "n": 5})",
+      keepTitle);
+  ASSERT_TRUE(parsed.value) << parsed.error.value_or("");
+  const std::vector<JsonMember>& members = parsed.value->members;
+  ASSERT_EQ(members.size(), 4u);
+  EXPECT_EQ(members[0].value.kind, Kind::kArray);
+  EXPECT_TRUE(members[0].value.items.empty());
+  EXPECT_EQ(members[0].value.at.column, 10);
+  ASSERT_EQ(members[1].value.kind, Kind::kObject);
+  ASSERT_EQ(members[1].value.members.size(), 2u);
+  EXPECT_EQ(members[1].value.members[0].value.items.size(), 1u);
+  EXPECT_EQ(members[1].value.members[1].value.kind, Kind::kArray);
+  EXPECT_TRUE(members[1].value.members[1].value.items.empty());
+  EXPECT_EQ(members[2].value.kind, Kind::kString);
+  EXPECT_EQ(members[2].value.text, "");
+  EXPECT_EQ(members[3].value.kind, Kind::kNumber);
+
+  const JsonParseResult broken = ParseJson(R"({"Junk": [[1, {"a" "b"}]]})", keepTitle);
+  EXPECT_FALSE(broken.value);
+  EXPECT_EQ(broken.error.value_or(""), "expected ':' after a key, found '\"'");
+}
+
 struct StringCase {
   const char* name;
   std::string json;

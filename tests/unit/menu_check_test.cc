@@ -77,8 +77,7 @@ const MenuCase kMenuCases[] = {
     {"EntriesThatDoNothing", R"([{"Title": "t"}, null, {"SubOptions": [], "Cli": ""}])",
      "m.json:1:2: error: [0]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor "
      "Optional\n"
-     "m.json:1:18: error: [1]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor "
-     "Optional\n"
+     "m.json:1:18: warning: [1]: null; vhtool leaves it out\n"
      "m.json:1:24: error: [2]: the entry can do nothing: no SubOptions, no Cli, neither Exit nor "
      "Optional\n"},
     {"CliEmptyWords", R"([{"Cli": " ls"}, {"Cli": "ls "}, {"Cli": "ls  -l"}])",
@@ -109,7 +108,7 @@ const MenuCase kMenuCases[] = {
      "single blanks\n"},
     {"NullArgumentsAndTexts",
      R"([{"Cli": "ls", "Args": [null, {"Value": [null, "v"]}, {"Choices": ["a", null]}]}])",
-     "m.json:1:25: warning: [0].Args[0]: null; vhtool asks it as a question without a title\n"
+     "m.json:1:25: warning: [0].Args[0]: null; vhtool leaves it out\n"
      "m.json:1:42: warning: [0].Args[1].Value[0]: null; vhtool passes it as an empty word\n"
      "m.json:1:73: warning: [0].Args[2].Choices[1]: null; vhtool offers it as an empty choice\n"},
     {"ProgramNotFound", R"([{"Cli": "missing-program -x"}, {"Cli": "/no/such"}])",

@@ -209,9 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "[0].SubOptions[0]: expected an object, found a string",
                       [](const SharedList<Option>& o) {
                         ASSERT_EQ(o.size(), 1u);
-                        ASSERT_EQ(o[0].SubOptions.size(), 2u);
-                        EXPECT_EQ(o[0].SubOptions[0].Title, "");
-                        EXPECT_EQ(o[0].SubOptions[1].Title, "y");
+                        ASSERT_EQ(o[0].SubOptions.size(), 1u);
+                        EXPECT_EQ(o[0].SubOptions[0].Title, "y");
                       }},
         WrongKindCase{"NumberForArgs", R"([{"Args": 3, "Title": "t"}])",
                       "[0].Args: expected an array, found a number",
@@ -224,17 +223,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "[0].Args[0]: expected an object, found a number",
                       [](const SharedList<Option>& o) {
                         ASSERT_EQ(o.size(), 1u);
-                        ASSERT_EQ(o[0].Args.size(), 2u);
-                        EXPECT_EQ(o[0].Args[0].Name, "");
-                        EXPECT_FALSE(o[0].Args[0].IsBoolean);
-                        EXPECT_EQ(o[0].Args[1].Name, "n");
+                        ASSERT_EQ(o[0].Args.size(), 1u);
+                        EXPECT_EQ(o[0].Args[0].Name, "n");
                       }},
         WrongKindCase{"NumberElementOfValue", R"([{"Args": [{"Value": ["a", 1, "c"]}]}])",
                       "[0].Args[0].Value[1]: expected a string, found a number",
                       [](const SharedList<Option>& o) {
                         ASSERT_EQ(o.size(), 1u);
                         ASSERT_EQ(o[0].Args.size(), 1u);
-                        EXPECT_EQ(o[0].Args[0].Value, (std::vector<std::string>{"a", "", "c"}));
+                        EXPECT_EQ(o[0].Args[0].Value, (std::vector<std::string>{"a", "c"}));
                       }},
         WrongKindCase{"StringForValue", R"([{"Args": [{"Value": "x", "Name": "n"}]}])",
                       "[0].Args[0].Value: expected an array, found a string",
@@ -297,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const SharedList<Option>& o) {
                         ASSERT_EQ(o.size(), 1u);
                         ASSERT_EQ(o[0].Args.size(), 1u);
-                        EXPECT_EQ(o[0].Args[0].Value, (std::vector<std::string>{"a", "", "c"}));
+                        EXPECT_EQ(o[0].Args[0].Value, (std::vector<std::string>{"a", "c"}));
                       }},
         // Under keys that are not read, numbers out of range go unreported; the first real
         // problem after them still is.
@@ -314,10 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrongKindCase{"ElementOfTopLevel", R"([{"Title": "a"}, "b", {"Title": "c"}])",
                       "[1]: expected an object, found a string",
                       [](const SharedList<Option>& o) {
-                        ASSERT_EQ(o.size(), 3u);
+                        ASSERT_EQ(o.size(), 2u);
                         EXPECT_EQ(o[0].Title, "a");
-                        EXPECT_EQ(o[1].Title, "");
-                        EXPECT_EQ(o[2].Title, "c");
+                        EXPECT_EQ(o[1].Title, "c");
                       }}),
     [](const testing::TestParamInfo<WrongKindCase>& info) { return info.param.name; });
 
@@ -400,21 +396,20 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
-TEST(MenuDefinitionTest, NullsGiveDefaults) {
+// A null field keeps its default and a null text is the empty text, but a null among entries or
+// arguments is no entry or argument at all.
+TEST(MenuDefinitionTest, NullsGiveDefaultsOrAreLeftOut) {
   const DecodeResult result = Decode(
       R"([null, {"Title": null, "SubOptions": [null], "Args": [null, {"Value": [null, "v"]}],
                  "Optional": null, "Execute": null, "Error": null}])");
   EXPECT_EQ(result.error, std::nullopt);
-  ASSERT_EQ(result.options.size(), 2u);
-  EXPECT_EQ(result.options[0].Title, "");
-  const Option& second = result.options[1];
-  EXPECT_EQ(second.Title, "");
-  EXPECT_FALSE(second.Optional);
-  ASSERT_EQ(second.SubOptions.size(), 1u);
-  EXPECT_EQ(second.SubOptions[0].Title, "");
-  ASSERT_EQ(second.Args.size(), 2u);
-  EXPECT_EQ(second.Args[0].Name, "");
-  EXPECT_EQ(second.Args[1].Value, (std::vector<std::string>{"", "v"}));
+  ASSERT_EQ(result.options.size(), 1u);
+  const Option& entry = result.options[0];
+  EXPECT_EQ(entry.Title, "");
+  EXPECT_FALSE(entry.Optional);
+  EXPECT_TRUE(entry.SubOptions.empty());
+  ASSERT_EQ(entry.Args.size(), 1u);
+  EXPECT_EQ(entry.Args[0].Value, (std::vector<std::string>{"", "v"}));
 }
 
 struct TopLevelCase {
@@ -630,7 +625,7 @@ TEST(MenuDefinitionTest, HostileNestingDoesNotExhaustTheStack) {
 
   DecodeResult element = Decode(deepArray);
   EXPECT_EQ(element.error.value_or(""), Problem("[0]: expected an object, found an array"));
-  EXPECT_EQ(element.options.size(), 1u);
+  EXPECT_TRUE(element.options.empty());
 
   DecodeResult subOptions = Decode(NestedEntries(20000));
   EXPECT_NE(subOptions.error.value_or("").find("nested more than 100 levels"), std::string::npos);
@@ -655,6 +650,146 @@ TEST(MenuDefinitionTest, LargeValuesAreHandled) {
   EXPECT_TRUE(unterminated.options.empty());
   EXPECT_LT(unterminated.error.value_or("").size(), 400u) << "the problem must fit on a line";
 }
+
+// Repeats `element`, joined by commas, `count` times inside the top-level array.
+std::string ArrayOf(std::string_view element, std::size_t count) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) json += ',';
+    json += element;
+  }
+  return json + "]";
+}
+
+struct ProblemCapCase {
+  std::string name;
+  std::size_t problems;  // in the file, one per element
+  std::size_t kept;
+  std::size_t more;
+};
+
+class ProblemCapTest : public testing::TestWithParam<ProblemCapCase> {};
+
+// The problems past the first hundred are counted, not kept; the first one is still the one the
+// start-up line shows, and the entries between them are all decoded.
+TEST_P(ProblemCapTest, KeepsTheFirstHundredAndCountsTheRest) {
+  const ProblemCapCase& c = GetParam();
+  const DecodeResult result = Decode(ArrayOf(R"({"Title": 1}, {"Title": "ok"})", c.problems));
+  ASSERT_EQ(result.problems.size(), c.kept);
+  EXPECT_EQ(result.moreProblems, c.more);
+  EXPECT_EQ(result.error.value_or(""), Problem("[0].Title: expected a string, found a number"));
+  EXPECT_EQ(result.problems.front(), *result.error);
+  EXPECT_EQ(result.problems.back(), Problem("[" + std::to_string(2 * (c.kept - 1)) +
+                                            "].Title: expected a string, found a number"));
+  ASSERT_EQ(result.options.size(), 2 * c.problems);
+  EXPECT_EQ(result.options[2 * c.problems - 1].Title, "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuDefinitionTest, ProblemCapTest,
+                         testing::Values(ProblemCapCase{"One", 1, 1, 0},
+                                         ProblemCapCase{"Hundred", 100, 100, 0},
+                                         ProblemCapCase{"HundredAndOne", 101, 100, 1},
+                                         ProblemCapCase{"TenThousand", 10000, 100, 9900}),
+                         [](const testing::TestParamInfo<ProblemCapCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(MenuDefinitionTest, MoreProblemsTextCountsThem) {
+  EXPECT_EQ(MoreProblemsText(1), "… and 1 more problems");
+  EXPECT_EQ(MoreProblemsText(9900), "… and 9900 more problems");
+}
+
+// The syntax error of a malformed file is kept after the problems found before it.
+TEST(MenuDefinitionTest, SyntaxErrorIsKeptAmongTheProblems) {
+  const DecodeResult result = Decode(R"([{"Title": 1}, {"Title": tru}])");
+  ASSERT_EQ(result.problems.size(), 2u);
+  EXPECT_EQ(result.problems[0], Problem("[0].Title: expected a string, found a number"));
+  EXPECT_EQ(result.problems[1], *result.error);
+  EXPECT_NE(result.error->find("syntax error"), std::string::npos) << *result.error;
+  EXPECT_TRUE(result.options.empty());
+}
+
+struct LeftOutCase {
+  std::string name;
+  std::string json;
+  std::size_t problems;
+};
+
+class LeftOutTest : public testing::TestWithParam<LeftOutCase> {};
+
+// Elements of a list that are not of its kind are not kept: however many there are, the menu holds
+// only the real entry, and its lists only their real elements.
+TEST_P(LeftOutTest, OnlyTheRealEntryIsKept) {
+  const LeftOutCase& c = GetParam();
+  const DecodeResult result = Decode(c.json);
+  EXPECT_EQ(result.problems.size() + result.moreProblems, c.problems);
+  ASSERT_EQ(result.options.size(), 1u);
+  const Option& entry = result.options[0];
+  EXPECT_EQ(entry.Title, "real");
+  EXPECT_EQ(entry.SubOptions.size(), entry.Cli.empty() ? 1u : 0u);
+  ASSERT_LE(entry.Args.size(), 1u);
+  if (!entry.Args.empty()) {
+    EXPECT_EQ(entry.Args[0].Value, std::vector<std::string>{"v"});
+  }
+}
+
+const std::string kManyZeros = ArrayOf("0", 5000).substr(1, 5000 * 2 - 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuDefinitionTest, LeftOutTest,
+    testing::Values(LeftOutCase{"Numbers", "[" + kManyZeros + R"(, {"Title": "real", "Cli": "c"}])",
+                                5000},
+                    LeftOutCase{"Nulls", R"([null, null, {"Title": "real", "Cli": "c"}, null])", 0},
+                    LeftOutCase{"StringsAndArrays",
+                                R"(["a", [{"Title": "x"}], {"Title": "real", "Cli": "c"}])", 2},
+                    LeftOutCase{"SubOptions",
+                                R"([{"Title": "real", "SubOptions": [)" + kManyZeros +
+                                    R"(, {"Title": "sub"}, null]}])",
+                                5000},
+                    LeftOutCase{"Args",
+                                R"([{"Title": "real", "Cli": "c", "Args": [)" + kManyZeros +
+                                    R"(, {"Value": [)" + kManyZeros + R"(, "v", {}]}, true]}])",
+                                10002}),
+    [](const testing::TestParamInfo<LeftOutCase>& info) { return info.param.name; });
+
+struct RecordLimitCase {
+  std::string name;
+  std::size_t entries;
+  std::size_t argumentsEach;  // of the first entry
+  bool refused;
+};
+
+class RecordLimitTest : public testing::TestWithParam<RecordLimitCase> {};
+
+// Up to the limit a menu is decoded whole; one entry or argument more, and nothing is, with the
+// reason. Elements that are not entries do not count.
+TEST_P(RecordLimitTest, RefusesBeyondTheLimit) {
+  const RecordLimitCase& c = GetParam();
+  std::string json = R"([{"Title": "first", "Cli": "c", "Args": [)";
+  for (std::size_t i = 0; i < c.argumentsEach; ++i) json += i > 0 ? ",{}" : "{}";
+  json += "]}";
+  for (std::size_t i = 1; i < c.entries; ++i) json += ",0,{}";
+  json += "]";
+  const DecodeResult result = Decode(json);
+  if (c.refused) {
+    EXPECT_EQ(result.refusal.value_or(""), Problem("more than 500000 entries and arguments"));
+    EXPECT_TRUE(result.options.empty());
+    EXPECT_EQ(result.error, std::nullopt);
+  } else {
+    EXPECT_EQ(result.refusal, std::nullopt);
+    ASSERT_EQ(result.options.size(), c.entries);
+    EXPECT_EQ(result.options[0].Args.size(), c.argumentsEach);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuDefinitionTest, RecordLimitTest,
+    testing::Values(
+        RecordLimitCase{"EntriesAtTheLimit", kMaxMenuRecords, 0, false},
+        RecordLimitCase{"OneEntryMore", kMaxMenuRecords + 1, 0, true},
+        RecordLimitCase{"ArgumentsCountToo", kMaxMenuRecords / 2, kMaxMenuRecords / 2, false},
+        RecordLimitCase{"OneArgumentMore", kMaxMenuRecords / 2, kMaxMenuRecords / 2 + 1, true}),
+    [](const testing::TestParamInfo<RecordLimitCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vhtool
