@@ -16,6 +16,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/answer_pattern_test.cc
   tests/unit/ascii_test.cc
   tests/unit/audit_log_test.cc
+  tests/unit/boxed_test.cc
   tests/unit/bounded_tail_test.cc
   tests/unit/cell_glyph_test.cc
   tests/unit/cell_layout_test.cc

@@ -33,8 +33,8 @@ void CheckArgument(const Argument& argument) {
 // `level` counts the SubOptions steps from the top-level entries down to `option`.
 void CheckOption(const Option& option, std::size_t level) {
   Check(level <= kMaxSubOptionsNesting);
-  Check(!option.Execute);
-  Check(!option.Error.has_value());
+  Check(!option.Run->Execute);
+  Check(!option.Run->Error.has_value());
   CheckText(option.Title);
   CheckText(option.Description);
   CheckText(option.Cli);

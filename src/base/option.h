@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/boxed.h"
 #include "base/error_value.h"
 #include "base/shared_list.h"
 
@@ -14,7 +15,7 @@ class OutputChannel;
 struct Option;
 
 // Runs one captured command: sends its output on the channel, leaves the outcome in the option's
-// Error, and closes the channel on every way out.
+// Run->Error, and closes the channel on every way out.
 using HandlerCommand = std::function<void(Option&, OutputChannel&)>;
 
 // One argument of a menu entry, as the menu definition gives it; the prompts append to Value.
@@ -61,19 +62,34 @@ struct RunEnd {
   double seconds = 0;             // the wall time of the run
 };
 
+// What a run of an option copy leaves on it: the handler that ran it, the outcome, the output.
+// The menu tree's own entries never run, so they hold none of it: boxed, it costs each of them a
+// pointer instead of 180 bytes, which a menu of 100,000 entries would spend 18 MB on.
+struct OptionRun {
+  HandlerCommand Execute;
+  ErrorValue Error;
+  // The output collected during a run, as one buffer: only as much as a result page can show.
+  std::string bufferOut;
+  // The end of the command's standard error (the handler keeps its last 64 KiB), made page text
+  // once the run is over; the result page shows it under a failure.
+  std::string bufferErr;
+  // How the last run of this copy ended; nothing before it has run.
+  RunEnd Ended;
+};
+
 // One menu entry. Copies share SubOptions and Args with the original, so answers collected through
-// a copy land in the menu tree, while Execute, Error and bufferOut stay with the copy.
+// a copy land in the menu tree, while what a run leaves (Run) stays with the copy.
 //
 // A captured run works on a copy of its own (Menu::runOption, tui/run_command.cc), which two
 // threads use at once; each field has one writer:
-//   - The menu's thread, before the handler thread starts: Execute (when empty), and bufferOut
-//     (when PrintOut) and bufferErr emptied.
+//   - The menu's thread, before the handler thread starts: Run, made with Execute (when empty),
+//     and bufferOut (when PrintOut) and bufferErr emptied.
 //   - The handler thread (Execute, by default OSCmdHandler in exec/os_cmd_handler.cc), from its
-//     start until it is joined: Error, bufferErr and Ended (but for Ended.seconds), and nothing
-//     else. It reads Cli and Args; the
-//     answers in Args (shared with the menu tree) are not changed while it runs.
-//   - The menu's thread meanwhile: bufferOut, as the output arrives over the channel, and nothing
-//     else; it reads no field the handler writes until it has joined the handler.
+//     start until it is joined: Run->Error, Run->bufferErr and Run->Ended (but for
+//     Ended.seconds), and nothing else. It reads Cli and Args; the answers in Args (shared with
+//     the menu tree) are not changed while it runs.
+//   - The menu's thread meanwhile: Run->bufferOut, as the output arrives over the channel, and
+//     nothing else; it reads no field the handler writes until it has joined the handler.
 //   - The menu's thread after the join: everything (Ended.seconds, the wall time it measured
 //     around the handler; bufferErr made page text; the result page).
 // The spinner's thread uses no field. The process environment gets the answers' variables from
@@ -84,30 +100,22 @@ struct Option {
   std::string Description;
   SharedList<Option> SubOptions;
   std::string Cli;
-  HandlerCommand Execute;
   SharedList<Argument> Args;
-  bool Optional = false;
-  bool Selected = false;
-  ErrorValue Error;
   std::string Success;
   std::string Fail;
-  bool Disable = false;
   std::string Status;
-  // The output collected during a run, as one buffer: only as much as a result page can show.
-  std::string bufferOut;
-  // The end of the command's standard error (the handler keeps its last 64 KiB), made page text
-  // once the run is over; the result page shows it under a failure.
-  std::string bufferErr;
-  bool PrintOut = false;
-  bool External = false;
-  bool Exit = false;
   // A question asked once the arguments are answered; the command runs only when it is answered
   // with Y. Empty: nothing is asked.
   std::string Confirm;
   // The exit statuses that count as success; empty: only 0 does.
   std::vector<int> SuccessCodes;
-  // How the last run of this copy ended; nothing before it has run.
-  RunEnd Ended;
+  Boxed<OptionRun> Run;
+  bool Optional = false;
+  bool Selected = false;
+  bool Disable = false;
+  bool PrintOut = false;
+  bool External = false;
+  bool Exit = false;
 };
 
 }  // namespace vhtool

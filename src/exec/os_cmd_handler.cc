@@ -61,17 +61,17 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
 }  // namespace
 
 void OSCmdHandler(Option& option, OutputChannel& output) {
-  option.Error.reset();
-  option.bufferErr.clear();
-  option.Ended = RunEnd();
+  option.Run->Error.reset();
+  option.Run->bufferErr.clear();
+  option.Run->Ended = RunEnd();
   CloseOnExit closer(output);
   CommandWords command = BuildCommand(option.Cli, option.Args);
   if (command.error) {
-    option.Error = std::move(command.error);
+    option.Run->Error = std::move(command.error);
     return;
   }
-  ErrorValue outcome = RunCaptured(command, output, option.bufferErr, option.Ended);
-  option.Error = ApplySuccessCodes(option.Ended, std::move(outcome), option.SuccessCodes);
+  ErrorValue outcome = RunCaptured(command, output, option.Run->bufferErr, option.Run->Ended);
+  option.Run->Error = ApplySuccessCodes(option.Run->Ended, std::move(outcome), option.SuccessCodes);
 }
 
 }  // namespace vhtool

@@ -64,17 +64,17 @@ void Menu::runInteractive(Option& option) {
     if (haveMode) ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, &beforeCommand, {});
     context->audit.RunStarted(record);
     const auto startedAt = std::chrono::steady_clock::now();
-    outcome = RunAttached(option.Cli, option.Args, &option.Ended, option.SuccessCodes);
-    option.Ended.seconds =
+    outcome = RunAttached(option.Cli, option.Args, &option.Run->Ended, option.SuccessCodes);
+    option.Run->Ended.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
     // Kept for the record only when the command never started: then it says why.
-    option.Error = option.Ended.status.empty() ? outcome : std::nullopt;
+    option.Run->Error = option.Run->Ended.status.empty() ? outcome : std::nullopt;
     DisarmTerminalRestore();
   }
   // A command that leaves the terminal raw or without echo would leave Enter unable to end the
   // wait below, and the user typing blind.
   if (haveMode) SetTerminalMode(STDIN_FILENO, beforeCommand);
-  context->audit.RunEnded(record, RunOutcomeText(option), option.Ended.seconds);
+  context->audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
 
   std::fputs(kSeparator, stdout);
   if (outcome) std::printf("%s\n", PlainTerminalText("error: " + *outcome, widths).c_str());

@@ -112,20 +112,20 @@ void Menu::RunCommand(Option& option) {
   SetAnswerVariables(option.Cli, option.Args);
   // An interactive command never comes back here: a fresh instance replaces the process.
   if (option.External) runInteractive(option);
-  if (!option.Execute) option.Execute = OSCmdHandler;
-  if (option.PrintOut) option.bufferOut.clear();
-  option.bufferErr.clear();
-  option.Ended = RunEnd();
+  if (!option.Run->Execute) option.Run->Execute = OSCmdHandler;
+  if (option.PrintOut) option.Run->bufferOut.clear();
+  option.Run->bufferErr.clear();
+  option.Run->Ended = RunEnd();
 
   const RunRecord record = RecordOf(option);
   context->audit.RunStarted(record);
   const auto startedAt = std::chrono::steady_clock::now();
   OutputChannel channel;
-  std::jthread handler = StartThread([&option, &channel] { option.Execute(option, channel); });
+  std::jthread handler = StartThread([&option, &channel] { option.Run->Execute(option, channel); });
   ProgressBar spinner(*p);
   std::jthread spinning = StartThread([&spinner] { spinner.Start(); });
 
-  CollectedOutput collected(option.bufferOut, p->widths());
+  CollectedOutput collected(option.Run->bufferOut, p->widths());
   // The end of the output so far, between the spinner and the bar, for a command whose output
   // the result page shows.
   const auto showOutputEnd = [&] {
@@ -165,10 +165,10 @@ void Menu::RunCommand(Option& option) {
   collected.Finish();
   spinner.Stop();
   handler.join();
-  option.Ended.seconds =
+  option.Run->Ended.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
-  context->audit.RunEnded(record, RunOutcomeText(option), option.Ended.seconds);
-  option.bufferErr = PageText(option.bufferErr, p->widths());
+  context->audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  option.Run->bufferErr = PageText(option.Run->bufferErr, p->widths());
   ShowResult(option);
 }
 

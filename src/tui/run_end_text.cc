@@ -12,8 +12,8 @@ std::string RunEndText(const RunEnd& end) {
 }
 
 std::string RunOutcomeText(const Option& option) {
-  if (!option.Ended.status.empty()) return option.Ended.status;
-  return option.Error ? "not started: " + *option.Error : "not started";
+  if (!option.Run->Ended.status.empty()) return option.Run->Ended.status;
+  return option.Run->Error ? "not started: " + *option.Run->Error : "not started";
 }
 
 }  // namespace vhtool

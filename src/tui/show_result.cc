@@ -34,13 +34,13 @@ void Menu::ShowResult(Option& option) {
   std::string title = vhtool::BreadCrum(option, *this);
   const bool titled = !title.empty();
   header(std::move(title), style.Hightlight);
-  header(option.Error ? option.Fail + " Error ocurred:" + *option.Error : option.Success,
+  header(option.Run->Error ? option.Fail + " Error ocurred:" + *option.Run->Error : option.Success,
          style.Default);
   bool errorsShown = false;
-  if (option.Error) {
+  if (option.Run->Error) {
     // Why it failed, in the command's own words. The row its last line feed would leave empty is
     // the gap before the output.
-    std::string errors = std::move(option.bufferErr);
+    std::string errors = std::move(option.Run->bufferErr);
     if (errors.ends_with('\n')) errors.pop_back();
     if (errors.ends_with('\r')) errors.pop_back();
     if (!errors.empty()) {
@@ -51,17 +51,17 @@ void Menu::ShowResult(Option& option) {
       errorsShown = true;
     }
   }
-  option.bufferErr.clear();
+  option.Run->bufferErr.clear();
   if (option.PrintOut) {
     if (errorsShown) {
       blocks.push_back(PageBlock{std::string(kOutputLabel), style.Disable, false, false});
     }
     // The run's option copy ends with ShowOption; the page keeps its output from here on. Output
     // that was cut holds the row that tells so where it was cut (see CollectedOutput).
-    blocks.push_back(PageBlock{std::move(option.bufferOut), style.Default, true, false});
-    option.bufferOut.clear();
+    blocks.push_back(PageBlock{std::move(option.Run->bufferOut), style.Default, true, false});
+    option.Run->bufferOut.clear();
   }
-  const std::string ended = RunEndText(option.Ended);
+  const std::string ended = RunEndText(option.Run->Ended);
   context->resultPage = std::make_unique<ResultPage>(
       std::move(blocks), ended.empty() ? "" : std::string(kBarSeparator) + ended, titled);
   context->page = Page::kResult;

@@ -66,9 +66,9 @@ TEST(MenuDefinitionTest, DecodesEveryFieldOfNestedEntries) {
   EXPECT_TRUE(restart.PrintOut);
   EXPECT_FALSE(restart.External);
   EXPECT_FALSE(restart.Disable);
-  EXPECT_FALSE(restart.Execute);
-  EXPECT_FALSE(restart.Error.has_value());
-  EXPECT_TRUE(restart.bufferOut.empty());
+  EXPECT_FALSE(restart.Run->Execute);
+  EXPECT_FALSE(restart.Run->Error.has_value());
+  EXPECT_TRUE(restart.Run->bufferOut.empty());
   EXPECT_TRUE(restart.SubOptions.empty());
   ASSERT_EQ(restart.Args.size(), 2u);
 
@@ -92,8 +92,8 @@ TEST(MenuDefinitionTest, DecodesEveryFieldOfNestedEntries) {
   const Option& toggle = services.SubOptions[1];
   EXPECT_TRUE(toggle.Optional);
   EXPECT_TRUE(toggle.Selected);
-  EXPECT_FALSE(toggle.Execute);
-  EXPECT_FALSE(toggle.Error.has_value());
+  EXPECT_FALSE(toggle.Run->Execute);
+  EXPECT_FALSE(toggle.Run->Error.has_value());
   ASSERT_EQ(toggle.SubOptions.size(), 1u);
   EXPECT_EQ(toggle.SubOptions[0].Title, "Deep");
   EXPECT_TRUE(toggle.SubOptions[0].Exit);
@@ -245,14 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "[0].Execute: expected null, found a string",
                       [](const SharedList<Option>& o) {
                         ASSERT_EQ(o.size(), 1u);
-                        EXPECT_FALSE(o[0].Execute);
+                        EXPECT_FALSE(o[0].Run->Execute);
                         EXPECT_EQ(o[0].Cli, "ls");
                       }},
         WrongKindCase{"ObjectForError", R"([{"Error": {"text": "x"}, "Title": "t"}])",
                       "[0].Error: expected null, found an object",
                       [](const SharedList<Option>& o) {
                         ASSERT_EQ(o.size(), 1u);
-                        EXPECT_FALSE(o[0].Error.has_value());
+                        EXPECT_FALSE(o[0].Run->Error.has_value());
                         EXPECT_EQ(o[0].Title, "t");
                       }},
         WrongKindCase{"OnlyTheFirstOfSeveralIsReported",
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"BufferOutIgnoredInAnyCase",
                 R"({"bufferOut": ["x"], "BUFFEROUT": 5, "Title": "t"})",
                 [](const Option& o) {
-                  EXPECT_TRUE(o.bufferOut.empty());
+                  EXPECT_TRUE(o.Run->bufferOut.empty());
                   EXPECT_EQ(o.Title, "t");
                 }},
         KeyCase{"UnknownKeysIgnoredWhateverTheyHold",

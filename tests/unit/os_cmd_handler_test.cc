@@ -155,8 +155,8 @@ Outcome RunHandler(Option option, std::size_t receive_limit = SIZE_MAX,
   receiver.join();
   outcome.channel_closed = shared->saw_close || receive_limit != SIZE_MAX;
   outcome.strings = std::move(shared->strings);
-  outcome.error = shared->option.Error;
-  outcome.errors = shared->option.bufferErr;
+  outcome.error = shared->option.Run->Error;
+  outcome.errors = shared->option.Run->bufferErr;
   return outcome;
 }
 
@@ -263,7 +263,7 @@ TEST_F(OSCmdHandlerTest, PassesEveryWordExactlyAsBuilt) {
 
 TEST_F(OSCmdHandlerTest, ClearsAnEarlierErrorAndSendsNothingForSilentSuccess) {
   Option option = Command(kProbe);
-  option.Error = "stale";
+  option.Run->Error = "stale";
   Outcome outcome = RunHandler(option);
   ExpectNoOutputAndClosed(outcome);
   EXPECT_EQ(outcome.error, std::nullopt);

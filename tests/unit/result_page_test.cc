@@ -24,10 +24,10 @@ class ResultPageTest : public MenuOnMemoryScreen {
     option.Success = "All good";
     option.Fail = "It failed.";
     option.PrintOut = printOut;
-    option.Execute = [chunks, error, errors](Option& run, OutputChannel& output) {
+    option.Run->Execute = [chunks, error, errors](Option& run, OutputChannel& output) {
       for (const std::string& chunk : chunks) output.Send(chunk);
-      run.Error = error;
-      run.bufferErr = errors;
+      run.Run->Error = error;
+      run.Run->bufferErr = errors;
       output.Close();
     };
     context->menu.RunCommand(option);
@@ -87,7 +87,7 @@ TEST_F(ResultPageTest, FailureShowsFailTheErrorAndTheOutputAllTheSame) {
   EXPECT_EQ(Rows(0, 5), (std::vector<std::string>{"  Root > Tools > Check", "",
                                                   "  It failed. Error ocurred:exit status 3", "",
                                                   "  partial"}));
-  EXPECT_TRUE(ran.bufferOut.empty()) << "the page takes the output over without a copy";
+  EXPECT_TRUE(ran.Run->bufferOut.empty()) << "the page takes the output over without a copy";
 }
 
 // The screen row of the page row `text` among `rows`, which start at row 2.
@@ -133,7 +133,7 @@ TEST_F(ResultPageTest, ErrorOutputShowsUnderAFailureOnly) {
     SCOPED_TRACE(c.name);
     Option ran = Run({"partial\n"}, c.error, c.printOut, c.errors);
     EXPECT_EQ(Rows(2, 2 + static_cast<int>(c.rows.size())), c.rows);
-    EXPECT_TRUE(ran.bufferErr.empty()) << "the page takes the error output over";
+    EXPECT_TRUE(ran.Run->bufferErr.empty()) << "the page takes the error output over";
     if (c.error && !c.errors.empty()) {
       // The labels in the disabled style, the texts they label in the default one.
       EXPECT_EQ(screen->StyleAt(2, 4), DefaultStyle().Disable);
@@ -148,20 +148,20 @@ TEST_F(ResultPageTest, ErrorOutputShowsUnderAFailureOnly) {
 TEST_F(ResultPageTest, EmptyTextsLeaveOutTheirRows) {
   Option option;
   option.Title = "Check";
-  option.Error = "signal: killed";
+  option.Run->Error = "signal: killed";
   context->menu.ShowResult(option);
   EXPECT_EQ(Rows(2, 3), std::vector<std::string>{"   Error ocurred:signal: killed"});
 
-  option.Error.reset();
+  option.Run->Error.reset();
   option.PrintOut = true;
-  option.bufferOut = "first";
+  option.Run->bufferOut = "first";
   context->menu.ShowResult(option);
   EXPECT_EQ(Rows(0, 4), (std::vector<std::string>{"  Root > Tools > Check", "", "  first", ""}));
 }
 
 TEST_F(ResultPageTest, OutputIsStoredButNotShownWithoutPrintOut) {
   Option ran = Run({"hidden\n"}, std::nullopt, false);
-  EXPECT_EQ(ran.bufferOut, "hidden\n");
+  EXPECT_EQ(ran.Run->bufferOut, "hidden\n");
   EXPECT_EQ(Rows(4, 5), std::vector<std::string>{""});
 }
 
@@ -265,7 +265,7 @@ TEST_F(ResultPageTest, CutOutputShowsBothEndsWithTheNoticeBetween) {
   option.Title = "Check";
   option.Success = "All good";
   option.PrintOut = true;
-  CollectedOutput collected(option.bufferOut, Widths{}, {40, 8});
+  CollectedOutput collected(option.Run->bufferOut, Widths{}, {40, 8});
   collected.Append("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
   collected.Finish();
   context->menu.ShowResult(option);
@@ -301,20 +301,20 @@ TEST_F(ResultPageTest, TheBarEndsWithTheStatusAndTheTimeBeforeThePosition) {
   Option option;
   option.Title = "Check";
   option.PrintOut = true;
-  option.Execute = [output](Option& run, OutputChannel& channel) {
+  option.Run->Execute = [output](Option& run, OutputChannel& channel) {
     channel.Send(output);
-    run.Ended = RunEnd{"exit 1", 1, 0};
-    run.Error = "exit status 1";
+    run.Run->Ended = RunEnd{"exit 1", 1, 0};
+    run.Run->Error = "exit status 1";
     channel.Close();
   };
   context->menu.RunCommand(option);
   const std::regex bar(R"(  Press ESC to go back \| exit 1 in \d+\.\d s +lines 1-23 of 45)");
   EXPECT_TRUE(std::regex_match(Text(23), bar)) << Text(23);
-  EXPECT_GE(option.Ended.seconds, 0.0);
+  EXPECT_GE(option.Run->Ended.seconds, 0.0);
 
   // A command that never started tells no status: the bar is as it always was.
-  option.Execute = [](Option& run, OutputChannel& channel) {
-    run.Error = "fork/exec /nowhere: no such file or directory";
+  option.Run->Execute = [](Option& run, OutputChannel& channel) {
+    run.Run->Error = "fork/exec /nowhere: no such file or directory";
     channel.Close();
   };
   option.PrintOut = false;

@@ -76,11 +76,11 @@ TEST(RunEndTextTest, StatusAndWallTimeWithOneDecimal) {
 
 TEST(RunEndTextTest, OutcomeForTheRecord) {
   Option option;
-  option.Ended = RunEnd{"exit 2", 2, 1.0};
-  option.Error = "exit status 2";
+  option.Run->Ended = RunEnd{"exit 2", 2, 1.0};
+  option.Run->Error = "exit status 2";
   EXPECT_EQ(RunOutcomeText(option), "exit 2");
-  option.Ended = RunEnd();
-  option.Error = "fork/exec /x: no such file or directory";
+  option.Run->Ended = RunEnd();
+  option.Run->Error = "fork/exec /x: no such file or directory";
   EXPECT_EQ(RunOutcomeText(option), "not started: fork/exec /x: no such file or directory");
 }
 
