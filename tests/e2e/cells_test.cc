@@ -2,7 +2,6 @@
 // locales: each character lands in the columns the tool laid it out in, or as "?" filling them.
 #include <gtest/gtest.h>
 #include <locale.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -51,15 +50,6 @@ std::string TokenText() {
   std::string text;
   for (const Token& token : kTokens) text += token.source;
   return text;
-}
-
-bool TerminfoEntryExists(const std::string& term) {
-  for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
-    struct stat info {};
-    const std::string path = std::string(dir) + "/" + term.substr(0, 1) + "/" + term;
-    if (::stat(path.c_str(), &info) == 0) return true;
-  }
-  return false;
 }
 
 bool LocaleInstalled(const char* name) {

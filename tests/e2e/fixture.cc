@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -285,6 +286,15 @@ std::string Json(std::string_view text) {
     }
   }
   return out + "\"";
+}
+
+bool TerminfoEntryExists(const std::string& term) {
+  for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+    struct stat info {};
+    const std::string path = std::string(dir) + "/" + term.substr(0, 1) + "/" + term;
+    if (::stat(path.c_str(), &info) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace vhtool::e2e

@@ -158,6 +158,9 @@ class ToolTest : public ::testing::Test {
   std::unique_ptr<TerminalSession> session_;
 };
 
+// Whether the machine has a terminal description of that name, for tests that run on several.
+bool TerminfoEntryExists(const std::string& term);
+
 // A JSON string literal, quotes included.
 std::string Json(std::string_view text);
 

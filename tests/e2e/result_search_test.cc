@@ -2,7 +2,6 @@
 // the ends, the occurrences marked as the terminal shows them, and a text that is not there.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
@@ -24,15 +23,6 @@ std::string Bar(std::string_view text, std::string_view position) {
   std::string bar = "  " + std::string(text);
   bar.append(80 - 2 - position.size() - bar.size(), ' ');
   return bar + std::string(position);
-}
-
-bool TerminfoEntryExists(const std::string& term) {
-  for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
-    struct stat info {};
-    const std::string path = std::string(dir) + "/" + term.substr(0, 1) + "/" + term;
-    if (::stat(path.c_str(), &info) == 0) return true;
-  }
-  return false;
 }
 
 // How a terminal shows a marked cell: with colours, the output's colours swapped (dark blue on
