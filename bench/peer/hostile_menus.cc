@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "c_strings.h"
 #include "fixture.h"
 #include "report.h"
 #include "settings.h"
@@ -122,9 +123,7 @@ std::optional<long> PeakMemoryOf(pid_t pid) {
 void MeasureCheck(const e2e::Fixture& fixture, ShapeResult& result) {
   std::vector<std::string> args = {"vhtool-check", fixture.Path("properties.ini"),
                                    fixture.Path("vhtool/vhtool.json")};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = e2e::NullTerminated(args);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

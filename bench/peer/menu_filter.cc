@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "c_strings.h"
 #include "fixture.h"
 #include "key_samples.h"
 #include "report.h"
@@ -184,12 +185,8 @@ bool TimeFzf(const std::string& program, const std::string& titles, FilterResult
   std::string filter = "--filter=" + std::string(kQuery);
   std::vector<std::string> args = {program, filter};
   std::vector<std::string> env = {"PATH=" + std::string(kPath)};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argv = e2e::NullTerminated(args);
+  std::vector<char*> envp = e2e::NullTerminated(env);
   const Clock::time_point started = Clock::now();
   pid_t pid = -1;
   const int spawned =

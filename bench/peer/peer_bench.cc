@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "c_strings.h"
 #include "fixture.h"
 #include "hostile_menus.h"
 #include "menu_filter.h"
@@ -239,12 +240,8 @@ std::optional<double> TimeCatPipe() {
   std::vector<std::string> args = {"sh", "-c", script, VHTOOL_PROBE};
   std::vector<std::string> env = {"PROBE_BYTES=" + std::to_string(kCaptureBytes),
                                   "PATH=" + std::string(kPath)};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argv = e2e::NullTerminated(args);
+  std::vector<char*> envp = e2e::NullTerminated(env);
   const Clock::time_point started = Clock::now();
   pid_t pid = -1;
   if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), envp.data()) != 0) {

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "c_strings.h"
 #include "hidden_directory.h"
 
 namespace vhtool::e2e {
@@ -119,14 +120,10 @@ DetachedRun RunDetached(const SessionOptions& options, Stream input, Stream outp
   // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
   std::vector<std::string> words{options.program};
   words.insert(words.end(), options.args.begin(), options.args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = NullTerminated(words);
   std::vector<std::string> variables;
   for (const auto& [name, value] : options.env) variables.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = NullTerminated(variables);
 
   const std::string devPts = options.dev_dir + "/pts";
 

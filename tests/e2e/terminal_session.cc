@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "c_strings.h"
 #include "hidden_directory.h"
 
 namespace vhtool::e2e {
@@ -164,14 +165,10 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     }
     env_strings.push_back(name + "=" + value);
   }
-  std::vector<char*> envp;
-  for (auto& entry : env_strings) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = NullTerminated(env_strings);
   std::vector<std::string> arg_strings{options.program};
   arg_strings.insert(arg_strings.end(), options.args.begin(), options.args.end());
-  std::vector<char*> argv;
-  for (auto& arg : arg_strings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = NullTerminated(arg_strings);
   const std::string chdir_failed = "cannot change directory to " + options.cwd + "\r\n";
   const std::string exec_failed = "cannot execute " + options.program + "\r\n";
   const std::string hide_failed = "cannot hide " + options.hidden_dir + "\r\n";
