@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -107,17 +106,15 @@ class ResolvedObject {
 // refuses the file.
 struct CheckedReading {
   MenuCheck check;
-  // The reading ended before the end of the file: at a syntax error, at values too large to hold,
-  // or as the entries and arguments passed the limit.
+  // The reading ended before the end of the file at a syntax error or at values too large to hold.
   bool endedEarly = false;
+  // The entries and arguments passed the limit; the reading ended there.
   bool passedRecordLimit = false;
 };
 
 class MenuChecker {
  public:
-  // `recordLimit`: how many entries and arguments are checked before the reading stops.
-  MenuChecker(const ProgramProbe& probeProgram, std::size_t recordLimit)
-      : probeProgram_(probeProgram), recordLimit_(recordLimit) {}
+  explicit MenuChecker(const ProgramProbe& probeProgram) : probeProgram_(probeProgram) {}
 
   CheckedReading Check(std::string_view bytes, std::string_view fileName) && {
     CheckedReading reading;
@@ -137,19 +134,18 @@ class MenuChecker {
     JsonParseResult parsed =
         ParseJson(bytes, keepRead, [this](const JsonNode& element, std::size_t index) {
           CheckListItem(element, ElementPath("", index), 0);
-          return records_ <= recordLimit_;
+          return records_ <= kMaxMenuRecords;
         });
-    reading.endedEarly = !parsed.value;
     if (parsed.stopped) {
       reading.passedRecordLimit = true;
       return reading;
     }
+    reading.endedEarly = !parsed.value;
     if (parsed.tooLarge) {
       check.refusal = std::string(fileName) + ": " + *parsed.error;
       return reading;
     }
-    // The reader's notes come before what the elements showed, as when the whole tree was read
-    // first: findings at one place keep that order.
+    // The reader's notes are listed before what the elements showed where both stand at one place.
     std::vector<Finding> elementFindings = std::move(findings_);
     const std::size_t elementsDropped = dropped_;
     findings_.clear();
@@ -533,7 +529,6 @@ class MenuChecker {
   }
 
   const ProgramProbe& probeProgram_;
-  const std::size_t recordLimit_;
   // The entries and arguments checked so far, counted as vhtool counts them against its limit.
   std::size_t records_ = 0;
   // The text being checked, where the positions of findings inside a string are found.
@@ -554,22 +549,23 @@ std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramPr
 
 MenuCheck CheckMenuFile(std::string_view bytes, std::string_view fileName,
                         const ProgramProbe& probeProgram) {
-  // What vhtool refuses is refused here in the same words. Its decoder holds every entry it reads,
-  // as much as vhtool itself, so it is only asked when the check alone cannot tell: when the file
-  // holds more entries and arguments than vhtool takes, or when the reading ended early, where the
-  // decoder may have passed the limit first.
-  CheckedReading reading = MenuChecker(probeProgram, kMaxMenuRecords).Check(bytes, fileName);
-  if (!reading.endedEarly) return std::move(reading.check);
-  if (DecodeResult decoded = DecodeMenuDefinition(bytes, fileName); decoded.refusal) {
+  // What vhtool refuses is refused here in the same words. The reading here is at least as strict
+  // as vhtool's, so when it has passed the limit without a syntax error, vhtool has too. Where it
+  // ended early, vhtool may have counted past the limit before it stopped, and its own decoder
+  // decides; it holds every entry it reads, as much as vhtool, so it is not asked otherwise.
+  CheckedReading reading = MenuChecker(probeProgram).Check(bytes, fileName);
+  if (reading.passedRecordLimit) {
     MenuCheck check;
-    check.refusal = std::move(decoded.refusal);
+    check.refusal = std::string(fileName) + ": more than " + std::to_string(kMaxMenuRecords) +
+                    " entries and arguments";
     return check;
   }
-  // vhtool stops at a syntax error before it has counted too many: what comes before it is
-  // checked.
-  if (reading.passedRecordLimit) {
-    reading =
-        MenuChecker(probeProgram, std::numeric_limits<std::size_t>::max()).Check(bytes, fileName);
+  if (reading.endedEarly) {
+    if (DecodeResult decoded = DecodeMenuDefinition(bytes, fileName); decoded.refusal) {
+      MenuCheck check;
+      check.refusal = std::move(decoded.refusal);
+      return check;
+    }
   }
   return std::move(reading.check);
 }

@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedMenuCase{"MoreArgumentsThanVhtoolTakes",
                                     R"([{"Cli":"ls","Args":)" + ArrayOf("{}", 500000) + "}]",
                                     "more than 500000 entries and arguments"},
+                    // vhtool stops at the limit before it reaches the error.
+                    RefusedMenuCase{"MoreArgumentsThanVhtoolTakesBeforeASyntaxError",
+                                    R"([{"Cli":"ls","Args":)" + ArrayOf("{}", 500000) + ",]}]",
+                                    "more than 500000 entries and arguments"},
                     RefusedMenuCase{"OneEntryWithTooManyValuesToHold",
                                     R"([{"Cli":"ls","Args":[{"Value":)" +
                                         ArrayOf("0", 8 * 1024 * 1024 - 32) + "}]}]",
