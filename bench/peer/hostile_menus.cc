@@ -59,6 +59,19 @@ std::string Entries(int count, const std::string& entry) {
   return json + "]";
 }
 
+// `count` entries made from `entry`, whose "%06d" becomes the entry's number from 1.
+std::string NumberedEntries(int count, const std::string& entry) {
+  const std::size_t mark = entry.find("%06d");
+  std::string json = "[";
+  for (int i = 1; i <= count; ++i) {
+    if (i > 1) json += ',';
+    const std::string number = std::to_string(i);
+    json += entry.substr(0, mark) + std::string(6 - std::min<std::size_t>(6, number.size()), '0') +
+            number + entry.substr(mark + 4);
+  }
+  return json + "]";
+}
+
 std::vector<Shape> Shapes() {
   const std::string argument = R"([{"Cli": "true", "Args": [)";
   const std::string deep(4 * 1024 * 1024, '[');
@@ -76,6 +89,12 @@ std::vector<Shape> Shapes() {
       {"4 MiB deep under an unknown key",
        R"([{"Title": "t", "Cli": "true", "Junk": )" + deep + std::string(deep.size(), ']') + "}]"},
       {"100,000 entries", Entries(100000, R"({"Title": "Entry", "Cli": "true"})")},
+      {"300,000 numbered entries",
+       NumberedEntries(300000, R"({"Title":"Entry %06d","Cli":"true"})")},
+      // The most entries with texts and an argument each that fit in 16 MiB.
+      {"139,000 entries with texts and an argument",
+       NumberedEntries(139000, R"({"Title":"Entry %06d","Cli":"true","Description":"Runs true",)"
+                               R"("Success":"Done","Fail":"Failed","Args":[{"Name":"-x"}]})")},
       {"499,000 entries", Entries(499000, R"({"Exit": true})")},
   };
 }

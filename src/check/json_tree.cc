@@ -13,8 +13,9 @@ namespace {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text, const JsonKeyFilter& keep = nullptr)
-      : text_(text), keep_(keep) {}
+  explicit Reader(std::string_view text, const JsonKeyFilter& keep = nullptr,
+                  const JsonElementSink& takeElement = nullptr)
+      : text_(text), keep_(keep), takeElement_(takeElement) {}
 
   // Reads again the string that `node` is, from `text`, until the decoded text reaches `index`.
   static TextPosition PositionInString(std::string_view text, const JsonNode& node,
@@ -33,6 +34,8 @@ class Reader {
     JsonNode value;
     if (ReadValue(value)) {
       result.value = std::move(value);
+    } else if (stopped_) {
+      result.stopped = true;
     } else {
       result.errorAt = errorAt_;
       result.error = std::move(error_);
@@ -48,7 +51,7 @@ class Reader {
     if (text_.starts_with(kByteOrderMark)) return Fail("the file begins with a byte-order mark");
     SkipBlanks();
     if (AtEnd()) return Fail("the file holds no value");
-    if (!Value(value, 0)) return false;
+    if (!(takeElement_ && Peek() == '[' ? HandedOnArray(value) : Value(value, 0))) return false;
     SkipBlanks();
     if (!AtEnd()) Note("text after the first value is ignored");
     return true;
@@ -321,14 +324,16 @@ class Reader {
     }
   }
 
-  bool Array(JsonNode& node, std::size_t depth) {
+  // Reads the elements of an array, each with `readElement(index)`, and the commas between them.
+  template <typename ReadElement>
+  bool Elements(ReadElement readElement) {
     Open();
     if (Peek() == ']') {
       Advance();
       return true;
     }
-    for (;;) {
-      if (!Grow(node.items) || !Value(node.items.emplace_back(), depth)) return false;
+    for (std::size_t index = 0;; ++index) {
+      if (!readElement(index)) return false;
       SkipBlanks();
       if (Peek() == ']') {
         Advance();
@@ -339,6 +344,30 @@ class Reader {
       Advance();
       SkipBlanks();
     }
+  }
+
+  bool Array(JsonNode& node, std::size_t depth) {
+    return Elements(
+        [&](std::size_t) { return Grow(node.items) && Value(node.items.emplace_back(), depth); });
+  }
+
+  // The top-level array whose elements go to takeElement_: each is held only while it is read and
+  // taken, and what it held is no longer counted against the budget once it is gone.
+  bool HandedOnArray(JsonNode& node) {
+    node.kind = JsonNode::Kind::kArray;
+    node.at = at_;
+    node.offset = pos_;
+    return Elements([&](std::size_t index) {
+      const std::size_t heldBefore = heldBytes_;
+      JsonNode element;
+      if (!Value(element, 1)) return false;
+      if (!takeElement_(element, index)) {
+        stopped_ = true;
+        return false;
+      }
+      heldBytes_ = heldBefore;
+      return true;
+    });
   }
 
   bool Object(JsonNode& node, std::size_t depth) {
@@ -470,12 +499,14 @@ class Reader {
 
   std::string_view text_;
   JsonKeyFilter keep_;
+  JsonElementSink takeElement_;
   std::size_t pos_ = 0;
   TextPosition at_;
   std::vector<JsonNote> notes_;
   std::size_t moreNotes_ = 0;
   std::size_t heldBytes_ = 0;
   bool tooLarge_ = false;
+  bool stopped_ = false;
   TextPosition errorAt_;
   std::string error_;
   // For PositionInString: where the decoded text of the string read reached stopAt_ bytes.
@@ -485,8 +516,9 @@ class Reader {
 
 }  // namespace
 
-JsonParseResult ParseJson(std::string_view text, const JsonKeyFilter& keep) {
-  return Reader(text, keep).Read();
+JsonParseResult ParseJson(std::string_view text, const JsonKeyFilter& keep,
+                          const JsonElementSink& takeElement) {
+  return Reader(text, keep, takeElement).Read();
 }
 
 TextPosition PositionInString(std::string_view text, const JsonNode& node, std::size_t index) {

@@ -55,8 +55,9 @@ struct JsonNote {
   std::string text;
 };
 
-// The most memory the values kept may take, their lists' room included. A file that needs more is
-// not checked: a few megabytes of "[0,0,...]" would otherwise take gigabytes.
+// The most memory the values kept may take at once, their lists' room included. A file that needs
+// more is not checked: a few megabytes of "[0,0,...]" would otherwise take gigabytes. When the
+// elements of the top-level array are handed on one by one, the bound holds for each of them.
 inline constexpr std::size_t kMaxJsonTreeBytes = 192 * 1024 * 1024;
 
 // How many notes are kept; the rest are only counted. They come in file order.
@@ -67,6 +68,7 @@ struct JsonParseResult {
   TextPosition errorAt;
   ErrorValue error;             // the syntax error, if there was one, or why the text was too large
   bool tooLarge = false;        // keeping the values would take more than kMaxJsonTreeBytes
+  bool stopped = false;         // the element sink ended the reading: no value, no error
   std::vector<JsonNote> notes;  // the first kMaxKeptNotes
   std::size_t moreNotes = 0;
 };
@@ -76,11 +78,19 @@ struct JsonParseResult {
 // array or object without what it holds.
 using JsonKeyFilter = std::function<bool(std::string_view key)>;
 
+// Takes an element of the top-level array as soon as it has been read, with its index, and says
+// whether to read on. The element is dropped when the call returns, and the array's node keeps
+// none of them, so that what is held at once is one element however many there are. Elements come
+// in file order; one that a syntax error cuts short is not handed on.
+using JsonElementSink = std::function<bool(const JsonNode& element, std::size_t index)>;
+
 // Reads the first JSON value of `text` strictly (RFC 8259: no comments, no trailing commas,
 // escapes checked; a surrogate escape without its partner, which the grammar allows, is read as
 // U+FFFD with a note, as the decoder reads it). Whatever follows the value is not read, but a note
-// says where it begins.
-JsonParseResult ParseJson(std::string_view text, const JsonKeyFilter& keep = nullptr);
+// says where it begins. With `takeElement`, a top-level array's elements go to it instead of into
+// the array.
+JsonParseResult ParseJson(std::string_view text, const JsonKeyFilter& keep = nullptr,
+                          const JsonElementSink& takeElement = nullptr);
 
 // Where the character at byte `index` of the decoded text of the string `node` is written in
 // `text`, the text that `node` was read from: escapes and invalid bytes make the two differ. An

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "base/answer_pattern.h"
@@ -17,6 +19,10 @@ namespace vhtool::check {
 namespace {
 
 using Kind = JsonNode::Kind;
+
+// How many program words keep the probe's answer: enough for any menu written by hand, few enough
+// that a file of distinct words does not grow the memory with it.
+constexpr std::size_t kMaxProbedPrograms = 1024;
 
 // The field that `key` names, matched as the decoder matches it: exactly, else ignoring case.
 const MenuField* FindField(std::span<const MenuField> fields, std::string_view key) {
@@ -96,39 +102,71 @@ class ResolvedObject {
   std::vector<std::pair<std::string_view, const JsonMember*>> members_;
 };
 
+// What one reading of the file gave, and whether vhtool's own decoder has to be asked if it
+// refuses the file.
+struct CheckedReading {
+  MenuCheck check;
+  // The reading ended before the end of the file at a syntax error or at values too large to hold.
+  bool endedEarly = false;
+  // The entries and arguments passed the limit; the reading ended there.
+  bool passedRecordLimit = false;
+};
+
 class MenuChecker {
  public:
   explicit MenuChecker(const ProgramProbe& probeProgram) : probeProgram_(probeProgram) {}
 
-  MenuCheck Check(std::string_view bytes, std::string_view fileName) && {
-    MenuCheck check;
+  CheckedReading Check(std::string_view bytes, std::string_view fileName) && {
+    CheckedReading reading;
+    MenuCheck& check = reading.check;
     bytes_ = bytes;
     // The values of keys that vhtool does not read are only checked for their syntax: a file can
     // hide millions of values under one of them.
-    JsonParseResult parsed = ParseJson(bytes, [](std::string_view key) {
+    const JsonKeyFilter keepRead = [](std::string_view key) {
       for (const std::span<const MenuField> fields : {OptionFieldList(), ArgumentFieldList()}) {
         if (const MenuField* field = FindField(fields, key))
           return field->kind != FieldKind::kIgnored;
       }
       return false;
-    });
+    };
+    // Each top-level element is checked as soon as it is read and then dropped: a file of a few
+    // megabytes can hold millions of them. Nothing checked spans two of them.
+    JsonParseResult parsed =
+        ParseJson(bytes, keepRead, [this](const JsonNode& element, std::size_t index) {
+          CheckListItem(element, ElementPath("", index), 0);
+          return records_ <= kMaxMenuRecords;
+        });
+    if (parsed.stopped) {
+      reading.passedRecordLimit = true;
+      return reading;
+    }
+    reading.endedEarly = !parsed.value;
     if (parsed.tooLarge) {
       check.refusal = std::string(fileName) + ": " + *parsed.error;
-      return check;
+      return reading;
     }
+    // The reader's notes are listed before what the elements showed where both stand at one place.
+    std::vector<Finding> elementFindings = std::move(findings_);
+    const std::size_t elementsDropped = dropped_;
+    findings_.clear();
+    dropped_ = 0;
     for (const JsonNote& note : parsed.notes) Warn(note.at, note.text);
     dropped_ += parsed.moreNotes;
     if (!parsed.value) {
+      // After a syntax error only the notes before it and the error are reported; what the
+      // elements before it showed is dropped.
       Error(parsed.errorAt, "syntax error: " + *parsed.error);
     } else if (parsed.value->kind == Kind::kArray) {
-      CheckEntries(*parsed.value, "", 0);
+      findings_.insert(findings_.end(), std::make_move_iterator(elementFindings.begin()),
+                       std::make_move_iterator(elementFindings.end()));
+      dropped_ += elementsDropped;
     } else if (parsed.value->kind != Kind::kNull) {
       Mismatch(*parsed.value, "top level", "an array of entries");
     }
     KeepFirstFindings();
     check.findings = std::move(findings_);
     check.moreFindings = dropped_;
-    return check;
+    return reading;
   }
 
  private:
@@ -160,15 +198,18 @@ class MenuChecker {
 
   void CheckEntries(const JsonNode& list, const std::string& path, std::size_t nesting) {
     for (std::size_t i = 0; i < list.items.size(); ++i) {
-      const JsonNode& item = list.items[i];
-      const std::string itemPath = ElementPath(path, i);
-      if (item.kind == Kind::kObject) {
-        CheckEntry(item, itemPath, nesting);
-      } else if (item.kind == Kind::kNull) {
-        Warn(item.at, itemPath + ": null; vhtool leaves it out");
-      } else {
-        Mismatch(item, itemPath, "an object");
-      }
+      CheckListItem(list.items[i], ElementPath(path, i), nesting);
+    }
+  }
+
+  // One element of a list of entries, at `path`.
+  void CheckListItem(const JsonNode& item, const std::string& path, std::size_t nesting) {
+    if (item.kind == Kind::kObject) {
+      CheckEntry(item, path, nesting);
+    } else if (item.kind == Kind::kNull) {
+      Warn(item.at, path + ": null; vhtool leaves it out");
+    } else {
+      Mismatch(item, path, "an object");
     }
   }
 
@@ -318,6 +359,7 @@ class MenuChecker {
   }
 
   void CheckEntry(const JsonNode& entry, const std::string& path, std::size_t nesting) {
+    ++records_;
     // The placeholders of this entry's arguments are those collected while it is resolved; a
     // sub-menu's entries take theirs off the end before this one looks.
     const std::size_t ownPlaceholders = placeholders_.size();
@@ -351,9 +393,18 @@ class MenuChecker {
     const std::vector<std::string> words = SplitCommandLine(cli.text);
     const std::string& program = words.front();
     if (program.empty()) return;
-    if (const ErrorValue problem = probeProgram_(program)) {
+    if (const ErrorValue problem = ProbeOnce(program)) {
       Warn(cli.at, path + ": program " + Quoted(program) + " " + *problem);
     }
+  }
+
+  // Most entries of a long menu start one of a few programs, and a PATH search for each would be
+  // most of the time the check takes; the file system is taken to stay as it is while it runs.
+  ErrorValue ProbeOnce(const std::string& program) {
+    if (const auto known = probed_.find(program); known != probed_.end()) return known->second;
+    ErrorValue answer = probeProgram_(program);
+    if (probed_.size() < kMaxProbedPrograms) probed_.emplace(program, answer);
+    return answer;
   }
 
   // Each empty word of the command line, at the blank that makes it: the first character for a
@@ -423,6 +474,7 @@ class MenuChecker {
   }
 
   void CheckArgument(const JsonNode& argument, const std::string& path) {
+    ++records_;
     const ResolvedObject fields = Resolve(argument, ArgumentFieldList(), path, 0);
     if (const JsonMember* value = fields.Get("Value"); value && fields.Flag("IsBoolean")) {
       Error(value->at, path +
@@ -477,12 +529,16 @@ class MenuChecker {
   }
 
   const ProgramProbe& probeProgram_;
+  // The entries and arguments checked so far, counted as vhtool counts them against its limit.
+  std::size_t records_ = 0;
   // The text being checked, where the positions of findings inside a string are found.
   std::string_view bytes_;
   std::vector<Finding> findings_;
   std::size_t dropped_ = 0;  // findings not kept
   // The placeholders of the arguments met so far whose entry has not been checked yet.
   std::vector<std::pair<const JsonMember*, std::string>> placeholders_;
+  // The probe's answers so far, by program word.
+  std::unordered_map<std::string, ErrorValue> probed_;
 };
 
 }  // namespace
@@ -493,13 +549,25 @@ std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramPr
 
 MenuCheck CheckMenuFile(std::string_view bytes, std::string_view fileName,
                         const ProgramProbe& probeProgram) {
-  // What vhtool refuses is refused here in the same words, before any more memory is spent on it.
-  if (DecodeResult decoded = DecodeMenuDefinition(bytes, fileName); decoded.refusal) {
+  // What vhtool refuses is refused here in the same words. The reading here is at least as strict
+  // as vhtool's, so when it has passed the limit without a syntax error, vhtool has too. Where it
+  // ended early, vhtool may have counted past the limit before it stopped, and its own decoder
+  // decides; it holds every entry it reads, as much as vhtool, so it is not asked otherwise.
+  CheckedReading reading = MenuChecker(probeProgram).Check(bytes, fileName);
+  if (reading.passedRecordLimit) {
     MenuCheck check;
-    check.refusal = std::move(decoded.refusal);
+    check.refusal = std::string(fileName) + ": more than " + std::to_string(kMaxMenuRecords) +
+                    " entries and arguments";
     return check;
   }
-  return MenuChecker(probeProgram).Check(bytes, fileName);
+  if (reading.endedEarly) {
+    if (DecodeResult decoded = DecodeMenuDefinition(bytes, fileName); decoded.refusal) {
+      MenuCheck check;
+      check.refusal = std::move(decoded.refusal);
+      return check;
+    }
+  }
+  return std::move(reading.check);
 }
 
 }  // namespace vhtool::check

@@ -24,11 +24,13 @@ struct MenuCheck {
   std::vector<Finding> findings;
   std::size_t moreFindings = 0;
   // Set when the file is not checked at all, as vhtool refuses it ("FILE: more than 500000
-  // entries and arguments") or as its values would not fit in the memory the check may take.
+  // entries and arguments") or as the values of one of its top-level entries would not fit in the
+  // memory the check may take.
   ErrorValue refusal;
 };
 
-// The same check for a file of any size, in bounded memory: only the first findings are kept.
+// The same check for a file of any size, in bounded memory: the top-level entries are checked one
+// at a time, and only the first findings are kept.
 // `fileName` only names the file in the refusal.
 MenuCheck CheckMenuFile(std::string_view bytes, std::string_view fileName,
                         const ProgramProbe& probeProgram);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,7 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedMenuCase{"MoreArgumentsThanVhtoolTakes",
                                     R"([{"Cli":"ls","Args":)" + ArrayOf("{}", 500000) + "}]",
                                     "more than 500000 entries and arguments"},
-                    RefusedMenuCase{"TooManyValuesToHold", ArrayOf("0", 8 * 1024 * 1024 - 1),
+                    // vhtool stops at the limit before it reaches the error.
+                    RefusedMenuCase{"MoreArgumentsThanVhtoolTakesBeforeASyntaxError",
+                                    R"([{"Cli":"ls","Args":)" + ArrayOf("{}", 500000) + ",]}]",
+                                    "more than 500000 entries and arguments"},
+                    RefusedMenuCase{"OneEntryWithTooManyValuesToHold",
+                                    R"([{"Cli":"ls","Args":[{"Value":)" +
+                                        ArrayOf("0", 8 * 1024 * 1024 - 32) + "}]}]",
                                     "its values would take more than 192 MiB to check"}),
     [](const testing::TestParamInfo<RefusedMenuCase>& info) { return info.param.name; });
 
@@ -103,6 +110,24 @@ TEST_F(RunCheckTest, ListsTheFirstHundredFindingsAndCountsTheRest) {
   EXPECT_EQ(lines[99], menu + ":1:" + std::to_string(2 + 49 * 11 + 8) +
                            ": error: [49].Exit: expected true or false, found a number");
   EXPECT_EQ(lines.back(), "… and 400 more problems");
+  EXPECT_EQ(run.status, kProblemsFound);
+}
+
+// The top-level array is checked one element at a time: however many elements it holds, they are
+// checked, as vhtool loads them. Two million numbers would not fit in the memory the check may
+// take at once.
+TEST_F(RunCheckTest, ChecksEveryElementOfALongTopLevelArray) {
+  constexpr std::size_t kCount = 2 * 1024 * 1024 - 1;
+  const std::string menu = Write("m.json", ArrayOf("0", kCount));
+  const CheckRun run = Run({Write("p.ini", kGoodProperties), menu});
+  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(run.out.starts_with(menu + ":1:2: error: [0]: expected an object, found a number\n" +
+                                  menu + ":1:4: error: [1]: expected an object, found a number\n"))
+      << run.out.substr(0, 200);
+  EXPECT_TRUE(run.out.ends_with(menu + ":1:200: error: [99]: expected an object, found a number\n" +
+                                "… and " + std::to_string(kCount - 100) + " more problems\n"))
+      << run.out.substr(run.out.size() - 200);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 101);
   EXPECT_EQ(run.status, kProblemsFound);
 }
 

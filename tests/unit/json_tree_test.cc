@@ -161,6 +161,69 @@ const ErrorCase kErrorCases[] = {
 INSTANTIATE_TEST_SUITE_P(Syntax, JsonErrorTest, testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A top-level array's elements go to the sink one by one, whole, in file order and with their
+// positions; the array itself keeps none of them.
+TEST(JsonTreeTest, HandsOnTheTopLevelElementsOneByOne) {
+  std::vector<std::string> taken;
+  const JsonParseResult parsed = ParseJson(
+      "[1,\n {\"a\": [\"x\", null]}, \"s\"]", nullptr,
+      [&](const JsonNode& element, std::size_t index) {
+        std::string seen = std::to_string(index) + " " + std::string(DescribeKind(element.kind)) +
+                           " " + Where(element.at);
+        if (element.kind == Kind::kObject) {
+          const JsonNode& list = element.members.at(0).value;
+          seen += " " + list.items.at(0).text + " " + Where(list.items.at(1).at);
+        }
+        if (element.kind == Kind::kString) seen += " " + element.text;
+        taken.push_back(seen);
+        return true;
+      });
+  ASSERT_TRUE(parsed.value) << parsed.error.value_or("");
+  EXPECT_EQ(parsed.value->kind, Kind::kArray);
+  EXPECT_TRUE(parsed.value->items.empty());
+  EXPECT_EQ(taken, (std::vector<std::string>{"0 a number 1:2", "1 an object 2:2 x 2:14",
+                                             "2 a string 2:22 s"}));
+}
+
+// The sink can end the reading; nothing after the element it was given is read.
+TEST(JsonTreeTest, TheSinkCanStopTheReading) {
+  std::size_t calls = 0;
+  const JsonParseResult parsed =
+      ParseJson("[1, 2, 3, x", nullptr, [&](const JsonNode&, std::size_t index) {
+        ++calls;
+        return index < 1;
+      });
+  EXPECT_EQ(calls, 2u);
+  EXPECT_TRUE(parsed.stopped);
+  EXPECT_FALSE(parsed.value);
+  EXPECT_FALSE(parsed.error);
+}
+
+// Held one at a time, the elements of a top-level array can together take far more than the
+// values kept at once may take; a single element that takes more is still too large.
+TEST(JsonTreeTest, TheBudgetHoldsForEachTopLevelElement) {
+  const std::size_t count = 2 * kMaxJsonTreeBytes / sizeof(JsonNode);
+  std::string numbers = "[0";
+  for (std::size_t i = 1; i < count; ++i) numbers += ",0";
+  numbers += "]";
+  std::size_t taken = 0;
+  const auto countElements = [&](const JsonNode&, std::size_t) {
+    ++taken;
+    return true;
+  };
+
+  const JsonParseResult flat = ParseJson(numbers, nullptr, countElements);
+  EXPECT_TRUE(flat.value) << flat.error.value_or("");
+  EXPECT_EQ(taken, count);
+  EXPECT_TRUE(ParseJson(numbers).tooLarge);
+
+  taken = 0;
+  const JsonParseResult nested = ParseJson("[[]," + numbers + "]", nullptr, countElements);
+  EXPECT_TRUE(nested.tooLarge);
+  EXPECT_EQ(nested.error, "its values would take more than 192 MiB to check");
+  EXPECT_EQ(taken, 1u);
+}
+
 TEST(JsonTreeTest, NestingUpToTheBoundIsRead) {
   const std::string json = std::string(kMaxJsonNesting, '[') + std::string(kMaxJsonNesting, ']');
   const JsonParseResult parsed = ParseJson(json);

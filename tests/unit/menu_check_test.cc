@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/menu_definition.h"
 
@@ -184,6 +185,18 @@ const MenuCase kMenuCases[] = {
      "m.json:1:110: error: [1].SuccessCodes: the list is empty, so no exit status would count as "
      "success\n"
      "m.json:1:145: error: [2].SuccessCodes: expected an array, found a number\n"},
+    // A note of the reader comes before a finding at the same place.
+    {"NumberOutOfRangeAsEntry", "[1e999]",
+     "m.json:1:2: warning: number out of range; vhtool only takes it for a number\n"
+     "m.json:1:2: error: [0]: expected an object, found a number\n"},
+    {"SyntaxErrorAfterANote", "[1e999, {\"Title\": 1},\n{\"Cli\" \"ls\"}]",
+     "m.json:1:2: warning: number out of range; vhtool only takes it for a number\n"
+     "m.json:2:8: error: syntax error: expected ':' after a key, found '\"'\n"},
+    // A placeholder belongs to its own entry's Cli, not to the next entry's.
+    {"PlaceholderOfAnotherEntry",
+     R"([{"Cli": "ls", "Args": [{"Placeholder": "X"}]}, {"Cli": "ls X"}])",
+     "m.json:1:41: error: [0].Args[0].Placeholder: \"X\" is no word of Cli; the answer would go "
+     "at its end\n"},
     {"TextAfterTheArray", "[]\nx", "m.json:2:1: warning: text after the first value is ignored\n"},
     // Well-formed, though the decoder reads them differently from how they are written.
     {"LoneSurrogate", R"([{"Cli": "ls", "Title": "a\ud83d"}])",
@@ -246,6 +259,45 @@ TEST(MenuCheckTest, DeepValuesAreStillReadStrictly) {
             "they hold is not checked\n"
             "m.json:1:631: error: syntax error: expected ',' or ']' after an array element, "
             "found '2'\n");
+}
+
+// However many entries the top-level array holds, each is checked, and the first findings are kept
+// with the count of the others.
+TEST(MenuCheckTest, ChecksManyTopLevelEntries) {
+  constexpr std::size_t kCount = 300000;
+  std::string json = "[";
+  for (std::size_t i = 0; i < kCount; ++i) json += i == 0 ? R"({"Exit":1})" : R"(,{"Exit":1})";
+  json += "]";
+  const MenuCheck check = CheckMenuFile(json, "m.json", FakeProbe);
+  EXPECT_FALSE(check.refusal) << *check.refusal;
+  ASSERT_EQ(check.findings.size(), kMaxKeptProblems);
+  // Each entry can do nothing, and its Exit is no boolean.
+  EXPECT_EQ(FormatFinding("m.json", check.findings[0]),
+            "m.json:1:2: error: [0]: the entry can do nothing: no SubOptions, no Cli, neither Exit "
+            "nor Optional");
+  EXPECT_EQ(FormatFinding("m.json", check.findings[99]),
+            "m.json:1:549: error: [49].Exit: expected true or false, found a number");
+  EXPECT_EQ(check.moreFindings, 2 * kCount - kMaxKeptProblems);
+}
+
+// The program word of each command line is looked up once per check, however many entries start
+// it; every entry with a missing program is still reported.
+TEST(MenuCheckTest, LooksEachProgramUpOnce) {
+  std::vector<std::string> asked;
+  const ProgramProbe countingProbe = [&](const std::string& word) {
+    asked.push_back(word);
+    return FakeProbe(word);
+  };
+  const std::vector<Finding> findings = CheckMenuDefinition(
+      R"([{"Cli": "ls -l"}, {"Cli": "missing-program"}, {"SubOptions": [{"Cli": "ls"}]},)"
+      R"( {"Cli": "missing-program a"}])",
+      countingProbe);
+  EXPECT_EQ(asked, (std::vector<std::string>{"ls", "missing-program"}));
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(FormatFinding("m.json", findings[0]),
+            "m.json:1:28: warning: [1].Cli: program \"missing-program\" not found in PATH");
+  EXPECT_EQ(FormatFinding("m.json", findings[1]),
+            "m.json:1:89: warning: [3].Cli: program \"missing-program\" not found in PATH");
 }
 
 }  // namespace
