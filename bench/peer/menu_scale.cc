@@ -197,14 +197,17 @@ void MeasureKeys(const ScaleCase& c, ScaleResults& results, bool show_screens) {
   // Down through the entries of the first frame and back up to the first, unmeasured.
   const int span = std::min(first_window.last, kFrameEntries);
   while (static_cast<int>(results.inside.last_byte_ms.size()) < kInsideKeys) {
-    for (int i = 1; i < span && static_cast<int>(results.inside.last_byte_ms.size()) < kInsideKeys;
-         ++i) {
+    // Back up by as many as went down: a last round cut short by the count would otherwise go up
+    // past the first entry, onto the last.
+    int downs = 0;
+    for (; downs + 1 < span && static_cast<int>(results.inside.last_byte_ms.size()) < kInsideKeys;
+         ++downs) {
       const std::optional<KeyTiming> timing =
           session.PressAndTime(e2e::Key::kDown, kQuiet, kKeyTimeout);
       if (!timing) return Fail(c, results, "no answer to Down", session.Terminal());
       results.inside.Add(*timing);
     }
-    if (!Move(session, e2e::Key::kUp, span - 1)) {
+    if (!Move(session, e2e::Key::kUp, downs)) {
       return Fail(c, results, "no end to the answers to Up", session.Terminal());
     }
   }
