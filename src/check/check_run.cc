@@ -34,8 +34,8 @@ std::string HelpText() {
          "  -h, --help  print this text and exit\n"
          "  --version   print the version and exit\n"
          "\n"
-         "Exit status: 0 nothing found, 1 problems found, 2 a file could not be read (or the\n"
-         "arguments were wrong).\n"
+         "Exit status: 0 nothing found, 1 problems found, 2 a file could not be read or was\n"
+         "refused (or the arguments were wrong).\n"
          "\n"
          "See vhtool-check(1), vhtool(1) and vhtool.json(5).\n";
 }

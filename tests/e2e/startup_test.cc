@@ -735,7 +735,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "  MENU        the menu definition; by default "
                        "/opt/vorlund/vhtool/vhtool.json, else ./vhtool/vhtool.json",
                        "Exit status: 0 nothing found, 1 problems found, 2 a file could not be "
-                       "read (or the"}}),
+                       "read or was",
+                       "refused (or the arguments were wrong)."}}),
     [](const testing::TestParamInfo<ProgramOption>& info) { return info.param.name; });
 
 }  // namespace
