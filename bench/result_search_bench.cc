@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/memory_screen.h"
@@ -32,21 +33,27 @@ void Type(ResultPage& page, Printing& p, std::u32string_view text) {
   for (char32_t c : text) page.Search(Key(KeyCode::kRune, c), p, true);
 }
 
+constexpr std::string_view kBar = "Press ESC to go back";
+
+// A result page of MillionRows on an 80x24 screen, drawn once.
+struct MillionRowPage {
+  MemoryScreen screen{80, 24};
+  Style style = DefaultStyle();
+  Printing p{screen, style, Widths{}};
+  ResultPage page{{PageBlock{MillionRows(), style.Default, true, false}}};
+
+  MillionRowPage() { page.Draw(p, kBar); }
+};
+
 // Enter on the search line: the rows of the whole page that hold the text are listed.
 void BM_SearchSixteenMebibytes(benchmark::State& state) {
-  MemoryScreen screen(80, 24);
-  const Style style = DefaultStyle();
-  Printing p(screen, style, Widths{});
-  std::vector<PageBlock> blocks;
-  blocks.push_back(PageBlock{MillionRows(), style.Default, true, false});
-  ResultPage page(std::move(blocks));
-  page.Draw(p, "Press ESC to go back");
+  MillionRowPage shown;
   for (auto _ : state) {
-    page.Search(Key(KeyCode::kRune, U'/'), p, true);
-    Type(page, p, U"WARNING");
-    page.Search(Key(KeyCode::kEnter), p, true);
-    page.Draw(p, "Press ESC to go back");
-    page.Search(Key(KeyCode::kEscape), p, true);
+    shown.page.Search(Key(KeyCode::kRune, U'/'), shown.p, true);
+    Type(shown.page, shown.p, U"WARNING");
+    shown.page.Search(Key(KeyCode::kEnter), shown.p, true);
+    shown.page.Draw(shown.p, kBar);
+    shown.page.Search(Key(KeyCode::kEscape), shown.p, true);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRows * 16);
 }
@@ -54,19 +61,13 @@ BENCHMARK(BM_SearchSixteenMebibytes)->Unit(benchmark::kMillisecond);
 
 // n: the next match from the list, and the page drawn there with its marks.
 void BM_NextMatchOnAMillionRows(benchmark::State& state) {
-  MemoryScreen screen(80, 24);
-  const Style style = DefaultStyle();
-  Printing p(screen, style, Widths{});
-  std::vector<PageBlock> blocks;
-  blocks.push_back(PageBlock{MillionRows(), style.Default, true, false});
-  ResultPage page(std::move(blocks));
-  page.Draw(p, "Press ESC to go back");
-  page.Search(Key(KeyCode::kRune, U'/'), p, true);
-  Type(page, p, U"warning");
-  page.Search(Key(KeyCode::kEnter), p, true);
+  MillionRowPage shown;
+  shown.page.Search(Key(KeyCode::kRune, U'/'), shown.p, true);
+  Type(shown.page, shown.p, U"warning");
+  shown.page.Search(Key(KeyCode::kEnter), shown.p, true);
   for (auto _ : state) {
-    page.Search(Key(KeyCode::kRune, U'n'), p, true);
-    page.Draw(p, "Press ESC to go back");
+    shown.page.Search(Key(KeyCode::kRune, U'n'), shown.p, true);
+    shown.page.Draw(shown.p, kBar);
   }
 }
 BENCHMARK(BM_NextMatchOnAMillionRows)->Unit(benchmark::kMicrosecond);
