@@ -26,6 +26,7 @@
 #include "c_strings.h"
 #include "fixture.h"
 #include "key_samples.h"
+#include "menu_scale.h"
 #include "report.h"
 #include "settings.h"
 #include "stats.h"
@@ -46,20 +47,8 @@ constexpr int kFzfRuns = 11;
 constexpr std::string_view kQuery = "0999";
 constexpr std::string_view kCtrlU = "\x15";
 
-std::string Label(int index) {
-  std::string number = std::to_string(index + 1);
-  number.insert(0, 6 - number.size(), '0');
-  return "Entry " + number;
-}
-
-std::string MenuDefinition() {
-  std::string json = "[\n";
-  for (int i = 0; i < kEntries; ++i) {
-    json += "  {\"Title\": " + JsonString(Label(i)) + ", \"Cli\": \"true\"}";
-    json += i + 1 < kEntries ? ",\n" : "\n";
-  }
-  return json + "]\n";
-}
+// The 100,000-entry menu's labels, as the scale part has them.
+std::string Label(int index) { return EntryLabel(index, kEntries); }
 
 std::string Titles() {
   std::string text;
@@ -218,7 +207,7 @@ std::vector<std::string> KeyRow(const std::string& name, const KeySamples& sampl
 int RunMenuFilter(bool show_screens) {
   e2e::Fixture fixture;
   fixture.WriteProperties();
-  fixture.WriteConfig(MenuDefinition());
+  fixture.WriteConfig(NumberedMenuDefinition(kEntries));
   fixture.WriteFile("titles.txt", Titles());
   FilterResults results;
 

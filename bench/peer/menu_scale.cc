@@ -56,35 +56,17 @@ struct ScaleResults {
 
 int Digits(int number) { return static_cast<int>(std::to_string(number).size()); }
 
-// "Entry 01" … "Entry 10" for ten entries, "Entry 000001" … for 100,000: the labels of one menu
-// are all equally wide.
-std::string Label(int index, int entries) {
-  std::string number = std::to_string(index + 1);
-  const std::size_t width = static_cast<std::size_t>(std::max(2, Digits(entries)));
-  if (number.size() < width) number.insert(0, width - number.size(), '0');
-  return std::string(kLabelPrefix) + number;
-}
-
-std::string MenuDefinition(int entries) {
-  std::string json = "[\n";
-  for (int i = 0; i < entries; ++i) {
-    json += "  {\"Title\": " + JsonString(Label(i, entries)) + ", \"Cli\": \"true\"}";
-    json += i + 1 < entries ? ",\n" : "\n";
-  }
-  return json + "]\n";
-}
-
 ScaleCase VhtoolCase(int entries) {
   ScaleCase c;
   c.tool = "vhtool";
   c.entries = entries;
   c.fixture = std::make_shared<e2e::Fixture>();
   c.fixture->WriteProperties();
-  c.fixture->WriteConfig(MenuDefinition(entries));
+  c.fixture->WriteConfig(NumberedMenuDefinition(entries));
   c.options = e2e::ToolOptions(*c.fixture);
   c.options.program = VHTOOL_BINARY;
   for (int i = 0; i < std::min(entries, kFrameEntries); ++i) {
-    c.frame_marks.push_back(Label(i, entries));
+    c.frame_marks.push_back(EntryLabel(i, entries));
   }
   c.frame_marks.push_back("Press ESC to exit");
   return c;
@@ -103,10 +85,10 @@ ScaleCase PeerCase(const std::string& name, int entries, std::vector<std::string
   c.options.args = {"--menu", "Choose an entry", "20", "60", "10"};
   for (int i = 0; i < entries; ++i) {
     c.options.args.push_back(std::to_string(i + 1));
-    c.options.args.push_back(Label(i, entries));
+    c.options.args.push_back(EntryLabel(i, entries));
   }
   for (int i = 0; i < std::min(entries, kFrameEntries); ++i) {
-    c.frame_marks.push_back(Label(i, entries));
+    c.frame_marks.push_back(EntryLabel(i, entries));
   }
   for (std::string& button : buttons) c.frame_marks.push_back(std::move(button));
   return c;
@@ -252,6 +234,22 @@ void MeasureKeys(const ScaleCase& c, ScaleResults& results, bool show_screens) {
 }
 
 }  // namespace
+
+std::string EntryLabel(int index, int entries) {
+  std::string number = std::to_string(index + 1);
+  const std::size_t width = static_cast<std::size_t>(std::max(2, Digits(entries)));
+  if (number.size() < width) number.insert(0, width - number.size(), '0');
+  return std::string(kLabelPrefix) + number;
+}
+
+std::string NumberedMenuDefinition(int entries) {
+  std::string json = "[\n";
+  for (int i = 0; i < entries; ++i) {
+    json += "  {\"Title\": " + JsonString(EntryLabel(i, entries)) + ", \"Cli\": \"true\"}";
+    json += i + 1 < entries ? ",\n" : "\n";
+  }
+  return json + "]\n";
+}
 
 int RunMenuScale(bool show_screens) {
   std::vector<ScaleCase> cases = {

@@ -39,30 +39,26 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
   menu.Title = RootTitle(stack);
   menu.Description = Banner();
 
-  const ReadFileResult file = ReadWholeFile(paths.vhtoolFile);
-  if (!file.opened) {
+  // The file's usual line and, when there is one, the line that says why.
+  const auto refuse = [&](ErrorValue reason) {
     menu.Quit();
     result.exitStatus = 1;
     result.stdoutLines = {"could not find vhtool.json file " + paths.vhtoolFile};
-    const ErrorValue reason =
-        file.missing ? NotFoundInEitherPlace(paths.vhtoolFile, paths.vhtoolFileNotFoundAt)
-                     : ErrorValue(paths.vhtoolFile + ": " + *file.error);
-    if (reason) result.stdoutLines.push_back(*reason);
-    return result;
+    if (reason) result.stdoutLines.push_back(std::move(*reason));
+    return std::move(result);
+  };
+  const ReadFileResult file = ReadWholeFile(paths.vhtoolFile);
+  if (!file.opened) {
+    return refuse(file.missing ? NotFoundInEitherPlace(paths.vhtoolFile, paths.vhtoolFileNotFoundAt)
+                               : ErrorValue(paths.vhtoolFile + ": " + *file.error));
   }
   ErrorValue problem;
   if (file.error) {
     problem = "read " + paths.vhtoolFile + ": " + *file.error;
   } else {
     DecodeResult decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
-    if (decoded.refusal) {
-      // Refused like a file too large to read: what it holds would not fit in memory.
-      menu.Quit();
-      result.exitStatus = 1;
-      result.stdoutLines = {"could not find vhtool.json file " + paths.vhtoolFile,
-                            std::move(*decoded.refusal)};
-      return result;
-    }
+    // Refused like a file too large to read: what it holds would not fit in memory.
+    if (decoded.refusal) return refuse(std::move(decoded.refusal));
     problem = std::move(decoded.error);
     menu.Options = decoded.options;
   }

@@ -556,8 +556,7 @@ MenuCheck CheckMenuFile(std::string_view bytes, std::string_view fileName,
   CheckedReading reading = MenuChecker(probeProgram).Check(bytes, fileName);
   if (reading.passedRecordLimit) {
     MenuCheck check;
-    check.refusal = std::string(fileName) + ": more than " + std::to_string(kMaxMenuRecords) +
-                    " entries and arguments";
+    check.refusal = TooManyRecordsText(fileName);
     return check;
   }
   if (reading.endedEarly) {

@@ -355,8 +355,7 @@ class MenuDecoder {
     const std::size_t index = frame.read++;
     if (value.kind == JsonKind::kObject) {
       if (++records_ > kMaxMenuRecords) {
-        refusal_ = std::string(fileName_) + ": more than " + std::to_string(kMaxMenuRecords) +
-                   " entries and arguments";
+        refusal_ = TooManyRecordsText(fileName_);
         return;
       }
       auto& record = list.items.emplace_back();
@@ -541,6 +540,11 @@ DecodeResult Failed(std::string problem) {
 
 std::span<const MenuField> OptionFieldList() { return kOptionFieldList; }
 std::span<const MenuField> ArgumentFieldList() { return kArgumentFieldList; }
+
+std::string TooManyRecordsText(std::string_view fileName) {
+  return std::string(fileName) + ": more than " + std::to_string(kMaxMenuRecords) +
+         " entries and arguments";
+}
 
 std::string MoreProblemsText(std::size_t count) {
   return "… and " + std::to_string(count) + " more problems";

@@ -36,6 +36,10 @@ struct DecodeResult {
   ErrorValue refusal;
 };
 
+// Why a file with more than kMaxMenuRecords entries and arguments is refused: "FILE: more than ...
+// entries and arguments".
+std::string TooManyRecordsText(std::string_view fileName);
+
 // "… and N more problems", the line that stands for the problems not kept.
 std::string MoreProblemsText(std::size_t count);
 

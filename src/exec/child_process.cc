@@ -166,7 +166,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   return *this;
 }
 
-ErrorValue ChildProcess::Wait(int* waitStatus) {
+ErrorValue ChildProcess::Wait(std::optional<int>* waitStatus) {
   if (pid_ <= 0) return "wait: no child process";
   int status = 0;
   pid_t reaped;
@@ -179,7 +179,7 @@ ErrorValue ChildProcess::Wait(int* waitStatus) {
   return DescribeWaitStatus(status);
 }
 
-ErrorValue ChildProcess::Wait(RunningCommandMark& running, int* waitStatus) {
+ErrorValue ChildProcess::Wait(RunningCommandMark& running, std::optional<int>* waitStatus) {
   if (pid_ > 0) {
     siginfo_t info{};
     // WNOWAIT: ended, but not yet released, so its pid still names nobody else.

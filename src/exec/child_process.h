@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,12 @@ class ChildProcess {
   // started and left in its group, the child too while it has not been waited for.
   void SignalGroup(int signal_number) const;
   // Waits for the end and gives its outcome (none for exit status 0); the child is then released.
-  // With `waitStatus`, the raw wait status lands there (left alone when the wait fails).
-  ErrorValue Wait(int* waitStatus = nullptr);
+  // With `waitStatus`, the raw wait status lands there once the child has been waited for (it stays
+  // empty when the wait fails).
+  ErrorValue Wait(std::optional<int>* waitStatus = nullptr);
   // The same for a child that `running` marks: the mark is told of the end before the child is
   // released, so that no signal meant for it can reach a process that gets its pid after it.
-  ErrorValue Wait(RunningCommandMark& running, int* waitStatus = nullptr);
+  ErrorValue Wait(RunningCommandMark& running, std::optional<int>* waitStatus = nullptr);
 
  private:
   void KillAndReap();

@@ -49,10 +49,10 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
   CapturedStreamsEnd end =
       ReadCapturedStreams(started.child, outputPipe.read.Get(), errorPipe.read.Get(), output);
   errorTail = std::move(end.errorTail);
-  int waitStatus = 0;
+  std::optional<int> waitStatus;
   ErrorValue outcome = started.child.Wait(running, &waitStatus);
-  if (outcome && outcome->starts_with("wait: ")) return outcome;
-  ended = RunEndOf(waitStatus, end.stopSignal);
+  if (!waitStatus) return outcome;
+  ended = RunEndOf(*waitStatus, end.stopSignal);
   // The kill that ended a stopped command says nothing of why it was ended.
   if (end.stopSignal != 0) return DescribeStopSignal(end.stopSignal);
   return outcome;

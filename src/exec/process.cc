@@ -44,11 +44,9 @@ ErrorValue RunAttachedIn(const std::vector<std::string>& words,
   job.Started(started.child.pid());
   job.WaitUntilEnded();
   job.TakeTerminalBack();
-  int waitStatus = 0;
+  std::optional<int> waitStatus;
   ErrorValue outcome = started.child.Wait(running, &waitStatus);
-  if (ended != nullptr && !(outcome && outcome->starts_with("wait: "))) {
-    *ended = RunEndOf(waitStatus);
-  }
+  if (ended != nullptr && waitStatus) *ended = RunEndOf(*waitStatus);
   return outcome;
 }
 

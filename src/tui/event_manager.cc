@@ -41,23 +41,28 @@ NextLoop Menu::EventManager() {
       case KeyCode::kRune:
         if (event->rune == U'/') openFilter();
         break;
-      case KeyCode::kEnter: {
-        Option* option = CurrentOption();
-        if (option == nullptr) break;
-        if (option->Exit) return NextLoop::kNone;
-        if (option->Disable) break;
-        if (IsToggle()) {
-          SelectToggle();
-          // The mark keeps the entry's width, so only its own rows change.
-          redrawCursorEntry();
-          break;
-        }
-        return activate();
-      }
+      case KeyCode::kEnter:
+        if (const std::optional<NextLoop> next = enterEntry()) return *next;
+        break;
       default:
         break;
     }
   }
+}
+
+std::optional<NextLoop> Menu::enterEntry(const std::function<void()>& leaving) {
+  Option* option = CurrentOption();
+  if (option == nullptr) return std::nullopt;
+  if (option->Exit) return NextLoop::kNone;
+  if (option->Disable) return std::nullopt;
+  if (IsToggle()) {
+    SelectToggle();
+    // The mark keeps the entry's width, so only its own rows change.
+    redrawCursorEntry();
+    return std::nullopt;
+  }
+  if (leaving) leaving();
+  return activate();
 }
 
 NextLoop RunLoops(Menu& menu, NextLoop first) {

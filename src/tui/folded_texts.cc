@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace vhtool {
@@ -24,22 +25,27 @@ bool SameBytes(const char* a, const char* b, std::size_t length) {
 
 }  // namespace
 
+char32_t FoldCodePoint(char32_t c) {
+  // Most texts are plain ASCII: no table lookup for them.
+  if (c < 0x80) return static_cast<char32_t>(LowerAscii(static_cast<char>(c)));
+  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
+}
+
 std::string FoldCase(std::string_view text) {
   std::string folded;
   folded.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) {
-      // Most texts are plain ASCII: no table lookup for them.
-      folded += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+    const char byte = text[pos];
+    if (static_cast<unsigned char>(byte) < 0x80) {
+      folded += LowerAscii(byte);
       ++pos;
       continue;
     }
     std::size_t length = 0;
     const char32_t c = DecodeUtf8At(text, pos, length);
     pos += length;
-    AppendUtf8(folded, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
+    AppendUtf8(folded, FoldCodePoint(c));
   }
   return folded;
 }

@@ -7,6 +7,10 @@
 
 namespace vhtool {
 
+// The simple lowercase mapping of `c` (itself when it has none): how every case-blind comparison
+// of the tool folds a character.
+char32_t FoldCodePoint(char32_t c);
+
 // The text with letter case ignored: each character in its lower case, so that finding one folded
 // text in another is a case-blind search.
 std::string FoldCase(std::string_view text);

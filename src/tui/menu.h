@@ -7,7 +7,7 @@
 //                             IsToggle, SelectToggle, Quit
 //   menu_page.cc              PrintMenu, Next, Prev, cursorKey, redrawCursorEntry, redrawList
 //   menu_filter_keys.cc       openFilter, answerFilter
-//   event_manager.cc          nextKey, EventManager, RunLoops
+//   event_manager.cc          nextKey, EventManager, enterEntry, RunLoops
 //   option_activation.cc      activate, ShowOption, enterSubMenu, runOption, NextArgument,
 //                             leaveSubMenu
 //   menu_place.cc             the place in the menus that a restart carries over
@@ -134,6 +134,10 @@ struct Menu {
   // gone.
   std::optional<Event> nextKey();
 
+  // Enter on the entry under the cursor: an exit entry ends the tool, a disabled one does nothing,
+  // a toggle flips in place; any other is activated, after `leaving` runs, as the page is left for
+  // it. The loop to hand over to, none while the page stays.
+  std::optional<NextLoop> enterEntry(const std::function<void()>& leaving = {});
   // Enter on an option that is neither an exit, disabled nor a toggle.
   NextLoop activate();
   // Draws the page of the option under the cursor: its sub-menu, the prompt for the argument at

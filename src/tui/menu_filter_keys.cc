@@ -53,20 +53,10 @@ std::optional<NextLoop> Menu::answerFilter(const Event& event) {
       PrintMenu();
       return std::nullopt;
     case KeyCode::kEnter: {
-      // The cursor follows the highlight, so the entry acts as from the full list.
+      // The cursor follows the highlight, so the entry acts as from the full list. When the page
+      // is left for it, coming back shows the full list, the cursor on this entry.
       if (!filter.Highlighted()) return std::nullopt;
-      Option* option = CurrentOption();
-      if (option == nullptr) return std::nullopt;
-      if (option->Exit) return NextLoop::kNone;
-      if (option->Disable) return std::nullopt;
-      if (IsToggle()) {
-        SelectToggle();
-        redrawCursorEntry();
-        return std::nullopt;
-      }
-      // The page is left: coming back to it shows the full list, the cursor on this entry.
-      CloseFilter(*this);
-      return activate();
+      return enterEntry([this] { CloseFilter(*this); });
     }
     default:
       break;

@@ -107,14 +107,18 @@ void ResultPage::Draw(Printing& p, std::string_view shortBarText) {
   if (Searching()) return drawSearchBar(p, visible);
   if (!hasBar) return;
   p.BottomBar(barText);
-  if (rows_ > visible) {
-    // Right-aligned, leaving the bar's margin of two columns free, as on its left; left out when
-    // it would cover the bar's own text.
-    const int first = firstShownRow(visible);
-    const std::string position = ScrollPositionText(first, rows_, top_ + visible - first);
-    const int x = size.width - p.style().Indent - static_cast<int>(position.size());
-    if (x > BarTextEnd(p, barText)) p.putc(p.style().Menu, x, size.height - 1, position);
-  }
+  drawPosition(p, visible, barText);
+}
+
+void ResultPage::drawPosition(Printing& p, int visible, std::string_view barText) const {
+  if (rows_ <= visible) return;
+  // Right-aligned, leaving the bar's margin of two columns free, as on its left; left out when it
+  // would cover the bar's own text.
+  const Size size = p.screen().GetSize();
+  const int first = firstShownRow(visible);
+  const std::string position = ScrollPositionText(first, rows_, top_ + visible - first);
+  const int x = size.width - p.style().Indent - static_cast<int>(position.size());
+  if (x > BarTextEnd(p, barText)) p.putc(p.style().Menu, x, size.height - 1, position);
 }
 
 bool ResultPage::Scroll(const Event& event, Printing& p, bool hasBar) {

@@ -83,6 +83,8 @@ class ResultPage {
   void refindMatches(int visible);
   void closeSearch();
   void drawSearchBar(Printing& p, int visible);
+  // The scroll position indicator at the end of a bar that reads `barText`, when the page scrolls.
+  void drawPosition(Printing& p, int visible, std::string_view barText) const;
   void drawSearchLine(Printing& p);
   // Draws the occurrences on row `row`, drawn at `y`, in reverse.
   void markRow(Printing& p, int row, int y) const;

@@ -190,19 +190,7 @@ void ResultPage::markRow(Printing& p, int row, int y) const {
 void ResultPage::drawSearchBar(Printing& p, int visible) {
   if (searchMode_ == SearchMode::kEditing) return drawSearchLine(p);
   p.BottomBar(searchBar_);
-  if (rows_ <= visible) return;
-  const Size size = p.screen().GetSize();
-  const int first = firstShownRow(visible);
-  const std::string position = ScrollPositionText(first, rows_, top_ + visible - first);
-  const int x = size.width - p.style().Indent - static_cast<int>(position.size());
-  // As on the page's own bar: right-aligned, and never over the bar's text.
-  CellLayout layout(searchBar_, 2, size.width - p.style().Indent, p.widths());
-  LaidOutCell cell;
-  while (layout.Next(cell)) {
-  }
-  if (layout.row() == 0 && x > 2 + layout.column()) {
-    p.putc(p.style().Menu, x, size.height - 1, position);
-  }
+  drawPosition(p, visible, searchBar_);
 }
 
 void ResultPage::drawSearchLine(Printing& p) {

@@ -1,10 +1,10 @@
 #include "tui/text_search.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
+#include "tui/folded_texts.h"
 
 namespace vhtool {
 namespace {
@@ -16,11 +16,6 @@ constexpr std::size_t kMaxBytesPerCodePoint = 4;
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 }  // namespace
-
-char32_t FoldCodePoint(char32_t c) {
-  if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
-  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
-}
 
 TextSearch::TextSearch(std::u32string_view text) {
   folded_.reserve(text.size());
@@ -38,7 +33,7 @@ std::size_t TextSearch::MatchAt(std::string_view text, std::size_t pos) const {
     std::size_t length = 1;
     if (byte < 0x80) {
       // Output is mostly ASCII: no decoding and no table for it.
-      found = byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+      found = static_cast<unsigned char>(LowerAscii(static_cast<char>(byte)));
     } else {
       found = FoldCodePoint(DecodeUtf8At(text, pos, length));
     }
@@ -57,8 +52,7 @@ bool TextSearch::StartsWithin(std::string_view text, std::size_t from, std::size
     // A quick look at the first character before the full comparison; an ASCII byte can only
     // start an occurrence of a text that starts with itself.
     if (byte < 0x80) {
-      const char32_t folded = byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
-      if (folded != first) continue;
+      if (static_cast<unsigned char>(LowerAscii(static_cast<char>(byte))) != first) continue;
     } else if (IsUtf8ContinuationByte(static_cast<char>(byte))) {
       continue;
     }

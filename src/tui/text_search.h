@@ -37,7 +37,4 @@ class TextSearch {
   std::u32string folded_;
 };
 
-// The simple lowercase mapping of `c` (itself when it has none).
-char32_t FoldCodePoint(char32_t c);
-
 }  // namespace vhtool

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tui/folded_texts.h"
+
 namespace vhtool {
 
 // Found by gtest through the argument's namespace.
