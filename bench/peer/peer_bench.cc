@@ -468,8 +468,11 @@ struct Parts {
   bool hostile = true;
 };
 
+// Every part named, so that none is left running by default when a list is given.
+static_assert(sizeof(Parts) == 8 * sizeof(bool), "a part added to Parts is missing below");
+
 std::optional<Parts> ParseParts(std::string_view list) {
-  Parts parts{false, false, false, false, false, false, false};
+  Parts parts{false, false, false, false, false, false, false, false};
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
