@@ -61,6 +61,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/progress_bar_test.cc
   tests/unit/properties_check_test.cc
   tests/unit/read_file_test.cc
+  tests/unit/restart_record_test.cc
   tests/unit/result_page_test.cc
   tests/unit/row_index_test.cc
   tests/unit/run_end_text_test.cc
@@ -68,7 +69,6 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/signal_scopes_test.cc
   tests/unit/stack_test.cc
   tests/unit/suggestion_test.cc
-  tests/unit/terminal_mode_test.cc
   tests/unit/text_search_test.cc
   tests/unit/unique_fd_test.cc
   tests/unit/utf8_test.cc

@@ -5,8 +5,7 @@
 #include "app/program_options.h"
 #include "app/startup.h"
 #include "base/signals.h"
-#include "base/terminal_mode.h"
-#include "tui/menu_place.h"
+#include "tui/restart_record.h"
 
 // Besides --version and --help, which end the tool before anything else happens, only the word it
 // was started through is kept, to restart itself after an interactive command.
@@ -23,8 +22,7 @@ int main(int argc, char** argv) {
       break;
   }
   // Taken out of the environment first, before any command can be started with it.
-  const std::optional<struct termios> carriedMode = vhtool::TakeCarriedTerminalMode();
-  const std::optional<vhtool::MenuPlace> carriedPlace = vhtool::TakeCarriedMenuPlace();
+  const vhtool::RestartRecord carried = vhtool::TakeRestartRecord();
   vhtool::InstallFatalSignalHandlers();
-  return vhtool::RunTool(argc > 0 && argv[0] ? argv[0] : "", carriedMode, carriedPlace);
+  return vhtool::RunTool(argc > 0 && argv[0] ? argv[0] : "", carried);
 }

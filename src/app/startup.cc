@@ -5,6 +5,7 @@
 #include "config/menu_definition.h"
 #include "config/read_file.h"
 #include "tui/locale_setting.h"
+#include "tui/menu_place.h"
 
 namespace vhtool {
 
@@ -72,18 +73,17 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
   return result;
 }
 
-int RunTool(std::string programPath, std::optional<struct termios> carriedMode,
-            const std::optional<MenuPlace>& carriedPlace) {
+int RunTool(std::string programPath, const RestartRecord& carried) {
   ConfigPaths paths;
   const LoadStackResult loaded = LoadStack(paths);
   if (!loaded.stack) {
     std::printf("%s\n", loaded.error->c_str());
     return 1;
   }
-  const ScreenFactory makeScreen =
-      carriedMode
-          ? ScreenFactory([&carriedMode] { return NewTerminalScreenGivingBack(*carriedMode); })
-          : ScreenFactory(NewTerminalScreen);
+  ScreenFactory makeScreen = NewTerminalScreen;
+  if (carried.terminalModes) {
+    makeScreen = [&carried] { return NewTerminalScreenGivingBack(*carried.terminalModes); };
+  }
   MainMenuResult root = generateMainMenu(*loaded.stack, paths, makeScreen);
   if (!root.context) {
     if (root.error) std::fprintf(stderr, "%s\n", root.error->c_str());
@@ -93,7 +93,7 @@ int RunTool(std::string programPath, std::optional<struct termios> carriedMode,
   root.context->programPath = std::move(programPath);
   root.context->audit = AuditLogFor(*loaded.stack);
   Menu& menu = root.context->menu;
-  if (carriedPlace) OpenPlace(menu, *carriedPlace);
+  if (carried.place) OpenPlace(menu, *carried.place);
   menu.PrintMenu();
   const NextLoop end = RunLoops(menu);
   menu.Quit();

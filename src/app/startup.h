@@ -1,15 +1,12 @@
 #pragma once
 
-#include <termios.h>
-
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/stack.h"
 #include "tui/menu.h"
-#include "tui/menu_place.h"
+#include "tui/restart_record.h"
 
 namespace vhtool {
 
@@ -36,12 +33,10 @@ AuditLog AuditLogFor(const Stack& stack);
                                               const ScreenFactory& makeScreen = NewTerminalScreen);
 
 // The whole tool: start-up, the loops, the shut-down. `programPath` is the word the tool was
-// started through (empty when the argument list was); `carriedMode`, the terminal's modes from
-// before the first start that an instance restarting after an interactive command handed on, is
-// what the tool gives back in the end instead of the modes it finds; `carriedPlace`, where that
-// instance was in the menus, is where this one opens when the menu still has it. Returns the exit
-// status.
-int RunTool(std::string programPath, std::optional<struct termios> carriedMode = std::nullopt,
-            const std::optional<MenuPlace>& carriedPlace = std::nullopt);
+// started through (empty when the argument list was); `carried`, what an instance restarting after
+// an interactive command handed on: its terminal modes are what the tool gives back in the end
+// instead of the modes it finds, and its place in the menus is where this one opens when the menu
+// still has it. Returns the exit status.
+int RunTool(std::string programPath, const RestartRecord& carried = {});
 
 }  // namespace vhtool

@@ -11,6 +11,7 @@
 #include "tui/menu.h"
 #include "tui/menu_place.h"
 #include "tui/plain_text.h"
+#include "tui/restart_record.h"
 #include "tui/run_end_text.h"
 
 namespace vhtool {
@@ -82,13 +83,15 @@ void Menu::runInteractive(Option& option) {
   std::fflush(stdout);
   WaitForEnter(STDIN_FILENO);
 
+  RestartRecord carried;
   if (firstMode) {
-    CarryTerminalMode(*firstMode);
+    carried.terminalModes = firstMode;
   } else if (haveMode) {
-    CarryTerminalMode(beforeCommand);
+    carried.terminalModes = beforeCommand;
   }
-  // Set only now, after the command has ended, so that it reaches the fresh instance alone.
-  if (const std::optional<MenuPlace> place = PlaceOf(*this)) CarryMenuPlace(*place);
+  carried.place = PlaceOf(*this);
+  // Written only now, after the command has ended, so that it reaches the fresh instance alone.
+  WriteRestartRecordForNextInstance(carried);
   // A fresh instance in this same process, so that runs never pile up instances.
   const ErrorValue failure = ReplaceProcess(context->programPath);
   std::fprintf(stderr, "error: restart: %s\n", failure.value_or("").c_str());

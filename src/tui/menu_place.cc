@@ -2,86 +2,12 @@
 
 #include <cstddef>
 #include <utility>
+#include <vector>
 
-#include "base/environment.h"
 #include "tui/menu.h"
 
 namespace vhtool {
 namespace {
-
-// The first field names the layout, so that a value written in another layout is not misread.
-constexpr std::string_view kLayout = "1";
-constexpr char kStepSeparator = ':';
-constexpr char kToggleSeparator = '+';
-constexpr char kTitleSeparator = '.';
-constexpr char kSelected = 'y';
-constexpr char kNotSelected = 'n';
-constexpr std::string_view kDigits = "0123456789abcdef";
-// Indexes fit an int with room to spare; more digits are refused rather than overflowed.
-constexpr std::size_t kMaxIndexDigits = 9;
-// A single variable longer than about 128 KiB makes the restart fail (E2BIG); well below that, a
-// place is carried whole, else without its toggles, else not at all.
-constexpr std::size_t kMaxCarriedBytes = 32 * 1024;
-
-void AppendStep(std::string& text, const MenuPlace::Step& step) {
-  text += std::to_string(step.index);
-  text += kTitleSeparator;
-  for (unsigned char c : step.title) {
-    text += kDigits[c >> 4];
-    text += kDigits[c & 0xF];
-  }
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t end = text.find(separator);
-    parts.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) return parts;
-    text.remove_prefix(end + 1);
-  }
-}
-
-std::optional<int> DecodeIndex(std::string_view text) {
-  if (text.empty() || text.size() > kMaxIndexDigits) return std::nullopt;
-  if (text.size() > 1 && text.front() == '0') return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-std::optional<std::string> DecodeTitle(std::string_view text) {
-  if (text.size() % 2 != 0) return std::nullopt;
-  std::string title;
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const std::size_t high = kDigits.find(text[i]);
-    const std::size_t low = kDigits.find(text[i + 1]);
-    if (high == std::string_view::npos || low == std::string_view::npos) return std::nullopt;
-    title += static_cast<char>(high << 4 | low);
-  }
-  return title;
-}
-
-std::optional<MenuPlace::Step> DecodeStep(std::string_view text) {
-  const std::size_t dot = text.find(kTitleSeparator);
-  if (dot == std::string_view::npos) return std::nullopt;
-  const std::optional<int> index = DecodeIndex(text.substr(0, dot));
-  std::optional<std::string> title = DecodeTitle(text.substr(dot + 1));
-  if (!index || !title) return std::nullopt;
-  return MenuPlace::Step{*index, std::move(*title)};
-}
-
-std::optional<MenuPlace::Toggle> DecodeToggle(std::string_view text) {
-  if (text.empty() || (text.front() != kSelected && text.front() != kNotSelected)) {
-    return std::nullopt;
-  }
-  std::optional<MenuPlace::Step> entry = DecodeStep(text.substr(1));
-  if (!entry) return std::nullopt;
-  return MenuPlace::Toggle{std::move(*entry), text.front() == kSelected};
-}
 
 // The entry of `options` that `step` names: at its index, with its title.
 Option* EntryAt(const SharedList<Option>& options, const MenuPlace::Step& step) {
@@ -108,40 +34,6 @@ void SetToggles(const SharedList<Option>& options, const std::vector<MenuPlace::
 }
 
 }  // namespace
-
-std::string EncodeMenuPlace(const MenuPlace& place) {
-  std::string text(kLayout);
-  for (std::size_t i = 0; i < place.path.size(); ++i) {
-    text += kStepSeparator;
-    AppendStep(text, place.path[i]);
-    if (i >= place.toggles.size()) continue;
-    for (const MenuPlace::Toggle& toggle : place.toggles[i]) {
-      text += kToggleSeparator;
-      text += toggle.selected ? kSelected : kNotSelected;
-      AppendStep(text, toggle.entry);
-    }
-  }
-  return text;
-}
-
-std::optional<MenuPlace> DecodeMenuPlace(std::string_view text) {
-  const std::vector<std::string_view> fields = Split(text, kStepSeparator);
-  if (fields.size() < 2 || fields.front() != kLayout) return std::nullopt;
-  MenuPlace place;
-  for (std::size_t i = 1; i < fields.size(); ++i) {
-    const std::vector<std::string_view> parts = Split(fields[i], kToggleSeparator);
-    std::optional<MenuPlace::Step> step = DecodeStep(parts.front());
-    if (!step) return std::nullopt;
-    place.path.push_back(std::move(*step));
-    std::vector<MenuPlace::Toggle>& toggles = place.toggles.emplace_back();
-    for (std::size_t j = 1; j < parts.size(); ++j) {
-      std::optional<MenuPlace::Toggle> toggle = DecodeToggle(parts[j]);
-      if (!toggle) return std::nullopt;
-      toggles.push_back(std::move(*toggle));
-    }
-  }
-  return place;
-}
 
 std::optional<MenuPlace> PlaceOf(const Menu& menu) {
   MenuPlace place;
@@ -183,25 +75,6 @@ bool OpenPlace(Menu& menu, const MenuPlace& place) {
     }
   }
   return true;
-}
-
-std::optional<MenuPlace> TakeCarriedMenuPlace() {
-  const std::string name(kCarriedMenuPlaceVariable);
-  const std::string text = GetVariable(name);
-  UnsetVariable(name);
-  if (text.empty()) return std::nullopt;
-  return DecodeMenuPlace(text);
-}
-
-void CarryMenuPlace(const MenuPlace& place) {
-  std::string text = EncodeMenuPlace(place);
-  if (text.size() > kMaxCarriedBytes) {
-    MenuPlace withoutToggles = place;
-    for (std::vector<MenuPlace::Toggle>& toggles : withoutToggles.toggles) toggles.clear();
-    text = EncodeMenuPlace(withoutToggles);
-  }
-  if (text.size() > kMaxCarriedBytes) return;
-  SetVariable(std::string(kCarriedMenuPlaceVariable), text);
 }
 
 }  // namespace vhtool

@@ -22,11 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/terminal_mode.h"
 #include "fixture.h"
 #include "gtest/gtest.h"
 #include "terminal_session.h"
-#include "tui/menu_place.h"
+#include "tui/restart_record.h"
 
 namespace vhtool::e2e {
 namespace {
@@ -232,7 +231,7 @@ bool SubMenuWithCursorOn(const TerminalSession& session, std::string_view menu,
 // the place reaches no command.
 TEST_F(InteractiveTest, RestartsInPlaceInTheSubMenuItRanFrom) {
   const std::string cli = Probe() + " one two";
-  const std::string place(kCarriedMenuPlaceVariable);
+  const std::string place(kRestartRecordVariable);
   ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay", "Description": "Never opened"},
       {"Title": "Tools", "Description": "Tool box", "SubOptions": [
         {"Title": "Other"},
@@ -755,10 +754,10 @@ TEST_F(InteractiveTest, ModesFromBeforeTheFirstStartAreGivenBackAfterARestart) {
   ASSERT_NO_FATAL_FAILURE(Start(
       R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" + Json(cli) + "}",
       "Stay",
-      {{std::string(kCarriedTerminalModeVariable), EncodeTerminalMode(carried)},
-       {"PROBE_ENV", std::string(kCarriedTerminalModeVariable)}}));
+      {{std::string(kRestartRecordVariable), EncodeRestartRecord({carried, std::nullopt})},
+       {"PROBE_ENV", std::string(kRestartRecordVariable)}}));
   TerminalSession& s = *session_;
-  const std::string unset = "env:" + std::string(kCarriedTerminalModeVariable) + " unset\n";
+  const std::string unset = "env:" + std::string(kRestartRecordVariable) + " unset\n";
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, "arg:ran\n" + unset));
@@ -780,12 +779,14 @@ class InteractiveCarriedModeTest : public InteractiveTest,
 TEST_P(InteractiveCarriedModeTest, MalformedValueIsIgnored) {
   termios carried = FreshTerminalModes();
   carried.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  std::string value = EncodeTerminalMode(carried);
+  std::string value = EncodeRestartRecord({carried, std::nullopt});
+  // Where the modes end in the record.
+  const size_t modesEnd = value.find(';', value.find(';') + 1);
   const std::string& how = GetParam();
   if (how == "LastDigitMissing") {
-    value.pop_back();
+    value.erase(modesEnd - 1, 1);
   } else if (how == "FieldAdded") {
-    value += ":00";
+    value.insert(modesEnd, ":00");
   } else if (how == "CapitalDigits") {
     std::transform(value.begin(), value.end(), value.begin(),
                    [](char c) { return std::toupper(c); });
@@ -795,7 +796,7 @@ TEST_P(InteractiveCarriedModeTest, MalformedValueIsIgnored) {
     value = "stty sane";
   }
   ASSERT_NO_FATAL_FAILURE(
-      Start(R"({"Title": "Stay"})", "Stay", {{std::string(kCarriedTerminalModeVariable), value}}));
+      Start(R"({"Title": "Stay"})", "Stay", {{std::string(kRestartRecordVariable), value}}));
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
   EXPECT_TRUE(LineMode(session_->Modes().value())) << DescribeModes(session_->Modes());
 }

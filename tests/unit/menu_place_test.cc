@@ -42,24 +42,6 @@ std::unique_ptr<MenuContext> FreshInstance() {
   return std::move(made.context);
 }
 
-TEST(MenuPlaceText, ReadsBackWhatItWrites) {
-  const MenuPlace place{
-      {{2, "Tools"}, {10, std::string("a:b+c.d\xFF\n", 10)}, {0, ""}},
-      {{{{1, "Root toggle"}, true}}, {{{1, "Verbose"}, false}, {{3, "x"}, true}}, {}}};
-  const std::string text = EncodeMenuPlace(place);
-  EXPECT_EQ(DecodeMenuPlace(text), place) << text;
-}
-
-// The text comes from the environment: anything but what the tool writes is refused whole.
-TEST(MenuPlaceText, RefusesWhatItDidNotWrite) {
-  for (const char* text : {"", "1", "2:0.61", "1:", "1:0", "1:x.61", "1:01.61", "1:-1.61", "1:0.6",
-                           "1:0.6G", "1:0.61+", "1:0.61+x0.61", "1:0.61+y0.6", "1:1234567890.61",
-                           "1:0.61:", "1:0.61 ", " 1:0.61"}) {
-    EXPECT_FALSE(DecodeMenuPlace(text).has_value()) << '"' << text << '"';
-  }
-  EXPECT_TRUE(DecodeMenuPlace("1:0.61+y0.62").has_value());
-}
-
 TEST(MenuPlace, OpensTheSubMenuWithTheCursorAndTogglesAsTheyWere) {
   const std::unique_ptr<MenuContext> first = FreshInstance();
   Menu& menu = first->menu;
@@ -75,7 +57,10 @@ TEST(MenuPlace, OpensTheSubMenuWithTheCursorAndTogglesAsTheyWere) {
 
   // The fresh instance, on the same file.
   const std::unique_ptr<MenuContext> fresh = FreshInstance();
-  ASSERT_TRUE(OpenPlace(fresh->menu, *DecodeMenuPlace(EncodeMenuPlace(*place))));
+  const std::optional<MenuPlace> carried =
+      DecodeRestartRecord(EncodeRestartRecord({std::nullopt, place})).place;
+  ASSERT_TRUE(carried.has_value());
+  ASSERT_TRUE(OpenPlace(fresh->menu, *carried));
   EXPECT_EQ(fresh->menu.Title, "Root > Tools > Deep");
   EXPECT_EQ(fresh->menu.Cursor, 0);
   EXPECT_TRUE(fresh->menu.enableScape);
@@ -101,7 +86,7 @@ TEST(MenuPlace, ChangedMenuOpensAtTheRoot) {
   };
   for (const MenuPlace& other : changed) {
     const std::unique_ptr<MenuContext> fresh = FreshInstance();
-    EXPECT_FALSE(OpenPlace(fresh->menu, other)) << EncodeMenuPlace(other);
+    EXPECT_FALSE(OpenPlace(fresh->menu, other)) << EncodeRestartRecord({std::nullopt, other});
     EXPECT_EQ(fresh->menu.Cursor, 0);
     EXPECT_TRUE(fresh->arrayMenu.empty());
     EXPECT_TRUE(fresh->menu.Options[1].Selected);
