@@ -339,7 +339,12 @@ class MenuDecoder {
     std::string path;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
       if (!IsList(frames_[i])) continue;
-      if (!frames_[i].key.empty()) path += "." + std::string(frames_[i].key);
+      if (!frames_[i].key.empty()) {
+        // Appended piece by piece: g++ 12 at -O3 takes "." + std::string(key) for an overlapping
+        // copy (-Wrestrict).
+        path += '.';
+        path += frames_[i].key;
+      }
       if (i + 1 < frames_.size()) path += ElementPath("", frames_[i].read - 1);
     }
     return path;
