@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/menu_definition.h"
+#include "config/menu_fields.h"
 
 namespace vhtool::check {
 namespace {
@@ -15,6 +19,13 @@ ErrorValue FakeProbe(const std::string& word) {
   if (word == "missing-program") return "not found in PATH";
   if (word == "/no/such") return "does not exist";
   return std::nullopt;
+}
+
+// What the checker finds in a file that it does not refuse.
+std::vector<Finding> Findings(std::string_view json, const ProgramProbe& probe = FakeProbe) {
+  MenuCheck check = CheckMenuFile(json, "m.json", probe);
+  EXPECT_EQ(check.refusal, std::nullopt);
+  return std::move(check.findings);
 }
 
 std::string Lines(const std::string& json) {
@@ -298,6 +309,59 @@ TEST(MenuCheckTest, LooksEachProgramUpOnce) {
             "m.json:1:28: warning: [1].Cli: program \"missing-program\" not found in PATH");
   EXPECT_EQ(FormatFinding("m.json", findings[1]),
             "m.json:1:89: warning: [3].Cli: program \"missing-program\" not found in PATH");
+}
+
+// A key of an entry, and the text field it sets; empty when it sets none.
+struct TextKeyCase {
+  const char* key;
+  std::string_view field;
+};
+
+constexpr TextKeyCase kTextKeys[] = {
+    {"Cli", "Cli"},
+    {"cli", "Cli"},
+    {"CLI", "Cli"},
+    {"cLi", "Cli"},
+    {"tItLe", "Title"},
+    {"DESCRIPTION", "Description"},
+    {"confirm", "Confirm"},
+    {"STATUS", "Status"},
+    // Letters beyond ASCII that Unicode case folding takes for an ASCII one stand for none here.
+    {"\xC5\xBFtatus", ""},   // U+017F LATIN SMALL LETTER LONG S
+    {"T\xC4\xB1tle", ""},    // U+0131 LATIN SMALL LETTER DOTLESS I
+    {"T\xC4\xB0TLE", ""},    // U+0130 LATIN CAPITAL LETTER I WITH DOT ABOVE
+    {"\xEF\xBC\xA3li", ""},  // U+FF23 FULLWIDTH LATIN CAPITAL LETTER C
+    {"Cli ", ""},
+    {"Cl", ""},
+    {"", ""},
+};
+
+// Whatever the key, the decoder sets the field that FindMenuField names, and the checker calls
+// the key unknown exactly when it names none.
+TEST(MenuCheckTest, DecoderAndCheckerMatchKeysAlike) {
+  const std::pair<std::string_view, std::string Option::*> textFields[] = {
+      {"Title", &Option::Title},     {"Description", &Option::Description},
+      {"Cli", &Option::Cli},         {"Success", &Option::Success},
+      {"Fail", &Option::Fail},       {"Status", &Option::Status},
+      {"Confirm", &Option::Confirm},
+  };
+  for (const TextKeyCase& c : kTextKeys) {
+    SCOPED_TRACE(std::string("key \"") + c.key + "\"");
+    const MenuField* field = FindMenuField(OptionFieldList(), c.key);
+    EXPECT_EQ(field ? field->name : std::string_view(), c.field);
+    const std::string json = R"([{")" + std::string(c.key) + R"(": "x", "Exit": true}])";
+    const DecodeResult decoded = DecodeMenuDefinition(json, "m.json");
+    EXPECT_EQ(decoded.error, std::nullopt);
+    ASSERT_EQ(decoded.options.size(), 1u);
+    for (const auto& [name, member] : textFields) {
+      EXPECT_EQ(decoded.options[0].*member, name == c.field ? "x" : "") << name;
+    }
+    const std::vector<Finding> findings = Findings(json);
+    const bool unknown = std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
+      return f.text.starts_with("unknown key");
+    });
+    EXPECT_EQ(unknown, c.field.empty());
+  }
 }
 
 }  // namespace
