@@ -531,10 +531,6 @@ class MenuChecker {
 
 }  // namespace
 
-std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramProbe& probeProgram) {
-  return CheckMenuFile(bytes, "", probeProgram).findings;
-}
-
 MenuCheck CheckMenuFile(std::string_view bytes, std::string_view fileName,
                         const ProgramProbe& probeProgram) {
   // What vhtool refuses is refused here in the same words. The reading here is at least as strict

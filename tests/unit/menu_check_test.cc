@@ -30,7 +30,7 @@ std::vector<Finding> Findings(std::string_view json, const ProgramProbe& probe =
 
 std::string Lines(const std::string& json) {
   std::string lines;
-  for (const Finding& finding : CheckMenuDefinition(json, FakeProbe)) {
+  for (const Finding& finding : Findings(json)) {
     lines += FormatFinding("m.json", finding) + "\n";
   }
   return lines;
@@ -228,7 +228,7 @@ TEST(MenuCheckTest, SubOptionsNestedTooDeep) {
   for (std::size_t i = 0; i <= kMaxSubOptionsNesting; ++i) json += R"([{"SubOptions": )";
   json += "[]";
   for (std::size_t i = 0; i <= kMaxSubOptionsNesting; ++i) json += "}]";
-  const std::vector<Finding> findings = CheckMenuDefinition(json, FakeProbe);
+  const std::vector<Finding> findings = Findings(json);
   ASSERT_FALSE(findings.empty());
   const Finding& deepest = findings.back();
   EXPECT_EQ(deepest.at.column, static_cast<int>(16 * (kMaxSubOptionsNesting + 1) + 1));
@@ -299,10 +299,10 @@ TEST(MenuCheckTest, LooksEachProgramUpOnce) {
     asked.push_back(word);
     return FakeProbe(word);
   };
-  const std::vector<Finding> findings = CheckMenuDefinition(
-      R"([{"Cli": "ls -l"}, {"Cli": "missing-program"}, {"SubOptions": [{"Cli": "ls"}]},)"
-      R"( {"Cli": "missing-program a"}])",
-      countingProbe);
+  const std::vector<Finding> findings =
+      Findings(R"([{"Cli": "ls -l"}, {"Cli": "missing-program"}, {"SubOptions": [{"Cli": "ls"}]},)"
+               R"( {"Cli": "missing-program a"}])",
+               countingProbe);
   EXPECT_EQ(asked, (std::vector<std::string>{"ls", "missing-program"}));
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(FormatFinding("m.json", findings[0]),
