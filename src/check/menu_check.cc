@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "base/answer_pattern.h"
-#include "base/ascii.h"
 #include "check/suggestion.h"
 #include "config/menu_definition.h"
 #include "config/menu_fields.h"
@@ -23,17 +22,6 @@ using Kind = JsonNode::Kind;
 // How many program words keep the probe's answer: enough for any menu written by hand, few enough
 // that a file of distinct words does not grow the memory with it.
 constexpr std::size_t kMaxProbedPrograms = 1024;
-
-// The field that `key` names, matched as the decoder matches it: exactly, else ignoring case.
-const MenuField* FindField(std::span<const MenuField> fields, std::string_view key) {
-  for (const MenuField& field : fields) {
-    if (field.name == key) return &field;
-  }
-  for (const MenuField& field : fields) {
-    if (EqualIgnoringAsciiCase(field.name, key)) return &field;
-  }
-  return nullptr;
-}
 
 bool IsVariableName(std::string_view name) {
   const auto isLetter = [](char c) {
@@ -124,7 +112,7 @@ class MenuChecker {
     // hide millions of values under one of them.
     const JsonKeyFilter keepRead = [](std::string_view key) {
       for (const std::span<const MenuField> fields : {OptionFieldList(), ArgumentFieldList()}) {
-        if (const MenuField* field = FindField(fields, key))
+        if (const MenuField* field = FindMenuField(fields, key))
           return field->kind != FieldKind::kIgnored;
       }
       return false;
@@ -248,7 +236,7 @@ class MenuChecker {
     ResolvedObject resolved;
     std::vector<std::pair<std::string_view, TextPosition>> seen;
     for (const JsonMember& member : object.members) {
-      const MenuField* field = FindField(fields, member.key);
+      const MenuField* field = FindMenuField(fields, member.key);
       const std::string_view seenName = field ? field->name : std::string_view(member.key);
       const auto earlier = std::find_if(seen.begin(), seen.end(),
                                         [&](const auto& entry) { return entry.first == seenName; });
@@ -542,10 +530,6 @@ class MenuChecker {
 };
 
 }  // namespace
-
-std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramProbe& probeProgram) {
-  return CheckMenuFile(bytes, "", probeProgram).findings;
-}
 
 MenuCheck CheckMenuFile(std::string_view bytes, std::string_view fileName,
                         const ProgramProbe& probeProgram) {

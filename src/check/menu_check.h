@@ -10,15 +10,6 @@
 
 namespace vhtool::check {
 
-// Every problem of a menu definition that a menu author can fix, in file order: syntax errors
-// (after the first one nothing more is checked), values of the wrong kind, unknown and repeated
-// keys, entries that can do nothing, command lines with empty words or a program that
-// `probeProgram` cannot find, Args that are never asked, Value on a yes/no argument, Envar
-// names that are not variable names, a Placeholder that no word of Cli equals, a Secret that
-// would go onto the command line, a yes/no Default other than y or n, and a Pattern that does not
-// compile or that the Default does not match.
-std::vector<Finding> CheckMenuDefinition(std::string_view bytes, const ProgramProbe& probeProgram);
-
 struct MenuCheck {
   // The first kMaxKeptProblems findings in file order, and how many more there are.
   std::vector<Finding> findings;
@@ -29,9 +20,15 @@ struct MenuCheck {
   ErrorValue refusal;
 };
 
-// The same check for a file of any size, in bounded memory: the top-level entries are checked one
-// at a time, and only the first findings are kept.
-// `fileName` only names the file in the refusal.
+// Every problem of a menu definition that a menu author can fix, in file order: syntax errors
+// (after the first one nothing more is checked), values of the wrong kind, unknown and repeated
+// keys, entries that can do nothing, command lines with empty words or a program that
+// `probeProgram` cannot find, Args that are never asked, Value on a yes/no argument, Envar
+// names that are not variable names, a Placeholder that no word of Cli equals, a Secret that
+// would go onto the command line, a yes/no Default other than y or n, and a Pattern that does not
+// compile or that the Default does not match.
+// A file of any size is checked in bounded memory: the top-level entries are checked one at a
+// time, and only the first findings are kept. `fileName` only names the file in the refusal.
 MenuCheck CheckMenuFile(std::string_view bytes, std::string_view fileName,
                         const ProgramProbe& probeProgram);
 

@@ -14,7 +14,6 @@
 #include <variant>
 #include <vector>
 
-#include "base/ascii.h"
 #include "base/byte_order_mark.h"
 #include "base/huge_pages.h"
 #include "base/utf8.h"
@@ -144,18 +143,24 @@ std::span<const FieldDef<Argument>> FieldsOf<Argument>() {
   return kArgumentFields;
 }
 
-// The index of the field that `key` names, or -1. An exact spelling wins over one that differs
-// only in letter case.
+template <typename Record>
+std::span<const MenuField> FieldListOf();
+template <>
+std::span<const MenuField> FieldListOf<Option>() {
+  return kOptionFieldList;
+}
+template <>
+std::span<const MenuField> FieldListOf<Argument>() {
+  return kArgumentFieldList;
+}
+
+// The index in FieldsOf<Record>() of the field that `key` names, or -1. A list of names and kinds
+// holds the fields of its table at the same places.
 template <typename Record>
 int FindField(std::string_view key) {
-  const auto fields = FieldsOf<Record>();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].name == key) return static_cast<int>(i);
-  }
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (EqualIgnoringAsciiCase(fields[i].name, key)) return static_cast<int>(i);
-  }
-  return -1;
+  const std::span<const MenuField> list = FieldListOf<Record>();
+  const MenuField* field = FindMenuField(list, key);
+  return field ? static_cast<int>(field - list.data()) : -1;
 }
 
 std::string ElementPath(const std::string& listPath, std::size_t index) {
@@ -339,7 +344,12 @@ class MenuDecoder {
     std::string path;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
       if (!IsList(frames_[i])) continue;
-      if (!frames_[i].key.empty()) path += "." + std::string(frames_[i].key);
+      if (!frames_[i].key.empty()) {
+        // Appended piece by piece: g++ 12 at -O3 takes "." + std::string(key) for an overlapping
+        // copy (-Wrestrict).
+        path += '.';
+        path += frames_[i].key;
+      }
       if (i + 1 < frames_.size()) path += ElementPath("", frames_[i].read - 1);
     }
     return path;

@@ -28,7 +28,7 @@ std::string Execute(const std::string& path, const std::string& firstWord) {
 }
 
 ErrorValue RunAttachedIn(const std::vector<std::string>& words,
-                         const CommandEnvironment& environment, RunEnd* ended) {
+                         const CommandEnvironment& environment, RunEnd& ended) {
   if (words.empty()) return "exec: no command";
   const ProgramLookup program = FindProgram(words.front(), environment.Get("PATH"));
   if (program.error) return program.error;
@@ -46,22 +46,18 @@ ErrorValue RunAttachedIn(const std::vector<std::string>& words,
   job.TakeTerminalBack();
   std::optional<int> waitStatus;
   ErrorValue outcome = started.child.Wait(running, &waitStatus);
-  if (ended != nullptr && waitStatus) *ended = RunEndOf(*waitStatus);
+  if (waitStatus) ended = RunEndOf(*waitStatus);
   return outcome;
 }
 
 }  // namespace
-
-ErrorValue RunAttached(const std::vector<std::string>& words) {
-  return RunAttachedIn(words, CommandEnvironment::OfTheTool(), nullptr);
-}
 
 ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args, RunEnd* ended,
                        const std::vector<int>& successCodes) {
   RunEnd end;
   CommandWords command = BuildCommand(cli, args);
   ErrorValue outcome = command.error ? std::move(command.error)
-                                     : RunAttachedIn(command.words, command.environment, &end);
+                                     : RunAttachedIn(command.words, command.environment, end);
   outcome = ApplySuccessCodes(end, std::move(outcome), successCodes);
   if (ended != nullptr) *ended = std::move(end);
   return outcome;

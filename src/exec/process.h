@@ -9,18 +9,15 @@
 
 namespace vhtool {
 
-// Runs `words` (program word first) attached to the tool's own standard streams, with the tool's
-// environment, and waits for its end. Returns the outcome: none for exit status 0, else the error's
-// text. Meanwhile the command's process group is the terminal's foreground job (ForegroundJob), so
-// that the terminal's keys reach only the command; a fatal signal sent to the tool is passed on to
-// the command's group, and the tool ends with it once the command has ended and the terminal is
-// the tool's again.
-ErrorValue RunAttached(const std::vector<std::string>& words);
-
 // Runs a command line with the answers of its arguments as a captured run builds it (see
-// BuildCommand), attached to the tool's own standard streams; a NUL byte fails it with the same
-// text as a captured run. How the command ended lands in `ended`, when given (left empty when it
-// never started); its outcome is judged by `successCodes` as a captured run's (ApplySuccessCodes).
+// BuildCommand), attached to the tool's own standard streams, and waits for its end; a NUL byte
+// fails it with the same text as a captured run. Returns the outcome: none for success, else the
+// error's text. Meanwhile the command's process group is the terminal's foreground job
+// (ForegroundJob), so that the terminal's keys reach only the command; a fatal signal sent to the
+// tool is passed on to the command's group, and the tool ends with it once the command has ended
+// and the terminal is the tool's again. How the command ended lands in `ended`, when given (left
+// empty when it never started); its outcome is judged by `successCodes` as a captured run's
+// (ApplySuccessCodes).
 ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args,
                        RunEnd* ended = nullptr, const std::vector<int>& successCodes = {});
 

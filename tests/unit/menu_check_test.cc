@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/menu_definition.h"
+#include "config/menu_fields.h"
 
 namespace vhtool::check {
 namespace {
@@ -17,9 +21,16 @@ ErrorValue FakeProbe(const std::string& word) {
   return std::nullopt;
 }
 
+// What the checker finds in a file that it does not refuse.
+std::vector<Finding> Findings(std::string_view json, const ProgramProbe& probe = FakeProbe) {
+  MenuCheck check = CheckMenuFile(json, "m.json", probe);
+  EXPECT_EQ(check.refusal, std::nullopt);
+  return std::move(check.findings);
+}
+
 std::string Lines(const std::string& json) {
   std::string lines;
-  for (const Finding& finding : CheckMenuDefinition(json, FakeProbe)) {
+  for (const Finding& finding : Findings(json)) {
     lines += FormatFinding("m.json", finding) + "\n";
   }
   return lines;
@@ -217,7 +228,7 @@ TEST(MenuCheckTest, SubOptionsNestedTooDeep) {
   for (std::size_t i = 0; i <= kMaxSubOptionsNesting; ++i) json += R"([{"SubOptions": )";
   json += "[]";
   for (std::size_t i = 0; i <= kMaxSubOptionsNesting; ++i) json += "}]";
-  const std::vector<Finding> findings = CheckMenuDefinition(json, FakeProbe);
+  const std::vector<Finding> findings = Findings(json);
   ASSERT_FALSE(findings.empty());
   const Finding& deepest = findings.back();
   EXPECT_EQ(deepest.at.column, static_cast<int>(16 * (kMaxSubOptionsNesting + 1) + 1));
@@ -288,16 +299,69 @@ TEST(MenuCheckTest, LooksEachProgramUpOnce) {
     asked.push_back(word);
     return FakeProbe(word);
   };
-  const std::vector<Finding> findings = CheckMenuDefinition(
-      R"([{"Cli": "ls -l"}, {"Cli": "missing-program"}, {"SubOptions": [{"Cli": "ls"}]},)"
-      R"( {"Cli": "missing-program a"}])",
-      countingProbe);
+  const std::vector<Finding> findings =
+      Findings(R"([{"Cli": "ls -l"}, {"Cli": "missing-program"}, {"SubOptions": [{"Cli": "ls"}]},)"
+               R"( {"Cli": "missing-program a"}])",
+               countingProbe);
   EXPECT_EQ(asked, (std::vector<std::string>{"ls", "missing-program"}));
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(FormatFinding("m.json", findings[0]),
             "m.json:1:28: warning: [1].Cli: program \"missing-program\" not found in PATH");
   EXPECT_EQ(FormatFinding("m.json", findings[1]),
             "m.json:1:89: warning: [3].Cli: program \"missing-program\" not found in PATH");
+}
+
+// A key of an entry, and the text field it sets; empty when it sets none.
+struct TextKeyCase {
+  const char* key;
+  std::string_view field;
+};
+
+constexpr TextKeyCase kTextKeys[] = {
+    {"Cli", "Cli"},
+    {"cli", "Cli"},
+    {"CLI", "Cli"},
+    {"cLi", "Cli"},
+    {"tItLe", "Title"},
+    {"DESCRIPTION", "Description"},
+    {"confirm", "Confirm"},
+    {"STATUS", "Status"},
+    // Letters beyond ASCII that Unicode case folding takes for an ASCII one stand for none here.
+    {"\xC5\xBFtatus", ""},   // U+017F LATIN SMALL LETTER LONG S
+    {"T\xC4\xB1tle", ""},    // U+0131 LATIN SMALL LETTER DOTLESS I
+    {"T\xC4\xB0TLE", ""},    // U+0130 LATIN CAPITAL LETTER I WITH DOT ABOVE
+    {"\xEF\xBC\xA3li", ""},  // U+FF23 FULLWIDTH LATIN CAPITAL LETTER C
+    {"Cli ", ""},
+    {"Cl", ""},
+    {"", ""},
+};
+
+// Whatever the key, the decoder sets the field that FindMenuField names, and the checker calls
+// the key unknown exactly when it names none.
+TEST(MenuCheckTest, DecoderAndCheckerMatchKeysAlike) {
+  const std::pair<std::string_view, std::string Option::*> textFields[] = {
+      {"Title", &Option::Title},     {"Description", &Option::Description},
+      {"Cli", &Option::Cli},         {"Success", &Option::Success},
+      {"Fail", &Option::Fail},       {"Status", &Option::Status},
+      {"Confirm", &Option::Confirm},
+  };
+  for (const TextKeyCase& c : kTextKeys) {
+    SCOPED_TRACE(std::string("key \"") + c.key + "\"");
+    const MenuField* field = FindMenuField(OptionFieldList(), c.key);
+    EXPECT_EQ(field ? field->name : std::string_view(), c.field);
+    const std::string json = R"([{")" + std::string(c.key) + R"(": "x", "Exit": true}])";
+    const DecodeResult decoded = DecodeMenuDefinition(json, "m.json");
+    EXPECT_EQ(decoded.error, std::nullopt);
+    ASSERT_EQ(decoded.options.size(), 1u);
+    for (const auto& [name, member] : textFields) {
+      EXPECT_EQ(decoded.options[0].*member, name == c.field ? "x" : "") << name;
+    }
+    const std::vector<Finding> findings = Findings(json);
+    const bool unknown = std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
+      return f.text.starts_with("unknown key");
+    });
+    EXPECT_EQ(unknown, c.field.empty());
+  }
 }
 
 }  // namespace

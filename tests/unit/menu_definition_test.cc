@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/menu_fields.h"
+
 namespace vhtool {
 namespace {
 
@@ -395,6 +397,19 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(o.Args[0].Name, "n");
                 }}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+// An exact spelling wins wherever it is listed; among spellings that differ only in letter case,
+// the first listed.
+TEST(FindMenuFieldTest, ExactSpellingBeforeLetterCase) {
+  constexpr MenuField kFields[] = {
+      {"name", FieldKind::kText}, {"Name", FieldKind::kFlag}, {"NAME", FieldKind::kTextList}};
+  EXPECT_EQ(FindMenuField(kFields, "Name"), &kFields[1]);
+  EXPECT_EQ(FindMenuField(kFields, "NAME"), &kFields[2]);
+  EXPECT_EQ(FindMenuField(kFields, "nAmE"), &kFields[0]);
+  EXPECT_EQ(FindMenuField(kFields, "nam"), nullptr);
+  EXPECT_EQ(FindMenuField(kFields, "names"), nullptr);
+  EXPECT_EQ(FindMenuField({}, "name"), nullptr);
+}
 
 // A null field keeps its default and a null text is the empty text, but a null among entries or
 // arguments is no entry or argument at all.

@@ -734,6 +734,15 @@ TEST_F(OSCmdHandlerTest, PipeThatCannotBeCreated) {
   EXPECT_EQ(outcome.error, "pipe: too many open files");
 }
 
+// Runs exactly `words` attached, program word first, whatever blanks they hold or however empty:
+// they are the values of one positional answer whose placeholder is the whole command line.
+ErrorValue RunAttachedWords(std::vector<std::string> words) {
+  constexpr const char* kPlaceholder = "{words}";
+  Argument answer = Values("", std::move(words));
+  answer.Placeholder = kPlaceholder;
+  return RunAttached(kPlaceholder, SharedList<Argument>({std::move(answer)}));
+}
+
 TEST_F(OSCmdHandlerTest, RunAttachedSharesTheToolsStreams) {
   const std::string captured = Path("stdout.txt");
   ErrorValue success;
@@ -743,9 +752,9 @@ TEST_F(OSCmdHandlerTest, RunAttachedSharesTheToolsStreams) {
     ASSERT_GE(file, 0);
     Redirect redirect(STDOUT_FILENO, file);
     ::close(file);
-    success = RunAttached({kProbe, "attached", ""});
+    success = RunAttachedWords({kProbe, "attached", ""});
     SetVariable("PROBE_EXIT", "5");
-    failure = RunAttached({kProbe, "again"});
+    failure = RunAttachedWords({kProbe, "again"});
   }
   EXPECT_EQ(success, std::nullopt);
   EXPECT_EQ(failure, "exit status 5");
@@ -754,15 +763,15 @@ TEST_F(OSCmdHandlerTest, RunAttachedSharesTheToolsStreams) {
 
 TEST_F(OSCmdHandlerTest, RunAttachedReportsStartFailures) {
   SetVariable("PATH", dir_.string());
-  EXPECT_EQ(RunAttached({"vhtool-no-such-program"}),
+  EXPECT_EQ(RunAttachedWords({"vhtool-no-such-program"}),
             "exec: \"vhtool-no-such-program\": executable file not found in $PATH");
-  EXPECT_EQ(RunAttached({Path("missing")}),
+  EXPECT_EQ(RunAttachedWords({Path("missing")}),
             "fork/exec " + Path("missing") + ": no such file or directory");
   // A path holding a space is one word here.
   fs::create_directories(dir_ / "with space");
   fs::create_symlink(kProbe, dir_ / "with space" / "vhprobe");
   SetVariable("PROBE_EXIT", "6");
-  EXPECT_EQ(RunAttached({Path("with space/vhprobe")}), "exit status 6");
+  EXPECT_EQ(RunAttachedWords({Path("with space/vhprobe")}), "exit status 6");
 }
 
 }  // namespace
