@@ -35,13 +35,28 @@ std::string Menu::shownCommand(const Option& option) const {
                         [widths](char32_t c) { return LeavesVisibleTrace(c, widths); });
 }
 
+namespace {
+
+// Keys typed ahead of a page, while they are dropped: none is answered, Ctrl-C included, but a
+// resize lays the page still shown out again as on any page.
+class DroppingKeys : public PageView {
+ public:
+  // Whatever is shown stays as it was drawn.
+  void Draw() override {}
+  std::optional<NextLoop> Answer(const Event&) override { return std::nullopt; }
+  std::optional<NextLoop> Interrupt() override { return std::nullopt; }
+};
+
+}  // namespace
+
 void ConfirmPage::dropWaitingKeys() {
   Printing& p = *menu_.p;
   Screen& screen = p.screen();
+  DroppingKeys dropping;
   while (screen.InputPending()) {
     const Event event = screen.PollEvent(std::chrono::milliseconds(0));
     if (event.kind == EventKind::kNone || event.kind == EventKind::kClosed) return;
-    if (event.kind == EventKind::kResize) p.Relayout();
+    (void)HandleEvent(dropping, p, event);
   }
 }
 

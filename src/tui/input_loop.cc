@@ -4,8 +4,13 @@
 #include "tui/menu.h"
 
 namespace vhtool {
+namespace {
 
-NextLoop Menu::serveKeys(bool navigation) {
+// Reads keys for the page shown while it is one that the navigation loop serves, with
+// `navigation`, or else one that the input loop serves.
+NextLoop ServeKeys(Menu& menu, bool navigation) {
+  MenuContext* context = menu.context;
+  Printing* p = menu.p;
   for (;;) {
     if (ServedByNavigation(context->page) != navigation) {
       return navigation ? NextLoop::kInput : NextLoop::kNavigation;
@@ -21,14 +26,16 @@ NextLoop Menu::serveKeys(bool navigation) {
   }
 }
 
+}  // namespace
+
 NextLoop Menu::EventManager() {
   // Its keys are the menu's: started while another page is still drawn, it takes the menu for
   // the page shown, as a loop that follows a page's own does.
   if (!ServedByNavigation(context->page)) context->page = Page::kMenu;
-  return serveKeys(true);
+  return ServeKeys(*this, true);
 }
 
-NextLoop Menu::EventCommandManager() { return serveKeys(false); }
+NextLoop Menu::EventCommandManager() { return ServeKeys(*this, false); }
 
 NextLoop RunLoops(Menu& menu, NextLoop first) {
   NextLoop next = first;

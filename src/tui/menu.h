@@ -118,11 +118,6 @@ struct Menu {
   // The screen, the stack of parent menus and the pages; not owned. Always set: NewMenu makes
   // every menu record, and the parent copies on the stack share the same context.
   MenuContext* context = nullptr;
-
- private:
-  // Reads keys for the page shown while it is one that `navigation` (or else the input loop)
-  // serves.
-  NextLoop serveKeys(bool navigation);
 };
 
 // The page title of an option opened from `menu`: the menu's title, " > ", the option's title.
