@@ -54,10 +54,10 @@ void PromptPage::StartAnswer() {
   const auto index = static_cast<std::size_t>(menu.argIndex);
   if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {
     const Argument& argument = option->Args[index];
+    // What the line shows of the answer: a secret's as one '*' a character.
+    menu.runeBuffer.SetSecret(argument.Secret);
     if (argument.Choices.empty()) {
       menu.runeBuffer.Set(DecodeUtf8(argument.Default));
-      // What the line shows of it: a secret as one '*' a character.
-      menu.runeBuffer.SetSecret(argument.Secret);
     } else {
       choices_.Reset(argument.Choices, argument.Default);
     }
