@@ -87,7 +87,8 @@ TEST_F(InputLineTest, InOneRowTheCursorStaysInView) {
 }
 
 // The same keys on each use of the line: "abc", Left, Left, Backspace, "X" leave "Xbc" with the
-// cursor on the b, the line where its page puts it.
+// cursor on the b, the line where its page puts it. Typed ahead, as a paste is, the keys are all
+// handled before the screen is shown once more.
 class InputLineUsesTest : public MenuOnMemoryScreen {
  protected:
   void Prompt(bool secret) {
@@ -131,13 +132,13 @@ TEST_F(InputLineUsesTest, TheSameKeysEditEveryLineAlike) {
     int row;
     std::string shown;  // the line's row
     int column;         // where the cursor rests
-    bool block;         // the screen's cursor shows there
+    int shows;          // of the page that opens the line, then of the keys
   };
   const Case cases[] = {
-      {"prompt", [this] { Prompt(false); }, NextLoop::kNavigation, 4, "  Xbc", 3, true},
-      {"secret prompt", [this] { Prompt(true); }, NextLoop::kNavigation, 4, "  ***", 3, true},
-      {"menu filter", [this] { MenuFilter(); }, NextLoop::kNavigation, 2, "  Xbc", 3, true},
-      {"result search", [this] { ResultSearch(); }, NextLoop::kInput, 23, "  /Xbc", 4, true},
+      {"prompt", [this] { Prompt(false); }, NextLoop::kNavigation, 4, "  Xbc", 3, 2},
+      {"secret prompt", [this] { Prompt(true); }, NextLoop::kNavigation, 4, "  ***", 3, 2},
+      {"menu filter", [this] { MenuFilter(); }, NextLoop::kNavigation, 2, "  Xbc", 3, 2},
+      {"result search", [this] { ResultSearch(); }, NextLoop::kInput, 23, "  /Xbc", 4, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.use);
@@ -148,9 +149,11 @@ TEST_F(InputLineUsesTest, TheSameKeysEditEveryLineAlike) {
     screen->QueueKey(KeyCode::kLeft);
     screen->QueueKey(KeyCode::kBackspace2);
     screen->QueueRunes(U"X");
+    const int shown = screen->shows();
     RunLoops(menu(), c.first);
+    EXPECT_EQ(screen->shows() - shown, c.shows);
     EXPECT_EQ(Text(c.row), c.shown);
-    EXPECT_EQ(screen->cursorPlace(), (CursorPlace{c.column, c.row, c.block}));
+    EXPECT_EQ(screen->cursorPlace(), (CursorPlace{c.column, c.row, true}));
     // The character under the cursor is drawn in reverse.
     EXPECT_NE(screen->StyleAt(c.column, c.row), screen->StyleAt(c.column - 1, c.row));
   }
