@@ -4,8 +4,10 @@
 // or step; Menu::BreadCrum() alone is defined in this header. Each page that reads keys is a type
 // of its own (pages.h lists them), which draws itself and answers its keys:
 //   menu.cc                   NewMenu, BreadCrum(option, menu), printPageHeader, CurrentOption,
-//                             IsToggle, SelectToggle, Quit, the pages' accessors
-//   menu_page.cc              PrintMenu, Next, Prev, and the menu page (menu_page.h)
+//                             IsToggle, SelectToggle, Quit, MenuContext::Shown
+//   page.cc                   the events that mean the same on every page
+//   menu_page.cc              PrintMenu, Next, Prev, and the menu page's drawing (menu_page.h);
+//                             menu_page_keys.cc its keys
 //   menu_filter_page.cc       the menu page while its filter line is open
 //   input_loop.cc             EventManager, EventCommandManager, RunLoops: the one loop
 //   option_activation.cc      activate, ShowOption, enterSubMenu, runOption, NextArgument,
