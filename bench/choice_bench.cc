@@ -8,6 +8,7 @@
 #include "tui/choice_list.h"
 #include "tui/choice_prompt.h"
 #include "tui/menu.h"
+#include "tui/pages.h"
 
 namespace vhtool {
 namespace {
@@ -54,8 +55,8 @@ void KeysOnPrompt(benchmark::State& state, Argument argument, char32_t character
   bool type = false;
   for (auto _ : state) {
     type = !type;
-    menu.answerPrompt(type ? typed : erased);
-    menu.showPromptChanges();
+    (void)made.context->pages->prompt.Answer(type ? typed : erased);
+    (void)made.context->pages->prompt.DrawChanges();
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/memory_screen.h"
 #include "tui/menu.h"
+#include "tui/pages.h"
 
 namespace vhtool {
 namespace {
@@ -34,6 +35,13 @@ class LongMenu {
     menu.PrintMenu();
   }
   Menu& menu() { return context_->menu; }
+  Pages& pages() { return *context_->pages; }
+  // A key on the filter page, with what it changed drawn, as the input loop has it once the keys
+  // that arrived are handled.
+  void FilterKey(const Event& key) {
+    (void)pages().filter.Answer(key);
+    (void)pages().filter.DrawChanges();
+  }
 
  private:
   std::unique_ptr<MenuContext> context_;
@@ -45,7 +53,7 @@ void BM_DownOnAHundredThousandEntries(benchmark::State& state) {
   bool down = false;
   for (auto _ : state) {
     down = !down;
-    menu.menu().cursorKey(down ? KeyCode::kDown : KeyCode::kUp);
+    menu.pages().menu.CursorKey(down ? KeyCode::kDown : KeyCode::kUp);
   }
 }
 BENCHMARK(BM_DownOnAHundredThousandEntries);
@@ -56,9 +64,9 @@ void BM_OpenFilterOnAHundredThousandEntries(benchmark::State& state) {
   LongMenu menu;
   const Event escape{EventKind::kKey, KeyCode::kEscape, 0};
   for (auto _ : state) {
-    menu.menu().openFilter();
+    menu.pages().filter.Open();
     state.PauseTiming();
-    (void)menu.menu().answerFilter(escape);
+    menu.FilterKey(escape);
     state.ResumeTiming();
   }
 }
@@ -68,18 +76,18 @@ BENCHMARK(BM_OpenFilterOnAHundredThousandEntries);
 // the titles and drawing the page of matches. Each key is followed, untimed, by a Backspace.
 void BM_FilterKeyOnAHundredThousandEntries(benchmark::State& state) {
   LongMenu menu;
-  menu.menu().openFilter();
+  menu.pages().filter.Open();
   const std::u32string query = U"0999";
   const auto length = static_cast<std::size_t>(state.range(0));
   for (std::size_t i = 0; i + 1 < length; ++i) {
-    (void)menu.menu().answerFilter({EventKind::kKey, KeyCode::kRune, query[i]});
+    menu.FilterKey({EventKind::kKey, KeyCode::kRune, query[i]});
   }
   const Event key{EventKind::kKey, KeyCode::kRune, query[length - 1]};
   const Event erase{EventKind::kKey, KeyCode::kBackspace2, 0};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(menu.menu().answerFilter(key));
+    menu.FilterKey(key);
     state.PauseTiming();
-    (void)menu.menu().answerFilter(erase);
+    menu.FilterKey(erase);
     state.ResumeTiming();
   }
 }

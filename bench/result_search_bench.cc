@@ -7,7 +7,7 @@
 
 #include "support/memory_screen.h"
 #include "tui/printing.h"
-#include "tui/result_page.h"
+#include "tui/result_view.h"
 
 namespace vhtool {
 namespace {
@@ -29,7 +29,7 @@ std::string MillionRows() {
 
 Event Key(KeyCode key, char32_t rune = 0) { return Event{EventKind::kKey, key, rune}; }
 
-void Type(ResultPage& page, Printing& p, std::u32string_view text) {
+void Type(ResultView& page, Printing& p, std::u32string_view text) {
   for (char32_t c : text) page.Search(Key(KeyCode::kRune, c), p, true);
 }
 
@@ -40,7 +40,7 @@ struct MillionRowPage {
   MemoryScreen screen{80, 24};
   Style style = DefaultStyle();
   Printing p{screen, style, Widths{}};
-  ResultPage page{{PageBlock{MillionRows(), style.Default, true, false}}};
+  ResultView page{{PageBlock{MillionRows(), style.Default, true, false}}};
 
   MillionRowPage() { page.Draw(p, kBar); }
 };

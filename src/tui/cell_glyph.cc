@@ -6,7 +6,6 @@
 #include <cwchar>
 
 #include "base/utf8.h"
-#include "tui/input_echo.h"
 
 namespace vhtool {
 

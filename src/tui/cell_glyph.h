@@ -7,6 +7,9 @@
 
 namespace vhtool {
 
+// The character drawn after the typed text of an input line, where the next one goes.
+inline constexpr std::string_view kInputBlock = "\u2588";
+
 // What the terminal side knows of a character: the C library's width, which ncurses moves its
 // cursor by, and whether the locale's character set can encode it at all.
 class TerminalGlyphs {

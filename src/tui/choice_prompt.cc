@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "tui/line_editing.h"
 #include "tui/menu_scroll.h"
 #include "tui/more_markers.h"
+#include "tui/prompt_page.h"
 
 namespace vhtool {
 namespace {
@@ -24,13 +24,9 @@ std::string ChoiceLine(const ChoiceList& list, int position, bool multiple) {
 
 }  // namespace
 
-// The rows from the list's first down to the bottom bar: a marker row where matches are hidden
-// above or below, then one row a match, cut at the margin so that every match takes one row.
-void DrawChoiceList(Menu& menu, bool multiple) {
-  Printing& p = *menu.p;
+void DrawChoiceList(Printing& p, ChoiceList& list, bool multiple) {
   Screen& screen = p.screen();
   const Style& style = p.style();
-  ChoiceList& list = menu.context->choices;
   const auto [width, height] = screen.GetSize();
   const int first = list.shownRow;
   const int end = height - 1;
@@ -65,46 +61,39 @@ void DrawChoiceList(Menu& menu, bool multiple) {
   }
 }
 
-namespace {
-
-// Enter: the marked choices, in the list's order, or else the highlighted one; with no match and
-// nothing marked there is nothing to take.
-void TakeChoices(Menu& menu, Argument& argument) {
-  const ChoiceList& list = menu.context->choices;
+void PromptPage::takeChoices(Argument& argument) {
+  const ChoiceList& list = choices_;
   std::vector<std::string> taken;
   if (argument.Multiple) taken = list.MarkedTexts();
   if (taken.empty() && list.Matches() > 0) taken.push_back(list.MatchText(list.Cursor()));
   if (taken.empty()) return;
   for (std::string& value : taken) argument.Value.push_back(std::move(value));
-  menu.NextArgument();
+  menu_.NextArgument();
 }
 
-}  // namespace
-
-void DrawChoices(Menu& menu, const Argument& argument) {
-  Printing& p = *menu.p;
+void PromptPage::drawChoices(const Argument& argument) {
+  Printing& p = *menu_.p;
   const int barRow = p.screen().GetSize().height - 1;
-  InputEcho& echo = menu.context->echo;
+  InputLine& line = menu_.runeBuffer;
   // The filter keeps to one row, so that the list gets the rest.
   const int inputRow = p.Cursor;
-  echo.Draw(p, p.style().Input, menu.runeBuffer, menu.runeCursor,
-            std::max(0, barRow - inputRow - 1));
-  menu.context->choices.shownRow = inputRow + 1;
-  DrawChoiceList(menu, argument.Multiple);
-  p.screen().SetCursorPlace(echo.Place());
+  line.Draw(p, p.style().Input, std::max(0, barRow - inputRow - 1));
+  choices_.shownRow = inputRow + 1;
+  DrawChoiceList(p, choices_, argument.Multiple);
+  p.screen().SetCursorPlace(line.Place());
 }
 
-void AnswerChoice(Menu& menu, Argument& argument, const Event& event) {
-  Printing& p = *menu.p;
-  ChoiceList& list = menu.context->choices;
+void PromptPage::answerChoice(Argument& argument, const Event& event) {
+  Printing& p = *menu_.p;
+  ChoiceList& list = choices_;
   // A page of the list, less its marker rows.
   const int page = std::max(1, p.screen().GetSize().height - 1 - list.shownRow - 2);
   switch (event.key) {
     case KeyCode::kEnter:
-      TakeChoices(menu, argument);
+      takeChoices(argument);
       return;
     case KeyCode::kEscape:
-      menu.backToMenu();
+      menu_.backToMenu();
       return;
     case KeyCode::kUp:
       list.MoveTo(list.Cursor() - 1);
@@ -130,16 +119,12 @@ void AnswerChoice(Menu& menu, Argument& argument, const Event& event) {
         break;
       }
       [[fallthrough]];
-    default: {
-      const std::size_t before = menu.runeCursor;
-      if (!EditLine(menu.runeBuffer, menu.runeCursor, event)) return;
-      list.Filter(EncodeUtf8(menu.runeBuffer));
-      std::optional<std::size_t>& pending = menu.context->echoChangedFrom;
-      pending = std::min({pending.value_or(before), before, menu.runeCursor});
+    default:
+      if (!menu_.runeBuffer.Edit(event)) return;
+      list.Filter(EncodeUtf8(menu_.runeBuffer.Text()));
       break;
-    }
   }
-  menu.context->choicesChanged = true;
+  choicesChanged_ = true;
 }
 
 }  // namespace vhtool

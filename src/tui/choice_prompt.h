@@ -2,9 +2,8 @@
 
 #include <string_view>
 
-#include "base/option.h"
-#include "tui/menu.h"
-#include "tui/screen.h"
+#include "tui/choice_list.h"
+#include "tui/printing.h"
 
 namespace vhtool {
 
@@ -14,14 +13,9 @@ inline constexpr std::string_view kChoiceText =
 inline constexpr std::string_view kChoiceTextMultiple =
     "Type to filter, SPACE to mark, ENTER to continue, or ESC to cancel";
 
-// The part of a prompt page for an argument with Choices: its filter line at the writer's row
-// cursor, and under it the matching choices down to the bottom bar.
-void DrawChoices(Menu& menu, const Argument& argument);
-// Draws the list of choices again, from its first row down to the bottom bar.
-void DrawChoiceList(Menu& menu, bool multiple);
-// A key on such a prompt: the list's keys move the highlight, Space marks where several may be
-// taken, Enter takes the marked choices or else the highlighted one; the rest edit the filter.
-// What changes on the screen is left to Menu::showPromptChanges.
-void AnswerChoice(Menu& menu, Argument& argument, const Event& event);
+// Draws the list of choices, from its first row (ChoiceList::shownRow) down to the bottom bar: a
+// marker row where matches are hidden above or below, then one row a match, cut at the margin so
+// that every match takes one row; where several may be taken, each with its mark.
+void DrawChoiceList(Printing& p, ChoiceList& list, bool multiple);
 
 }  // namespace vhtool

@@ -1,26 +1,32 @@
 // The page that asks an option's Confirm question before its command runs.
 
+#include "tui/confirm_page.h"
+
 #include "exec/command_display.h"
 #include "tui/cell_glyph.h"
-#include "tui/menu.h"
 
 namespace vhtool {
 
-void Menu::showConfirm(const Option& option) {
-  context->page = Page::kConfirm;
+void ConfirmPage::Show(const Option& option) {
+  menu_.context->page = Page::kConfirm;
   // Only a key pressed once the question is on the screen answers it: whatever was typed ahead
   // (a paste, a fast "Enter, y") is dropped, as keys typed during a run are. Dropped before the
   // page is shown, so that no key pressed after it is seen can be lost.
   dropWaitingKeys();
   // The answer that matters: what will run, with the values given.
-  p->ShowPage([this, option, command = shownCommand(option)] {
-    p->Clear();
-    printPageHeader(vhtool::BreadCrum(option, *this), option.Description);
-    p->Putln(option.Confirm, false);
-    p->Return();
-    p->Putln(command, false);
-    p->BottomBar(ConfirmText);
-  });
+  option_ = option;
+  command_ = menu_.shownCommand(option);
+  menu_.p->ShowPage([this] { Draw(); });
+}
+
+void ConfirmPage::Draw() {
+  Printing& p = *menu_.p;
+  p.Clear();
+  menu_.printPageHeader(vhtool::BreadCrum(option_, menu_), option_.Description);
+  p.Putln(option_.Confirm, false);
+  p.Return();
+  p.Putln(command_, false);
+  p.BottomBar(menu_.ConfirmText);
 }
 
 std::string Menu::shownCommand(const Option& option) const {
@@ -29,26 +35,43 @@ std::string Menu::shownCommand(const Option& option) const {
                         [widths](char32_t c) { return LeavesVisibleTrace(c, widths); });
 }
 
-void Menu::dropWaitingKeys() {
-  Screen& screen = p->screen();
+namespace {
+
+// Keys typed ahead of a page, while they are dropped: none is answered, Ctrl-C included, but a
+// resize lays the page still shown out again as on any page.
+class DroppingKeys : public PageView {
+ public:
+  // Whatever is shown stays as it was drawn.
+  void Draw() override {}
+  std::optional<NextLoop> Answer(const Event&) override { return std::nullopt; }
+  std::optional<NextLoop> Interrupt() override { return std::nullopt; }
+};
+
+}  // namespace
+
+void ConfirmPage::dropWaitingKeys() {
+  Printing& p = *menu_.p;
+  Screen& screen = p.screen();
+  DroppingKeys dropping;
   while (screen.InputPending()) {
     const Event event = screen.PollEvent(std::chrono::milliseconds(0));
     if (event.kind == EventKind::kNone || event.kind == EventKind::kClosed) return;
-    if (event.kind == EventKind::kResize) p->Relayout();
+    (void)HandleEvent(dropping, p, event);
   }
 }
 
-void Menu::answerConfirm(const Event& event) {
-  if (event.key != KeyCode::kEscape && event.key != KeyCode::kRune) {
+std::optional<NextLoop> ConfirmPage::Answer(const Event& key) {
+  if (key.key != KeyCode::kEscape && key.key != KeyCode::kRune) {
     // Enter among them: a question this grave is not answered by the key that opened it.
-    return;
+    return std::nullopt;
   }
-  if (event.key == KeyCode::kEscape || event.rune == U'n' || event.rune == U'N') {
-    backToMenu();
-    return;
+  if (key.key == KeyCode::kEscape || key.rune == U'n' || key.rune == U'N') {
+    menu_.backToMenu();
+    return std::nullopt;
   }
   // A captured command leaves its result page up; an interactive one does not return.
-  if (event.rune == U'y' || event.rune == U'Y') runOption(*CurrentOption());
+  if (key.rune == U'y' || key.rune == U'Y') menu_.runOption(*menu_.CurrentOption());
+  return std::nullopt;
 }
 
 }  // namespace vhtool

@@ -5,13 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/cell_glyph.h"
 #include "tui/printing.h"
 #include "tui/screen.h"
 
 namespace vhtool {
-
-// The character drawn after the typed text of a value prompt.
-inline constexpr std::string_view kInputBlock = "\u2588";
 
 // The input line of a value prompt: the typed text and its cursor, from the writer's row cursor
 // on, wrapped like any text. The cursor is the input block after the text while it is at the end,

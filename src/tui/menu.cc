@@ -2,7 +2,32 @@
 
 #include <cstdio>
 
+#include "tui/pages.h"
+
 namespace vhtool {
+
+MenuContext::MenuContext() : pages(std::make_unique<Pages>(menu)) {}
+
+MenuContext::~MenuContext() = default;
+
+PageView& MenuContext::Shown() {
+  switch (page) {
+    case Page::kMenu:
+      return pages->menu;
+    case Page::kMenuFilter:
+      return pages->filter;
+    case Page::kPrompt:
+      return pages->prompt;
+    case Page::kConfirm:
+      return pages->confirm;
+    case Page::kRun:
+      return pages->run;
+    case Page::kResult:
+    case Page::kResultSearch:
+      return pages->result;
+  }
+  return pages->menu;
+}
 
 NewMenuResult NewMenu(const Style& style, Widths widths, const ScreenFactory& makeScreen) {
   auto context = std::make_unique<MenuContext>();

@@ -21,8 +21,7 @@ void MenuFilter::Open(const SharedList<Option>& options, int cursor) {
   highlighted_ = static_cast<std::size_t>(std::clamp(cursor, 0, std::max(0, Entries() - 1)));
   position_ = matches_.empty() ? 0 : static_cast<int>(highlighted_);
   top = 0;
-  text.clear();
-  textCursor = 0;
+  line.Clear();
 }
 
 void MenuFilter::Close() {
@@ -31,8 +30,7 @@ void MenuFilter::Close() {
   titles_ = FoldedTexts();
   matches_ = std::vector<std::size_t>();
   filter_.clear();
-  text.clear();
-  textCursor = 0;
+  line.Clear();
 }
 
 void MenuFilter::Filter(std::string_view filter) {

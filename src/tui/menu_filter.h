@@ -8,7 +8,7 @@
 
 #include "base/option.h"
 #include "tui/folded_texts.h"
-#include "tui/input_echo.h"
+#include "tui/input_line.h"
 
 namespace vhtool {
 
@@ -41,13 +41,8 @@ class MenuFilter {
 
   // The first match the page showed, from which its list scrolls.
   int top = 0;
-  // The filter line: what was typed, the cursor in it (a code point index) and its drawing.
-  std::u32string text;
-  std::size_t textCursor = 0;
-  InputEcho echo;
-  // The matches changed since the list was last drawn: while the keys of a paste are still
-  // coming in, the list is drawn once at their end.
-  bool listStale = false;
+  // The filter line: what was typed.
+  InputLine line;
 
  private:
   static std::size_t Index(int position) { return static_cast<std::size_t>(position); }

@@ -2,17 +2,30 @@
 // the cursor moves that redraw no more of it than changed. While the filter line is open the list
 // is that of the entries it keeps, and the bar tells how many they are.
 
+#include "tui/menu_page.h"
+
 #include <algorithm>
 #include <string>
 
 #include "tui/cell_layout.h"
 #include "tui/menu.h"
 #include "tui/more_markers.h"
+#include "tui/pages.h"
 
 namespace vhtool {
 namespace {
 
 constexpr std::string_view kNoEntryMatches = "no entry matches";
+
+// The filter while its line is open, none otherwise.
+MenuFilter* OpenFilter(const Menu& menu) {
+  MenuContext& context = *menu.context;
+  return context.page == Page::kMenuFilter ? &context.pages->filter.Filter() : nullptr;
+}
+
+std::optional<MenuPageLayout>& ShownLayout(const Menu& menu) {
+  return menu.context->pages->menu.shownLayout;
+}
 
 std::string ProblemLine(const std::string& problem) { return "error: " + problem; }
 
@@ -38,9 +51,7 @@ int EntryRows(const Menu& menu, int index, int limit) {
 // keeps.
 class Listed {
  public:
-  explicit Listed(const Menu& menu)
-      : menu_(menu),
-        filter_(menu.context->menuFilter.IsOpen() ? &menu.context->menuFilter : nullptr) {}
+  explicit Listed(const Menu& menu) : menu_(menu), filter_(OpenFilter(menu)) {}
 
   bool Filtered() const { return filter_ != nullptr; }
   int Count() const {
@@ -59,13 +70,13 @@ class Listed {
 // Puts the cursor on the entry at `position`: among the matches, it follows the highlight, so
 // that whatever acts on the cursor acts on the entry itself.
 void SetCursor(Menu& menu, int position) {
-  MenuFilter& filter = menu.context->menuFilter;
-  if (!filter.IsOpen()) {
+  MenuFilter* filter = OpenFilter(menu);
+  if (filter == nullptr) {
     menu.Cursor = position;
     return;
   }
-  filter.MoveTo(position);
-  if (const std::optional<int> entry = filter.Highlighted()) menu.Cursor = *entry;
+  filter->MoveTo(position);
+  if (const std::optional<int> entry = filter->Highlighted()) menu.Cursor = *entry;
 }
 
 // Where the filter line goes: in place of the last row of the description that the page shows,
@@ -166,7 +177,7 @@ std::string MatchCount(const MenuFilter& filter) {
 
 // The filter line keeps to its one row.
 void DrawFilterLine(Menu& menu, const MenuPageLayout& layout) {
-  MenuFilter& filter = menu.context->menuFilter;
+  MenuFilter& filter = *OpenFilter(menu);
   Printing& p = *menu.p;
   if (layout.filterRow < 0) {
     p.screen().SetCursorPlace({});
@@ -174,9 +185,8 @@ void DrawFilterLine(Menu& menu, const MenuPageLayout& layout) {
   }
   const int barRow = layout.screen.height - 1;
   p.Cursor = layout.filterRow;
-  filter.echo.Draw(p, p.style().Input, filter.text, filter.textCursor,
-                   std::max(0, barRow - layout.filterRow - 1));
-  p.screen().SetCursorPlace(filter.echo.Place());
+  filter.line.Draw(p, p.style().Input, std::max(0, barRow - layout.filterRow - 1));
+  p.screen().SetCursorPlace(filter.line.Place());
 }
 
 // The list area: its markers and the entries shown, or the row that says nothing matches.
@@ -195,8 +205,8 @@ void DrawList(Menu& menu, const MenuPageLayout& layout) {
     p.Cursor = listEnd - 1;
     p.PutlnUntil(style.Default, markers.below, listEnd);
   }
-  const MenuFilter& filter = menu.context->menuFilter;
-  if (filter.IsOpen() && filter.Matches() == 0 && layout.listRows > 0) {
+  const MenuFilter* filter = OpenFilter(menu);
+  if (filter != nullptr && filter->Matches() == 0 && layout.listRows > 0) {
     p.Cursor = layout.listRow;
     p.PutlnUntil(style.Disable, kNoEntryMatches, layout.listRow + 1);
   }
@@ -216,12 +226,14 @@ void BlankRows(Printing& p, int from, int to) {
   }
 }
 
+}  // namespace
+
 void DrawMenu(Menu& menu) {
   const MenuPageLayout layout = LayoutPage(menu);
-  MenuFilter& filter = menu.context->menuFilter;
+  MenuFilter* filter = OpenFilter(menu);
   // The full list keeps its own place, which it comes back to when the filter closes.
-  (filter.IsOpen() ? filter.top : menu.Top) = layout.view.top;
-  menu.shownLayout = layout;
+  (filter != nullptr ? filter->top : menu.Top) = layout.view.top;
+  ShownLayout(menu) = layout;
   Printing& p = *menu.p;
   const Style& style = p.style();
   p.Clear();
@@ -240,20 +252,21 @@ void DrawMenu(Menu& menu) {
   }
 
   DrawList(menu, layout);
-  if (filter.IsOpen()) {
-    filter.listStale = false;
+  if (filter != nullptr) {
     DrawFilterLine(menu, layout);
-    if (menu.BottomBar) p.BottomBar(MatchCount(filter));
+    if (menu.BottomBar) p.BottomBar(MatchCount(*filter));
     return;
   }
   if (menu.BottomBar) p.BottomBar(menu.enableScape ? menu.BackText : menu.BottomBarText);
 }
 
+namespace {
+
 // Draws entries `a` and `b` again when the page shown still has the layout it would get now,
 // otherwise the whole page.
 void RedrawEntries(Menu& menu, int a, int b) {
   const MenuPageLayout layout = LayoutPage(menu);
-  if (menu.shownLayout != layout) {
+  if (ShownLayout(menu) != layout) {
     menu.PrintMenu();
     return;
   }
@@ -277,8 +290,10 @@ int LastIndex(const Menu& menu) { return std::max(Listed(menu).Count() - 1, 0); 
 }  // namespace
 
 void Menu::PrintMenu() {
-  context->page = Page::kMenu;
-  p->ShowPage([this] { DrawMenu(*this); });
+  // With the filter line open, the page is drawn with it.
+  if (context->page != Page::kMenuFilter) context->page = Page::kMenu;
+  PageView& page = context->Shown();
+  p->ShowPage([&page] { page.Draw(); });
 }
 
 void Menu::Next() {
@@ -292,55 +307,58 @@ void Menu::Prev() {
   MoveCursor(*this, cursor <= 0 ? LastIndex(*this) : cursor - 1);
 }
 
-bool Menu::cursorKey(KeyCode key) {
-  const int cursor = Listed(*this).Cursor();
+bool MenuPage::CursorKey(KeyCode key) {
+  Menu& menu = menu_;
+  const int cursor = Listed(menu).Cursor();
   switch (key) {
     case KeyCode::kUp:
-      Prev();
+      menu.Prev();
       return true;
     case KeyCode::kDown:
-      Next();
+      menu.Next();
       return true;
     case KeyCode::kPageUp:
-      MoveCursor(*this, std::max(cursor - std::max(1, LayoutPage(*this).view.count), 0));
+      MoveCursor(menu, std::max(cursor - std::max(1, LayoutPage(menu).view.count), 0));
       return true;
     case KeyCode::kPageDown:
-      MoveCursor(*this, std::clamp(cursor + std::max(1, LayoutPage(*this).view.count), 0,
-                                   LastIndex(*this)));
+      MoveCursor(menu,
+                 std::clamp(cursor + std::max(1, LayoutPage(menu).view.count), 0, LastIndex(menu)));
       return true;
     case KeyCode::kHome:
-      MoveCursor(*this, 0);
+      MoveCursor(menu, 0);
       return true;
     case KeyCode::kEnd:
-      MoveCursor(*this, LastIndex(*this));
+      MoveCursor(menu, LastIndex(menu));
       return true;
     default:
       return false;
   }
 }
 
-void Menu::redrawList() {
-  MenuFilter& filter = context->menuFilter;
-  const MenuPageLayout layout = LayoutPage(*this);
-  if (!filter.IsOpen() || !shownLayout || !SameFrame(*shownLayout, layout)) {
-    PrintMenu();
+void RedrawFilteredList(Menu& menu) {
+  MenuFilter* filter = OpenFilter(menu);
+  const MenuPageLayout layout = LayoutPage(menu);
+  std::optional<MenuPageLayout>& shownLayout = ShownLayout(menu);
+  if (filter == nullptr || !shownLayout || !SameFrame(*shownLayout, layout)) {
+    menu.PrintMenu();
     return;
   }
-  filter.listStale = false;
-  filter.top = layout.view.top;
+  filter->top = layout.view.top;
   shownLayout = layout;
   // The header stays as it is. The screen only sends the cells that differ from what it has, so
   // blanking the list's rows and drawing it again costs what changed in it.
-  BlankRows(*p, layout.listRow, layout.listRow + layout.listRows);
-  DrawList(*this, layout);
-  DrawFilterLine(*this, layout);
-  if (BottomBar) p->BottomBar(MatchCount(filter));
-  p->Show();
+  BlankRows(*menu.p, layout.listRow, layout.listRow + layout.listRows);
+  DrawList(menu, layout);
+  DrawFilterLine(menu, layout);
+  if (menu.BottomBar) menu.p->BottomBar(MatchCount(*filter));
+  menu.p->Show();
 }
 
-void Menu::redrawCursorEntry() {
-  const int cursor = Listed(*this).Cursor();
-  RedrawEntries(*this, cursor, cursor);
+void MenuPage::RedrawCursorEntry() {
+  const int cursor = Listed(menu_).Cursor();
+  RedrawEntries(menu_, cursor, cursor);
 }
+
+void MenuPage::Draw() { DrawMenu(menu_); }
 
 }  // namespace vhtool

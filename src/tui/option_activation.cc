@@ -1,38 +1,16 @@
 #include <utility>
 
-#include "base/utf8.h"
 #include "tui/menu.h"
+#include "tui/pages.h"
 
 namespace vhtool {
-namespace {
-
-// The input line of the argument at argIndex as it first comes up: its Default, if it has one,
-// with the cursor after it. With Choices the line is the list's filter, and starts empty; the
-// Default is the choice highlighted.
-void StartAnswer(Menu& menu) {
-  menu.runeBuffer.clear();
-  menu.context->promptProblem.clear();
-  const Option* option = menu.CurrentOption();
-  const auto index = static_cast<std::size_t>(menu.argIndex);
-  if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {
-    const Argument& argument = option->Args[index];
-    if (argument.Choices.empty()) {
-      menu.runeBuffer = DecodeUtf8(argument.Default);
-    } else {
-      menu.context->choices.Reset(argument.Choices, argument.Default);
-    }
-  }
-  menu.runeCursor = menu.runeBuffer.size();
-}
-
-}  // namespace
 
 NextLoop Menu::activate() {
   argIndex = 0;
   // Every activation starts from the answers the menu definition gives.
   Option& chosen = *CurrentOption();
   for (Argument& argument : chosen.Args) ResetAnswers(argument);
-  StartAnswer(*this);
+  context->pages->prompt.StartAnswer();
   // An interactive command does not come back from here: the process is replaced.
   ShowOption();
   // A sub-menu is served by its own navigation loop; prompts, the question and the result page
@@ -55,13 +33,13 @@ void Menu::ShowOption() {
     return;
   }
   if (static_cast<std::size_t>(argIndex) < option.Args.size()) {
-    showPrompt();
+    context->pages->prompt.Show();
     return;
   }
   // Asked after the arguments, so that the question is answered knowing every value; a yes runs
   // the option from the question's page.
   if (!option.Confirm.empty()) {
-    showConfirm(option);
+    context->pages->confirm.Show(option);
     return;
   }
   runOption(std::move(option));
@@ -80,9 +58,7 @@ void Menu::enterSubMenu(const Option& option) {
 }
 
 void Menu::runOption(Option option) {
-  context->runStopping = false;
-  p->ShowPage([this, title = vhtool::BreadCrum(option, *this), description = option.Description,
-               interactive = option.External] { drawRunPage(title, description, interactive); });
+  context->pages->run.Show(vhtool::BreadCrum(option, *this), option.Description, option.External);
   RunCommand(option);
 }
 
@@ -95,9 +71,14 @@ NextLoop Menu::leaveSubMenu() {
   return NextLoop::kNavigation;
 }
 
+void Menu::backToMenu() {
+  PrintMenu();
+  context->pages->result.Close();
+}
+
 void Menu::NextArgument() {
   ++argIndex;
-  StartAnswer(*this);
+  context->pages->prompt.StartAnswer();
   ShowOption();
 }
 

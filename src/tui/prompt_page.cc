@@ -1,14 +1,14 @@
 // The page that asks for one argument of the option under the cursor: a yes/no question answered
 // by a key, or an input line for a value.
 
+#include "tui/prompt_page.h"
+
 #include <optional>
 #include <string_view>
 
 #include "base/answer_pattern.h"
 #include "base/utf8.h"
 #include "tui/choice_prompt.h"
-#include "tui/line_editing.h"
-#include "tui/menu.h"
 
 namespace vhtool {
 namespace {
@@ -43,16 +43,36 @@ std::string PromptTitle(std::string title, const Argument& argument) {
   return title;
 }
 
-// What the input line shows of the buffer: a secret as one '*' a character.
-std::u32string_view Shown(const Menu& menu, const Argument& argument, std::u32string& masked) {
-  if (!argument.Secret) return menu.runeBuffer;
-  masked.assign(menu.runeBuffer.size(), U'*');
-  return masked;
+}  // namespace
+
+void PromptPage::StartAnswer() {
+  Menu& menu = menu_;
+  menu.runeBuffer.Clear();
+  menu.runeBuffer.SetSecret(false);
+  problem_.clear();
+  const Option* option = menu.CurrentOption();
+  const auto index = static_cast<std::size_t>(menu.argIndex);
+  if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {
+    const Argument& argument = option->Args[index];
+    // What the line shows of the answer: a secret's as one '*' a character.
+    menu.runeBuffer.SetSecret(argument.Secret);
+    if (argument.Choices.empty()) {
+      menu.runeBuffer.Set(DecodeUtf8(argument.Default));
+    } else {
+      choices_.Reset(argument.Choices, argument.Default);
+    }
+  }
 }
 
-void DrawPrompt(Menu& menu) {
-  menu.context->echoChangedFrom.reset();
-  menu.context->choicesChanged = false;
+void PromptPage::Show() {
+  menu_.context->page = Page::kPrompt;
+  menu_.p->ShowPage([this] { Draw(); });
+}
+
+void PromptPage::Draw() {
+  Menu& menu = menu_;
+  menu.runeBuffer.DropChanges();
+  choicesChanged_ = false;
   Printing& p = *menu.p;
   const Option& option = *menu.CurrentOption();
   const Argument& argument = option.Args[static_cast<std::size_t>(menu.argIndex)];
@@ -72,7 +92,7 @@ void DrawPrompt(Menu& menu) {
     // The values given so far, the menu's own first, each on a row of its own above the input
     // line, greyed as answered; a secret's as stars. They leave the input line a row at least,
     // and the row of a refusal under it.
-    const std::string& problem = menu.context->promptProblem;
+    const std::string& problem = problem_;
     const int rowsBelow = problem.empty() ? 0 : 1;
     const int barRow = p.screen().GetSize().height - 1;
     if (argument.Multiple) {
@@ -83,41 +103,28 @@ void DrawPrompt(Menu& menu) {
       }
     }
     if (!argument.Choices.empty()) {
-      DrawChoices(menu, argument);
+      drawChoices(argument);
       return;
     }
-    std::u32string masked;
-    InputEcho& echo = menu.context->echo;
-    echo.Draw(p, p.style().Input, Shown(menu, argument, masked), menu.runeCursor, rowsBelow);
-    p.screen().SetCursorPlace(echo.Place());
+    InputLine& line = menu.runeBuffer;
+    line.Draw(p, p.style().Input, rowsBelow);
+    p.screen().SetCursorPlace(line.Place());
     if (!problem.empty()) {
       const int inputRow = p.Cursor;
-      p.Cursor = inputRow + echo.Rows();
+      p.Cursor = inputRow + line.Rows();
       p.PutlnUntil(p.style().Default, problem, barRow);
       p.Cursor = inputRow;
     }
   }
 }
 
-// Notes a change of the input line from code point `from` on, for showPromptChanges.
-void Echo(Menu& menu, std::size_t from) {
-  // A refusal shown under the line goes with the next edit, and the line gets its row back.
-  if (!menu.context->promptProblem.empty()) {
-    menu.context->promptProblem.clear();
-    menu.showPrompt();
-    return;
-  }
-  std::optional<std::size_t>& pending = menu.context->echoChangedFrom;
-  pending = std::min(pending.value_or(from), from);
-}
-
-// Enter on a value prompt.
-void TakeValue(Menu& menu, Argument& argument) {
-  const std::string text = EncodeUtf8(menu.runeBuffer);
+void PromptPage::takeValue(Argument& argument) {
+  Menu& menu = menu_;
+  const std::string text = EncodeUtf8(menu.runeBuffer.Text());
   if (!text.empty() && !argument.Pattern.empty() && !MatchesWhole(text, argument.Pattern)) {
     // The answer stays, to be mended; the pattern is the menu's, never the answer itself.
-    menu.context->promptProblem = "does not match " + argument.Pattern;
-    menu.showPrompt();
+    problem_ = "does not match " + argument.Pattern;
+    Show();
     return;
   }
   if (!text.empty()) {
@@ -131,12 +138,12 @@ void TakeValue(Menu& menu, Argument& argument) {
     return;
   }
   // One more value, or an empty answer refused: the same prompt again.
-  menu.runeBuffer.clear();
-  menu.runeCursor = 0;
+  menu.runeBuffer.Clear();
   menu.ShowOption();
 }
 
-void AnswerYesNo(Menu& menu, Argument& argument, const Event& event) {
+void PromptPage::answerYesNo(Argument& argument, const Event& event) {
+  Menu& menu = menu_;
   switch (event.key) {
     case KeyCode::kEnter:
       if (const std::optional<bool> answer = DefaultAnswer(argument)) {
@@ -160,58 +167,49 @@ void AnswerYesNo(Menu& menu, Argument& argument, const Event& event) {
   }
 }
 
-void AnswerValue(Menu& menu, Argument& argument, const Event& event) {
+void PromptPage::answerValue(Argument& argument, const Event& event) {
   switch (event.key) {
     case KeyCode::kEnter:
-      TakeValue(menu, argument);
+      takeValue(argument);
       break;
     case KeyCode::kEscape:
-      menu.backToMenu();
+      menu_.backToMenu();
       break;
-    default: {
-      const std::size_t before = menu.runeCursor;
-      if (EditLine(menu.runeBuffer, menu.runeCursor, event)) {
-        Echo(menu, std::min(before, menu.runeCursor));
+    default:
+      // A refusal shown under the line goes with the next edit, and the line gets its row back.
+      if (menu_.runeBuffer.Edit(event) && !problem_.empty()) {
+        problem_.clear();
+        Show();
       }
       break;
-    }
   }
 }
 
-}  // namespace
-
-void Menu::showPrompt() {
-  context->page = Page::kPrompt;
-  p->ShowPage([this] { DrawPrompt(*this); });
-}
-
-void Menu::showPromptChanges() {
-  MenuContext& shared = *context;
-  Argument* argument = CurrentArgument(*this);
+bool PromptPage::DrawChanges() {
+  Printing& p = *menu_.p;
+  InputLine& line = menu_.runeBuffer;
+  const Argument* argument = CurrentArgument(menu_);
   if (argument != nullptr && !argument->IsBoolean) {
-    InputEcho& echo = shared.echo;
-    if (shared.echoChangedFrom) {
-      std::u32string masked;
-      echo.Update(*p, p->style().Input, Shown(*this, *argument, masked), runeCursor,
-                  *shared.echoChangedFrom);
-    }
-    if (shared.choicesChanged) DrawChoiceList(*this, argument->Multiple);
-    if (shared.echoChangedFrom || shared.choicesChanged) p->screen().SetCursorPlace(echo.Place());
+    const bool lineChanged = line.DrawChanges(p, p.style().Input);
+    if (choicesChanged_) DrawChoiceList(p, choices_, argument->Multiple);
+    if (lineChanged || choicesChanged_) p.screen().SetCursorPlace(line.Place());
   }
-  shared.echoChangedFrom.reset();
-  shared.choicesChanged = false;
+  line.DropChanges();
+  choicesChanged_ = false;
+  return true;
 }
 
-void Menu::answerPrompt(const Event& event) {
-  Argument* argument = CurrentArgument(*this);
-  if (argument == nullptr) return;
+std::optional<NextLoop> PromptPage::Answer(const Event& key) {
+  Argument* argument = CurrentArgument(menu_);
+  if (argument == nullptr) return std::nullopt;
   if (argument->IsBoolean) {
-    AnswerYesNo(*this, *argument, event);
+    answerYesNo(*argument, key);
   } else if (!argument->Choices.empty()) {
-    AnswerChoice(*this, *argument, event);
+    answerChoice(*argument, key);
   } else {
-    AnswerValue(*this, *argument, event);
+    answerValue(*argument, key);
   }
+  return std::nullopt;
 }
 
 }  // namespace vhtool

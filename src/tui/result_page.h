@@ -1,115 +1,36 @@
 #pragma once
 
-#include <cstddef>
+#include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "tui/match_list.h"
-#include "tui/printing.h"
-#include "tui/row_index.h"
+#include "tui/menu.h"
+#include "tui/page.h"
+#include "tui/result_view.h"
 #include "tui/screen.h"
-#include "tui/text_search.h"
 
 namespace vhtool {
 
-// One block of a result page: a text laid out from the page's indent, in one style.
-struct PageBlock {
-  std::string text;
-  CellStyle style;
-  // Output rows also break at carriage returns; the page's own texts only at line feeds.
-  bool carriageReturnBreaks = false;
-  // A gap: one row left as the page's Clear left it.
-  bool gap = false;
-};
-
-// The page a captured run leaves: its blocks one under the other (title, description, output,
-// and whatever a run adds later), scrolled when they are taller than the rows above the bar.
-// It owns the output, so the page can be drawn again on a resize for as long as it is shown.
-//
-// While the page scrolls, the rows of its first block stay at the top when `firstBlockStays`, so
-// that the page's title is in view wherever the rest stands.
-class ResultPage {
+// The page a captured run leaves: its view of the outcome and the output, which scrolling keys
+// move and whose search `/` opens; Enter and Escape, outside the search, go back to the menu.
+class ResultPage : public PageView {
  public:
-  // `barEnd` is added to the end of every bar text the page is drawn with.
-  explicit ResultPage(std::vector<PageBlock> blocks, std::string barEnd = {},
-                      bool firstBlockStays = false)
-      : blocks_(std::move(blocks)), barEnd_(std::move(barEnd)), firstBlockStays_(firstBlockStays) {}
+  explicit ResultPage(Menu& menu) : menu_(menu) {}
 
-  // Paints the page from its Clear to its bottom bar (none when `barText` is empty), from the
-  // scroll position, clamped to the screen's present size. A scroll position indicator ends the
-  // bar when the page does not fit.
-  void Draw(Printing& p, std::string_view barText);
-  // Moves the scroll position for a scrolling key. False for other keys.
-  bool Scroll(const Event& event, Printing& p, bool hasBar);
-  // Takes a key of the search: `/` opens the search line on the bar row, which edits as an input
-  // line does; Enter there goes to the first row at or below the top shown that holds the text,
-  // and marks it wherever it shows; `n` and `N` then go to the next and the previous such row,
-  // round the ends; Escape leaves the search where the page stands. True when the key was the
-  // search's: the page is to be drawn again. Every other key is left to the page.
-  bool Search(const Event& event, Printing& p, bool hasBar);
-  // Whether the search holds the bar row, with its line or with what it found.
-  bool Searching() const { return searchMode_ != SearchMode::kClosed; }
-  // A change not drawn yet, left for the last of the keys that have arrived; Draw takes it.
-  void DeferDraw() { drawDeferred_ = true; }
-  bool DrawDeferred() const { return drawDeferred_; }
+  // Puts `view` up and shows it; the result page is then the page served.
+  void Show(std::unique_ptr<ResultView> view);
+  // The view goes, once the menu is back.
+  void Close() { view_.reset(); }
+
+  void Draw() override;
+  std::optional<NextLoop> Answer(const Event& key) override;
+  // The search, as far as the keys that arrived changed it: the keys of a paste into its line are
+  // drawn once, after the last of them.
+  bool DrawChanges() override;
 
  private:
-  struct Laid {
-    RowIndex index;
-    int firstRow = 0;
-  };
-  // Builds the row indexes for a screen `width` columns wide, unless they already are.
-  void layOut(Printing& p, int width);
-  void drawRow(Printing& p, int row, int y) const;
-  // The rows kept at the top, above those that scroll, when `visible` rows show.
-  int pinnedRows(int visible) const;
-  // The first row shown under the kept ones, or the page's first row at its top.
-  int firstShownRow(int visible) const;
-  int visibleRows(Printing& p, bool hasBar) const;
-  std::size_t blockOf(int row) const;
-
-  enum class SearchMode {
-    kClosed,
-    kEditing,  // the search line is on the bar row
-    kShowing,  // the bar tells what the search found
-  };
-  void startSearch(Printing& p, bool hasBar);
-  void stepSearch(bool forward, Printing& p, bool hasBar);
-  void goToMatch(MatchList::Step step, bool forward, int visible);
-  void findMatches();
-  // After the page was laid out anew: the match list for its rows, the bar at the match shown.
-  void refindMatches(int visible);
-  void closeSearch();
-  void drawSearchBar(Printing& p, int visible);
-  // The scroll position indicator at the end of a bar that reads `barText`, when the page scrolls.
-  void drawPosition(Printing& p, int visible, std::string_view barText) const;
-  void drawSearchLine(Printing& p);
-  // Draws the occurrences on row `row`, drawn at `y`, in reverse.
-  void markRow(Printing& p, int row, int y) const;
-
-  std::vector<PageBlock> blocks_;
-  std::string barEnd_;
-  bool firstBlockStays_ = false;
-  std::vector<Laid> laid_;
-  int laidWidth_ = -1;
-  int rows_ = 0;
-  int top_ = 0;
-
-  SearchMode searchMode_ = SearchMode::kClosed;
-  std::u32string searchLine_;
-  std::size_t searchCursor_ = 0;
-  // The text whose occurrences are marked, from Enter on the line until the search is left.
-  std::optional<TextSearch> search_;
-  MatchList matches_;
-  int matchesWidth_ = -1;  // the screen width the match list counts rows for
-  // The match gone to last, and where that put the page: a key that scrolls away from it makes
-  // the next step start from the rows shown instead.
-  std::optional<std::size_t> current_;
-  int currentTop_ = 0;
-  std::string searchBar_;
-  bool drawDeferred_ = false;
+  Menu& menu_;
+  std::unique_ptr<ResultView> view_;
+  bool searchChanged_ = false;
 };
 
 }  // namespace vhtool

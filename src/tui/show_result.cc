@@ -2,7 +2,8 @@
 #include <vector>
 
 #include "tui/menu.h"
-#include "tui/result_page.h"
+#include "tui/pages.h"
+#include "tui/result_view.h"
 #include "tui/run_end_text.h"
 
 namespace vhtool {
@@ -13,12 +14,6 @@ constexpr std::string_view kStandardErrorLabel = "standard error:";
 constexpr std::string_view kOutputLabel = "output:";
 // Between the bar's own text and how the run ended.
 constexpr std::string_view kBarSeparator = " | ";
-
-void DrawResult(Menu& menu) {
-  if (menu.context->resultPage) {
-    menu.context->resultPage->Draw(*menu.p, menu.BottomBar ? menu.BackText : "");
-  }
-}
 
 }  // namespace
 
@@ -62,34 +57,8 @@ void Menu::ShowResult(Option& option) {
     option.Run->bufferOut.clear();
   }
   const std::string ended = RunEndText(option.Run->Ended);
-  context->resultPage = std::make_unique<ResultPage>(
-      std::move(blocks), ended.empty() ? "" : std::string(kBarSeparator) + ended, titled);
-  context->page = Page::kResult;
-  p->ShowPage([this] { DrawResult(*this); });
-}
-
-void Menu::answerResult(const Event& event) {
-  ResultPage* page = context->resultPage.get();
-  // While the search line is open, Enter and Escape are the search's. The keys of a paste into
-  // the line are drawn once, after the last of them.
-  if (page && page->Search(event, *p, BottomBar)) {
-    if (p->screen().InputPending()) {
-      page->DeferDraw();
-    } else {
-      DrawResult(*this);
-    }
-    return;
-  }
-  if (event.key == KeyCode::kEnter || event.key == KeyCode::kEscape) {
-    backToMenu();
-    return;
-  }
-  if (context->resultPage && context->resultPage->Scroll(event, *p, BottomBar)) {
-    DrawResult(*this);
-    p->Show();
-  } else if (page && page->DrawDeferred() && !p->screen().InputPending()) {
-    DrawResult(*this);
-  }
+  context->pages->result.Show(std::make_unique<ResultView>(
+      std::move(blocks), ended.empty() ? "" : std::string(kBarSeparator) + ended, titled));
 }
 
 }  // namespace vhtool

@@ -9,6 +9,7 @@
 #include "menu_on_memory_screen.h"
 #include "support/memory_screen.h"
 #include "tui/menu.h"
+#include "tui/pages.h"
 
 namespace vhtool {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(MenuFilterPageTest, FilterLineTakesTheLastDescriptionRowOrTheRowUnderTheT
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title + "|" + c.description);
-    context->menuFilter.Close();
+    context->pages->filter.Close();
     menu().Title = c.title;
     menu().Description = c.description;
     menu().Cursor = 0;
@@ -77,7 +78,7 @@ TEST_F(MenuFilterPageTest, FilterLineTakesTheLastDescriptionRowOrTheRowUnderTheT
     EXPECT_EQ(screen->StyleAt(2, c.listRow), styleTextHighlight);
     EXPECT_EQ(Text(23), "  13 of 40 match");
     Press(KeyCode::kEscape);
-    EXPECT_FALSE(context->menuFilter.IsOpen());
+    EXPECT_NE(context->page, Page::kMenuFilter);
     EXPECT_EQ(Text(c.listRow), entryRow);
     EXPECT_EQ(Text(23), "  Press ESC to exit");
   }
@@ -124,7 +125,7 @@ TEST_F(MenuFilterPageTest, KeysMoveAmongTheMatchesAndEscapeBringsTheFullListBack
   EXPECT_EQ(Text(2), "  entry 1\u2588");
 
   Press(KeyCode::kEscape);
-  EXPECT_FALSE(context->menuFilter.IsOpen());
+  EXPECT_NE(context->page, Page::kMenuFilter);
   EXPECT_EQ(menu().Cursor, 10);
   EXPECT_EQ(Text(2), "  Banner");
   EXPECT_EQ(Text(23), "  Press ESC to exit");
@@ -150,7 +151,7 @@ TEST_F(MenuFilterPageTest, NoMatchSaysSoAndEnterDoesNothing) {
   EXPECT_EQ(Text(23), "  0 of 20 match");
   Press(KeyCode::kEnter);
   Press(KeyCode::kDown);
-  EXPECT_TRUE(context->menuFilter.IsOpen());
+  EXPECT_EQ(context->page, Page::kMenuFilter);
   EXPECT_EQ(Text(2), "  no entry matches");
   // Backspace widens it again.
   Press(KeyCode::kBackspace2);
@@ -205,11 +206,11 @@ TEST_F(MenuFilterPageTest, EnterActsOnTheHighlightedEntryAsFromTheFullList) {
   EXPECT_TRUE(menu().Options[4].Selected);
   Press(KeyCode::kDown);
   Press(KeyCode::kEnter);
-  EXPECT_TRUE(context->menuFilter.IsOpen());
+  EXPECT_EQ(context->page, Page::kMenuFilter);
   EXPECT_EQ(Text(23), "  3 of 10 match");
   Press(KeyCode::kDown);
   Press(KeyCode::kEnter);
-  EXPECT_FALSE(context->menuFilter.IsOpen());
+  EXPECT_NE(context->page, Page::kMenuFilter);
   EXPECT_EQ(Text(0), "  Demo > Verbs");
   EXPECT_EQ(Text(2), "  Inside");
   Press(KeyCode::kEscape);
@@ -238,7 +239,7 @@ TEST_F(MenuFilterPageTest, ExitEntriesAndCtrlCEndTheToolFromTheFilter) {
   EXPECT_EQ(Text(23), "  1 of 5 match");
   RunLoops(menu());
 
-  context->menuFilter.Close();
+  context->pages->filter.Close();
   menu().PrintMenu();
   screen->QueueRunes(U"/e");
   screen->QueueKey(KeyCode::kCtrlC);

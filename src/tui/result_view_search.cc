@@ -7,9 +7,8 @@
 
 #include "base/utf8.h"
 #include "tui/cell_layout.h"
-#include "tui/line_editing.h"
 #include "tui/page_scroll.h"
-#include "tui/result_page.h"
+#include "tui/result_view.h"
 
 namespace vhtool {
 namespace {
@@ -27,7 +26,7 @@ bool IsRune(const Event& event, char32_t rune) {
 
 }  // namespace
 
-bool ResultPage::Search(const Event& event, Printing& p, bool hasBar) {
+bool ResultView::Search(const Event& event, Printing& p, bool hasBar) {
   if (searchMode_ == SearchMode::kEditing) {
     if (event.key == KeyCode::kEscape) {
       closeSearch();
@@ -39,14 +38,13 @@ bool ResultPage::Search(const Event& event, Printing& p, bool hasBar) {
     }
     // Control characters would not show on the line, nor can they be searched for.
     if (event.key == KeyCode::kRune && (event.rune < 0x20 || event.rune == 0x7F)) return true;
-    if (event.key == KeyCode::kRune && searchLine_.size() >= kMaxSearchLength) return true;
+    if (event.key == KeyCode::kRune && searchLine_.Text().size() >= kMaxSearchLength) return true;
     // Keys that do not edit (Up, Down, the page keys) still scroll the page.
-    return EditLine(searchLine_, searchCursor_, event);
+    return searchLine_.Edit(event);
   }
   if (IsRune(event, U'/')) {
     searchMode_ = SearchMode::kEditing;
-    searchLine_.clear();
-    searchCursor_ = 0;
+    searchLine_.Clear();
     return true;
   }
   if (searchMode_ != SearchMode::kShowing) return false;
@@ -61,7 +59,7 @@ bool ResultPage::Search(const Event& event, Printing& p, bool hasBar) {
   return false;
 }
 
-void ResultPage::closeSearch() {
+void ResultView::closeSearch() {
   searchMode_ = SearchMode::kClosed;
   search_.reset();
   matches_.Clear();
@@ -69,8 +67,8 @@ void ResultPage::closeSearch() {
   searchBar_.clear();
 }
 
-void ResultPage::startSearch(Printing& p, bool hasBar) {
-  TextSearch search(searchLine_);
+void ResultView::startSearch(Printing& p, bool hasBar) {
+  TextSearch search(searchLine_.Text());
   if (search.empty()) {
     // An empty line searches again for the text searched last, as long as it is still marked.
     if (!search_) return closeSearch();
@@ -92,7 +90,7 @@ void ResultPage::startSearch(Printing& p, bool hasBar) {
   goToMatch(*step, true, visible);
 }
 
-void ResultPage::stepSearch(bool forward, Printing& p, bool hasBar) {
+void ResultView::stepSearch(bool forward, Printing& p, bool hasBar) {
   const int visible = visibleRows(p, hasBar);
   std::optional<MatchList::Step> step;
   if (current_ && top_ == currentTop_) {
@@ -106,7 +104,7 @@ void ResultPage::stepSearch(bool forward, Printing& p, bool hasBar) {
   if (step) goToMatch(*step, forward, visible);
 }
 
-void ResultPage::goToMatch(MatchList::Step step, bool forward, int visible) {
+void ResultView::goToMatch(MatchList::Step step, bool forward, int visible) {
   current_ = step.index;
   const int row = matches_.Row(step.index);
   const int pinned = pinnedRows(visible);
@@ -116,7 +114,7 @@ void ResultPage::goToMatch(MatchList::Step step, bool forward, int visible) {
   searchBar_ = MatchStepText(step, matches_.size(), forward);
 }
 
-void ResultPage::findMatches() {
+void ResultView::findMatches() {
   matches_.Clear();
   matchesWidth_ = laidWidth_;
   if (!search_) return;
@@ -135,7 +133,7 @@ void ResultPage::findMatches() {
   }
 }
 
-void ResultPage::refindMatches(int visible) {
+void ResultView::refindMatches(int visible) {
   findMatches();
   if (!current_) return;
   // The rows are counted anew at the new width; the match is the first one shown.
@@ -146,7 +144,7 @@ void ResultPage::refindMatches(int visible) {
   searchBar_ = MatchStepText({step->index, false}, matches_.size(), true);
 }
 
-void ResultPage::markRow(Printing& p, int row, int y) const {
+void ResultView::markRow(Printing& p, int row, int y) const {
   const std::size_t i = blockOf(row);
   const PageBlock& block = blocks_[i];
   if (block.gap) return;
@@ -187,47 +185,13 @@ void ResultPage::markRow(Printing& p, int row, int y) const {
   }
 }
 
-void ResultPage::drawSearchBar(Printing& p, int visible) {
-  if (searchMode_ == SearchMode::kEditing) return drawSearchLine(p);
+void ResultView::drawSearchBar(Printing& p, int visible) {
+  if (searchMode_ == SearchMode::kEditing) {
+    return searchLine_.DrawInRow(p, p.style().Menu, p.screen().GetSize().height - 1,
+                                 "  " + std::string(kSearchPrompt));
+  }
   p.BottomBar(searchBar_);
   drawPosition(p, visible, searchBar_);
-}
-
-void ResultPage::drawSearchLine(Printing& p) {
-  const Size size = p.screen().GetSize();
-  const int y = size.height - 1;
-  const int wrapColumn = size.width - p.style().Indent;
-  // The column of each character of the line, laid out in one row, and of its end; a character
-  // that rides on a cell has that cell's.
-  const std::string text = EncodeUtf8(searchLine_);
-  std::vector<LaidOutCell> cells;
-  CellLayout layout(text, 0, INT_MAX / 2, p.widths());
-  for (LaidOutCell cell; layout.Next(cell);) cells.push_back(cell);
-  std::vector<int> columns(searchLine_.size() + 1, layout.column());
-  std::vector<int> widths(searchLine_.size() + 1, 1);
-  std::size_t offset = 0;
-  std::size_t c = 0;
-  for (std::size_t i = 0; i < searchLine_.size() && !cells.empty(); ++i) {
-    while (c + 1 < cells.size() && cells[c + 1].offset <= offset) ++c;
-    columns[i] = cells[c].column;
-    widths[i] = cells[c].width;
-    offset += Utf8EncodedLength(searchLine_[i]);
-  }
-  // The first characters give way while the cursor's cell would be past the bar's right margin.
-  const int prompt = 2 + static_cast<int>(kSearchPrompt.size());
-  const int cursorEnd = prompt + columns[searchCursor_] + widths[searchCursor_];
-  std::size_t from = 0;
-  while (from < searchCursor_ && cursorEnd - columns[from] > wrapColumn) ++from;
-  const int cursorX = prompt + columns[searchCursor_] - columns[from];
-
-  p.puts(p.style().Menu, 0, y,
-         "  " + std::string(kSearchPrompt) +
-             EncodeUtf8(std::u32string_view(searchLine_).substr(from)));
-  const CellStyle reversed = Reversed(p.style().Menu);
-  Screen& screen = p.screen();
-  const char32_t under = searchCursor_ < searchLine_.size() ? searchLine_[searchCursor_] : U' ';
-  screen.SetContent(cursorX, y, under, {}, reversed);
-  screen.SetCursorPlace({cursorX, y, true});
 }
 
 }  // namespace vhtool
