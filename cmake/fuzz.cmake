@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
-# libFuzzer targets for the parsers and the cell writer, built only with VHTOOL_FUZZ=ON (an option
-# of CMakeLists.txt) and clang. They need none of the test libraries.
+# libFuzzer targets for the parsers, the cell writer, the key decoder, the output filter and
+# collector, and the checker against the decoder, built only with VHTOOL_FUZZ=ON (an option of
+# CMakeLists.txt) and clang. They need none of the test libraries.
 #
 # The tool's libraries (and the test doubles) get the coverage instrumentation as well, so that the
 # fuzzer sees which branches of the code under test an input reaches, and the same sanitizers as
@@ -34,6 +35,10 @@ set(VHTOOL_FUZZ_TARGETS
   ini
   menu_definition
   printing
+  key_decoder
+  output_filter
+  collected_output
+  menu_check
 )
 foreach(name IN LISTS VHTOOL_FUZZ_TARGETS)
   add_executable(fuzz_${name} fuzz/fuzz_${name}.cc)
@@ -45,3 +50,7 @@ target_link_libraries(fuzz_ini PRIVATE vhtool_config)
 target_link_libraries(fuzz_menu_definition PRIVATE vhtool_config)
 # utf8proc's decoder is the reference that the writer's own decoder is compared with.
 target_link_libraries(fuzz_printing PRIVATE vhtool_tui vhtool_test_support PkgConfig::UTF8PROC)
+target_link_libraries(fuzz_key_decoder PRIVATE vhtool_tui)
+target_link_libraries(fuzz_output_filter PRIVATE vhtool_tui)
+target_link_libraries(fuzz_collected_output PRIVATE vhtool_tui)
+target_link_libraries(fuzz_menu_check PRIVATE vhtool_check)
