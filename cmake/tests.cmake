@@ -80,7 +80,7 @@ target_link_libraries(unit_tests PRIVATE
 target_compile_definitions(unit_tests PRIVATE VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>"
                                                VHTOOL_VERSION="${PROJECT_VERSION}")
 add_dependencies(unit_tests vhtool_probe)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 30)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 30 PROPERTIES LABELS unit)
 vhtool_refuse_climbing_includes(tests/unit unit_tests)
 vhtool_refuse_climbing_includes(tests/helpers vhtool_probe vhtool_audit_writer)
 
