@@ -11,8 +11,7 @@
 BUILD ?= build
 TOOL_BUILD ?= build-tool
 BUILD_TYPE ?= RelWithDebInfo
-# How many tests make test runs at once, here and in the sanitizer builds; the few that cannot
-# share the machine are marked so in cmake/tests.cmake.
+# How many tests make test runs at once, in $(BUILD) and in the sanitizer builds.
 TEST_JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build run test bench fuzz package format clean
