@@ -11,6 +11,8 @@
 BUILD ?= build
 TOOL_BUILD ?= build-tool
 BUILD_TYPE ?= RelWithDebInfo
+# How many tests make test runs at once, in $(BUILD) and in the sanitizer builds.
+TEST_JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build run test bench fuzz package format clean
 
@@ -42,8 +44,8 @@ run:
 # The steps in order, also under make -j: nothing is built before the packages are there.
 test: deps
 	@$(MAKE) --no-print-directory build
-	@cd $(BUILD) && ctest --output-on-failure --timeout 120
-	@VHTOOL_WERROR=ON scripts/sanitizer-tests
+	@cd $(BUILD) && ctest --output-on-failure --timeout 120 -j $(TEST_JOBS)
+	@VHTOOL_WERROR=ON TEST_JOBS=$(TEST_JOBS) scripts/sanitizer-tests
 
 bench: deps
 	@$(MAKE) --no-print-directory configure

@@ -45,6 +45,7 @@ foreach(name IN LISTS VHTOOL_FUZZ_TARGETS)
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${VHTOOL_FUZZ_SANITIZERS}
                                               -fno-omit-frame-pointer)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  vhtool_refuse_climbing_includes(fuzz fuzz_${name})
 endforeach()
 target_link_libraries(fuzz_ini PRIVATE vhtool_config)
 target_link_libraries(fuzz_menu_definition PRIVATE vhtool_config)

@@ -25,3 +25,5 @@ target_compile_definitions(vhtool_peer_bench PRIVATE
   VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>")
 # The paths above are only useful once both programs exist.
 add_dependencies(vhtool_peer_bench vhtool vhtool-check vhtool_probe)
+vhtool_refuse_climbing_includes(bench vhtool_peer_bench)
+vhtool_refuse_climbing_includes(tests/e2e vhtool_peer_bench)

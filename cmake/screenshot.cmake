@@ -9,3 +9,4 @@ target_compile_definitions(vhtool_screenshot PRIVATE
   VHTOOL_BINARY="$<TARGET_FILE:vhtool>"
   VHTOOL_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 add_dependencies(vhtool_screenshot vhtool)
+vhtool_refuse_climbing_includes(tests/e2e vhtool_screenshot)

@@ -81,7 +81,9 @@ target_link_libraries(unit_tests PRIVATE
 target_compile_definitions(unit_tests PRIVATE VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>"
                                                VHTOOL_VERSION="${PROJECT_VERSION}")
 add_dependencies(unit_tests vhtool_probe)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 30)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 30 PROPERTIES LABELS unit)
+vhtool_refuse_climbing_includes(tests/unit unit_tests)
+vhtool_refuse_climbing_includes(tests/helpers vhtool_probe vhtool_audit_writer)
 
 # The harness that runs the real binary in a pseudo-terminal and reads its screen through libvterm;
 # the screenshot and the peer benchmark use it too.
@@ -129,6 +131,7 @@ target_compile_definitions(e2e_tests PRIVATE VHTOOL_BINARY="$<TARGET_FILE:vhtool
                                               VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>"
                                               VHTOOL_VERSION="${PROJECT_VERSION}")
 add_dependencies(e2e_tests vhtool vhtool-check vhtool_audit_writer vhtool_probe)
+vhtool_refuse_climbing_includes(tests/e2e e2e_tests)
 gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 30 PROPERTIES LABELS e2e)
 
 # vhtool-check as a menu author runs it: on the examples and on a broken menu definition.
@@ -136,3 +139,10 @@ add_test(NAME check_examples
          COMMAND bash "${PROJECT_SOURCE_DIR}/tests/check/check_test.sh"
                  "$<TARGET_FILE:vhtool-check>" "${PROJECT_SOURCE_DIR}")
 set_tests_properties(check_examples PROPERTIES LABELS check TIMEOUT 30 SKIP_RETURN_CODE 77)
+
+# The rule against includes that climb out of their folder (cmake/include_rule.cmake).
+add_test(NAME include_rule
+         COMMAND "${CMAKE_COMMAND}" -D "RULE=${PROJECT_SOURCE_DIR}/cmake/include_rule.cmake"
+                 -D "SCRATCH=${CMAKE_CURRENT_BINARY_DIR}/include_rule_test"
+                 -P "${PROJECT_SOURCE_DIR}/cmake/include_rule_test.cmake")
+set_tests_properties(include_rule PROPERTIES LABELS build TIMEOUT 30)
