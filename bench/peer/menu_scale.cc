@@ -170,66 +170,124 @@ void MeasureStart(const ScaleCase& c, ScaleResults& results, bool record) {
   if (peak) results.first_frame_peak_mib.push_back(static_cast<double>(*peak) / 1024);
 }
 
-void MeasureKeys(const ScaleCase& c, ScaleResults& results, bool show_screens) {
-  TimedSession session(c.options);
-  if (!WaitForMenu(c, session)) return Fail(c, results, "no complete menu", session.Terminal());
-  session.WaitForQuiet(kQuiet, kKeyTimeout);
-  ShowScreen(show_screens, Title(c) + ": first frame", session.Terminal());
-  const Window first_window = VisibleWindow(session.Terminal());
-  // Down through the entries of the first frame and back up to the first, unmeasured.
-  const int span = std::min(first_window.last, kFrameEntries);
-  while (static_cast<int>(results.inside.last_byte_ms.size()) < kInsideKeys) {
+// The key session of one case. The sessions of all cases are open together and take turns, a key
+// each, so that a change in the machine's load hits every menu alike instead of the one whose keys
+// happened to come while it lasted.
+class KeySession {
+ public:
+  KeySession(const ScaleCase& c, ScaleResults& results, bool show_screens)
+      : case_(c), results_(results), show_screens_(show_screens), session_(c.options) {
+    if (!WaitForMenu(c, session_)) {
+      Stop("no complete menu");
+      return;
+    }
+    session_.WaitForQuiet(kQuiet, kKeyTimeout);
+    ShowScreen(show_screens, Title(c) + ": first frame", session_.Terminal());
+    first_window_ = VisibleWindow(session_.Terminal());
+    // Down through the entries of the first frame and back up to the first, unmeasured.
+    span_ = std::min(first_window_.last, kFrameEntries);
+    if (span_ < 2) Stop("fewer than two entries on the first frame");
+  }
+
+  // One Down inside the first window, measured; after the last one the window has room for, as
+  // many Up keys back to the first entry, which are not. False once this session has all its
+  // keys, or failed.
+  bool InsideStep() {
+    if (failed_ || InsideDone()) return false;
+    const std::optional<KeyTiming> timing =
+        session_.PressAndTime(e2e::Key::kDown, kQuiet, kKeyTimeout);
+    if (!timing) return Stop("no answer to Down");
+    results_.inside.Add(*timing);
+    ++downs_;
     // Back up by as many as went down: a last round cut short by the count would otherwise go up
     // past the first entry, onto the last.
-    int downs = 0;
-    for (; downs + 1 < span && static_cast<int>(results.inside.last_byte_ms.size()) < kInsideKeys;
-         ++downs) {
-      const std::optional<KeyTiming> timing =
-          session.PressAndTime(e2e::Key::kDown, kQuiet, kKeyTimeout);
-      if (!timing) return Fail(c, results, "no answer to Down", session.Terminal());
-      results.inside.Add(*timing);
+    if (downs_ + 1 >= span_ || InsideDone()) {
+      if (!Move(session_, e2e::Key::kUp, downs_)) return Stop("no end to the answers to Up");
+      downs_ = 0;
     }
-    if (!Move(session, e2e::Key::kUp, downs)) {
-      return Fail(c, results, "no end to the answers to Up", session.Terminal());
+    return !InsideDone();
+  }
+
+  // One Down at the bottom edge of the window, which has to scroll. The cursor's entry is known
+  // from the keys sent, because these menus are far longer than the keys that go down them.
+  // False once the series has ended.
+  bool ScrollStep() {
+    if (failed_ || case_.entries <= first_window_.last || ScrollDone()) return false;
+    const Window before = VisibleWindow(session_.Terminal());
+    if (before.last > cursor_) {
+      if (!Move(session_, e2e::Key::kDown, before.last - cursor_)) {
+        return Stop("no end to the answers to Down");
+      }
+      cursor_ = before.last;
+    }
+    const int first_before = VisibleWindow(session_.Terminal()).first;
+    const std::optional<KeyTiming> timing =
+        session_.PressAndTime(e2e::Key::kDown, kQuiet, kKeyTimeout);
+    ++tries_;
+    ++cursor_;
+    // No answer at all: a tool that neither scrolls nor draws anything for a cursor below the
+    // screen.
+    if (!timing || VisibleWindow(session_.Terminal()).first == first_before) {
+      ++results_.unscrolled;
+      ++unscrolled_in_a_row_;
+      return !ScrollDone();
+    }
+    if (results_.scrolling.empty()) {
+      ShowScreen(show_screens_, Title(case_) + ": after a Down that scrolled", session_.Terminal());
+    }
+    unscrolled_in_a_row_ = 0;
+    results_.scrolling.Add(*timing);
+    return !ScrollDone();
+  }
+
+ private:
+  bool InsideDone() const {
+    return static_cast<int>(results_.inside.last_byte_ms.size()) >= kInsideKeys;
+  }
+  bool ScrollDone() const {
+    return static_cast<int>(results_.scrolling.last_byte_ms.size()) >= kScrollKeys ||
+           tries_ >= kScrollKeys + kGiveUpAfter || unscrolled_in_a_row_ >= kGiveUpAfter;
+  }
+  // Ends this session's measurement, reporting why with the screen it was left on.
+  bool Stop(const std::string& what) {
+    failed_ = true;
+    Fail(case_, results_, what, session_.Terminal());
+    return false;
+  }
+
+  const ScaleCase& case_;
+  ScaleResults& results_;
+  bool show_screens_ = false;
+  TimedSession session_;
+  Window first_window_;
+  int span_ = 0;
+  // Down keys since the cursor was last on the first entry.
+  int downs_ = 0;
+  bool failed_ = false;
+  int cursor_ = 1;
+  int tries_ = 0;
+  // Down keys at the bottom of the window in a row after which it still showed the same first
+  // entry.
+  int unscrolled_in_a_row_ = 0;
+};
+
+// Every available case's keys, the sessions taking turns, one measured key each: first the keys
+// inside the first window, then those at its bottom edge.
+void MeasureKeys(const std::vector<ScaleCase>& cases, std::vector<ScaleResults>& results,
+                 bool show_screens) {
+  std::vector<std::unique_ptr<KeySession>> sessions;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (cases[i].available) {
+      sessions.push_back(std::make_unique<KeySession>(cases[i], results[i], show_screens));
     }
   }
-  if (c.entries <= first_window.last) return;
-
-  // At the bottom of the window, Down has to scroll. The cursor's entry is known from the keys
-  // sent, because these menus are far longer than the keys that go down them.
-  int cursor = 1;
-  int tries = 0;
-  int unscrolled_in_a_row = 0;
-  while (static_cast<int>(results.scrolling.last_byte_ms.size()) < kScrollKeys &&
-         tries < kScrollKeys + kGiveUpAfter && unscrolled_in_a_row < kGiveUpAfter) {
-    const Window before = VisibleWindow(session.Terminal());
-    if (before.last > cursor) {
-      if (!Move(session, e2e::Key::kDown, before.last - cursor)) {
-        return Fail(c, results, "no end to the answers to Down", session.Terminal());
-      }
-      cursor = before.last;
-    }
-    const int first_before = VisibleWindow(session.Terminal()).first;
-    const std::optional<KeyTiming> timing =
-        session.PressAndTime(e2e::Key::kDown, kQuiet, kKeyTimeout);
-    ++tries;
-    ++cursor;
-    if (!timing) {
-      // A tool that neither scrolls nor draws anything for a cursor below the screen.
-      ++results.unscrolled;
-      ++unscrolled_in_a_row;
-      continue;
-    }
-    if (VisibleWindow(session.Terminal()).first == first_before) {
-      ++results.unscrolled;
-      ++unscrolled_in_a_row;
-      continue;
-    }
-    if (results.scrolling.empty()) {
-      ShowScreen(show_screens, Title(c) + ": after a Down that scrolled", session.Terminal());
-    }
-    unscrolled_in_a_row = 0;
-    results.scrolling.Add(*timing);
+  for (bool more = true; more;) {
+    more = false;
+    for (const std::unique_ptr<KeySession>& session : sessions) more |= session->InsideStep();
+  }
+  for (bool more = true; more;) {
+    more = false;
+    for (const std::unique_ptr<KeySession>& session : sessions) more |= session->ScrollStep();
   }
 }
 
@@ -272,9 +330,7 @@ int RunMenuScale(bool show_screens) {
       if (cases[i].available) MeasureStart(cases[i], results[i], true);
     }
   }
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    if (cases[i].available) MeasureKeys(cases[i], results[i], show_screens);
-  }
+  MeasureKeys(cases, results, show_screens);
 
   std::vector<std::vector<std::string>> table = {
       {"menu", "first frame, ms", "CPU to first frame, ms", "peak memory at first frame, MiB",
