@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "pages/choice_prompt.h"
+#include "pages/menu.h"
+#include "pages/pages.h"
 #include "support/memory_screen.h"
-#include "tui/choice_list.h"
-#include "tui/choice_prompt.h"
-#include "tui/menu.h"
-#include "tui/pages.h"
+#include "widgets/choice_list.h"
 
 namespace vhtool {
 namespace {

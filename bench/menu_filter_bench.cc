@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "pages/menu.h"
+#include "pages/pages.h"
 #include "support/memory_screen.h"
-#include "tui/menu.h"
-#include "tui/pages.h"
 
 namespace vhtool {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "pages/menu.h"
 #include "support/memory_screen.h"
-#include "tui/menu.h"
-#include "tui/printing.h"
+#include "widgets/printing.h"
 
 namespace vhtool {
 namespace {

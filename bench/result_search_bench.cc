@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/memory_screen.h"
-#include "tui/printing.h"
-#include "tui/result_view.h"
+#include "widgets/printing.h"
+#include "widgets/result_view.h"
 
 namespace vhtool {
 namespace {

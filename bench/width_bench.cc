@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tui/width.h"
+#include "terminal/width.h"
 
 namespace vhtool {
 namespace {

@@ -12,5 +12,5 @@ set(VHTOOL_BENCH_SOURCES
 )
 add_executable(vhtool_bench ${VHTOOL_BENCH_SOURCES})
 target_link_libraries(vhtool_bench PRIVATE
-  vhtool_config vhtool_tui vhtool_test_support benchmark::benchmark_main)
+  vhtool_config vhtool_pages vhtool_test_support benchmark::benchmark_main)
 vhtool_refuse_climbing_includes(bench vhtool_bench)

@@ -22,7 +22,7 @@ endif()
 # would only print it and go on.
 set(VHTOOL_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
 
-foreach(library IN ITEMS vhtool_base vhtool_config vhtool_exec vhtool_tui vhtool_app vhtool_check
+foreach(library IN ITEMS vhtool_base vhtool_model vhtool_config vhtool_exec vhtool_terminal vhtool_widgets vhtool_pages vhtool_app vhtool_check
                          vhtool_test_support)
   target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link ${VHTOOL_FUZZ_SANITIZERS}
                                             -fno-omit-frame-pointer)
@@ -50,8 +50,8 @@ endforeach()
 target_link_libraries(fuzz_ini PRIVATE vhtool_config)
 target_link_libraries(fuzz_menu_definition PRIVATE vhtool_config)
 # utf8proc's decoder is the reference that the writer's own decoder is compared with.
-target_link_libraries(fuzz_printing PRIVATE vhtool_tui vhtool_test_support PkgConfig::UTF8PROC)
-target_link_libraries(fuzz_key_decoder PRIVATE vhtool_tui)
-target_link_libraries(fuzz_output_filter PRIVATE vhtool_tui)
-target_link_libraries(fuzz_collected_output PRIVATE vhtool_tui)
+target_link_libraries(fuzz_printing PRIVATE vhtool_pages vhtool_test_support PkgConfig::UTF8PROC)
+target_link_libraries(fuzz_key_decoder PRIVATE vhtool_pages)
+target_link_libraries(fuzz_output_filter PRIVATE vhtool_pages)
+target_link_libraries(fuzz_collected_output PRIVATE vhtool_pages)
 target_link_libraries(fuzz_menu_check PRIVATE vhtool_check)

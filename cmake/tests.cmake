@@ -122,9 +122,9 @@ set(VHTOOL_E2E_TEST_SOURCES
 )
 add_executable(e2e_tests ${VHTOOL_E2E_HARNESS_SOURCES} ${VHTOOL_E2E_TEST_SOURCES})
 target_include_directories(e2e_tests PRIVATE tests/e2e)
-# vhtool_tui for the character-set rule of the tool, so that tests expect what the tool decides for
+# vhtool_pages for the character-set rule of the tool, so that tests expect what the tool decides for
 # a locale.
-target_link_libraries(e2e_tests PRIVATE vhtool_tui PkgConfig::VTERM GTest::gtest_main util)
+target_link_libraries(e2e_tests PRIVATE vhtool_pages PkgConfig::VTERM GTest::gtest_main util)
 target_compile_definitions(e2e_tests PRIVATE VHTOOL_BINARY="$<TARGET_FILE:vhtool>"
                                               VHTOOL_CHECK_BINARY="$<TARGET_FILE:vhtool-check>"
                                               VHTOOL_AUDIT_WRITER="$<TARGET_FILE:vhtool_audit_writer>"

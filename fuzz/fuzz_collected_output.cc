@@ -16,9 +16,9 @@
 
 #include "base/utf8.h"
 #include "cut_pattern.h"
-#include "tui/collected_output.h"
-#include "tui/output_filter.h"
-#include "tui/width.h"
+#include "terminal/width.h"
+#include "widgets/collected_output.h"
+#include "widgets/output_filter.h"
 
 namespace vhtool {
 namespace {

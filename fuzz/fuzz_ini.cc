@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/byte_order_mark.h"
+#include "config/byte_order_mark.h"
 #include "config/ini.h"
 
 namespace vhtool {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "cut_pattern.h"
-#include "tui/key_decoder.h"
-#include "tui/screen.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen.h"
 
 namespace vhtool {
 namespace {

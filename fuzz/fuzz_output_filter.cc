@@ -14,9 +14,9 @@
 
 #include "base/utf8.h"
 #include "cut_pattern.h"
-#include "tui/cell_layout.h"
-#include "tui/output_filter.h"
-#include "tui/width.h"
+#include "terminal/width.h"
+#include "widgets/cell_layout.h"
+#include "widgets/output_filter.h"
 
 namespace vhtool {
 namespace {

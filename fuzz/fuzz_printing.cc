@@ -13,9 +13,9 @@
 
 #include "base/utf8.h"
 #include "support/memory_screen.h"
-#include "tui/printing.h"
-#include "tui/style.h"
-#include "tui/width.h"
+#include "terminal/style.h"
+#include "terminal/width.h"
+#include "widgets/printing.h"
 
 namespace vhtool {
 namespace {

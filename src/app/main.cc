@@ -5,7 +5,7 @@
 #include "app/program_options.h"
 #include "app/startup.h"
 #include "base/signals.h"
-#include "tui/restart_record.h"
+#include "pages/restart_record.h"
 
 // Besides --version and --help, which end the tool before anything else happens, only the word it
 // was started through is kept, to restart itself after an interactive command.

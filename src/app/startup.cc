@@ -4,8 +4,8 @@
 
 #include "config/menu_definition.h"
 #include "config/read_file.h"
-#include "tui/locale_setting.h"
-#include "tui/menu_place.h"
+#include "pages/menu_place.h"
+#include "terminal/locale_setting.h"
 
 namespace vhtool {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "config/stack.h"
-#include "tui/menu.h"
-#include "tui/restart_record.h"
+#include "pages/menu.h"
+#include "pages/restart_record.h"
 
 namespace vhtool {
 

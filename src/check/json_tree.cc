@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/byte_order_mark.h"
 #include "base/utf8.h"
+#include "config/byte_order_mark.h"
 #include "config/json_chars.h"
 #include "config/json_lenience.h"
 

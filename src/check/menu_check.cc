@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <utility>
 
-#include "base/answer_pattern.h"
 #include "check/suggestion.h"
 #include "config/menu_definition.h"
 #include "config/menu_fields.h"
 #include "exec/command_line.h"
+#include "model/answer_pattern.h"
 
 namespace vhtool::check {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/byte_order_mark.h"
+#include "config/byte_order_mark.h"
 
 namespace vhtool {
 

@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/byte_order_mark.h"
-#include "base/huge_pages.h"
 #include "base/utf8.h"
+#include "config/byte_order_mark.h"
+#include "config/huge_pages.h"
 #include "config/json_array_sizes.h"
 #include "config/json_lenience.h"
 #include "config/menu_fields.h"

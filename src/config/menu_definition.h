@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/option.h"
-#include "base/shared_list.h"
+#include "model/option.h"
+#include "model/shared_list.h"
 
 namespace vhtool {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/environment.h"
-#include "base/option.h"
+#include "model/option.h"
 
 namespace vhtool {
 

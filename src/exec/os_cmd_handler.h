@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/option.h"
 #include "exec/output_channel.h"
+#include "model/option.h"
 
 namespace vhtool {
 

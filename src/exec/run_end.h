@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/error_value.h"
-#include "base/option.h"
+#include "model/option.h"
 
 namespace vhtool {
 

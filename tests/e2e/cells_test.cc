@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "tui/locale_setting.h"
+#include "terminal/locale_setting.h"
 
 namespace vhtool::e2e {
 namespace {

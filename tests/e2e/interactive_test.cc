@@ -24,8 +24,8 @@
 
 #include "fixture.h"
 #include "gtest/gtest.h"
+#include "pages/restart_record.h"
 #include "terminal_session.h"
-#include "tui/restart_record.h"
 
 namespace vhtool::e2e {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "app/startup.h"
-#include "base/audit_log.h"
 #include "config/stack.h"
+#include "pages/audit_log.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

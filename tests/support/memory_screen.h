@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tui/screen.h"
-#include "tui/width.h"
+#include "terminal/screen.h"
+#include "terminal/width.h"
 
 namespace vhtool {
 

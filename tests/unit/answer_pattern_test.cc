@@ -1,4 +1,4 @@
-#include "base/answer_pattern.h"
+#include "model/answer_pattern.h"
 
 #include <gtest/gtest.h>
 

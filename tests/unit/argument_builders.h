@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/option.h"
+#include "model/option.h"
 
 namespace vhtool {
 

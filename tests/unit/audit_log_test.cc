@@ -1,4 +1,4 @@
-#include "base/audit_log.h"
+#include "pages/audit_log.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "base/boxed.h"
+#include "model/boxed.h"
 
 #include <string>
 

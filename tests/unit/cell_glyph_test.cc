@@ -1,4 +1,4 @@
-#include "tui/cell_glyph.h"
+#include "terminal/cell_glyph.h"
 
 #include <gtest/gtest.h>
 

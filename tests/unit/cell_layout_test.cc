@@ -1,4 +1,4 @@
-#include "tui/cell_layout.h"
+#include "widgets/cell_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/memory_screen.h"
-#include "tui/printing.h"
-#include "tui/style.h"
+#include "terminal/style.h"
+#include "widgets/printing.h"
 
 namespace vhtool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tui/choice_list.h"
+#include "widgets/choice_list.h"
 
 #include <gtest/gtest.h>
 

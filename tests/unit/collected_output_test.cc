@@ -1,4 +1,4 @@
-#include "tui/collected_output.h"
+#include "widgets/collected_output.h"
 
 #include <gtest/gtest.h>
 

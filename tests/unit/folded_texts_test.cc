@@ -1,4 +1,4 @@
-#include "tui/folded_texts.h"
+#include "widgets/folded_texts.h"
 
 #include <gtest/gtest.h>
 

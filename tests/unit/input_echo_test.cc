@@ -1,12 +1,12 @@
-#include "tui/input_echo.h"
+#include "widgets/input_echo.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/memory_screen.h"
-#include "tui/printing.h"
-#include "tui/style.h"
+#include "terminal/style.h"
+#include "widgets/printing.h"
 
 namespace vhtool {
 namespace {

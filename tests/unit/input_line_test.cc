@@ -1,7 +1,7 @@
 // The one input line: on its own, and under each of its uses (a prompt's answer, the filter of a
 // menu page, the search of a result page), where the same keys must edit alike.
 
-#include "tui/input_line.h"
+#include "widgets/input_line.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 #include "exec/output_channel.h"
 #include "menu_on_memory_screen.h"
+#include "pages/menu.h"
 #include "support/memory_screen.h"
-#include "tui/menu.h"
-#include "tui/printing.h"
-#include "tui/style.h"
+#include "terminal/style.h"
+#include "widgets/printing.h"
 
 namespace vhtool {
 namespace {

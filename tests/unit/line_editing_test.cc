@@ -1,4 +1,4 @@
-#include "tui/line_editing.h"
+#include "widgets/line_editing.h"
 
 #include <gtest/gtest.h>
 

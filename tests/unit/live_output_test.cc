@@ -1,4 +1,4 @@
-#include "tui/live_output.h"
+#include "widgets/live_output.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/memory_screen.h"
-#include "tui/style.h"
+#include "terminal/style.h"
 
 namespace vhtool {
 namespace {

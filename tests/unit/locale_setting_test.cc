@@ -1,4 +1,4 @@
-#include "tui/locale_setting.h"
+#include "terminal/locale_setting.h"
 
 #include <gtest/gtest.h>
 

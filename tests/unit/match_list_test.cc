@@ -1,4 +1,4 @@
-#include "tui/match_list.h"
+#include "widgets/match_list.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tui/style.h"
+#include "terminal/style.h"
 
 namespace vhtool {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "menu_on_memory_screen.h"
+#include "pages/menu.h"
+#include "pages/pages.h"
 #include "support/memory_screen.h"
-#include "tui/menu.h"
-#include "tui/pages.h"
 
 namespace vhtool {
 namespace {

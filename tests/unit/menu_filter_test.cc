@@ -1,4 +1,4 @@
-#include "tui/menu_filter.h"
+#include "widgets/menu_filter.h"
 
 #include <gtest/gtest.h>
 

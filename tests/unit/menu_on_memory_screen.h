@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "pages/menu.h"
 #include "support/memory_screen.h"
-#include "tui/menu.h"
 
 namespace vhtool {
 

@@ -1,12 +1,12 @@
-#include "tui/menu_place.h"
+#include "pages/menu_place.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "menu_on_memory_screen.h"
+#include "pages/menu.h"
 #include "support/memory_screen.h"
-#include "tui/menu.h"
 
 namespace vhtool {
 namespace {

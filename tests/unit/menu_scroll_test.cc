@@ -1,4 +1,4 @@
-#include "tui/menu_scroll.h"
+#include "widgets/menu_scroll.h"
 
 #include <gtest/gtest.h>
 

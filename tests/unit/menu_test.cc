@@ -1,4 +1,4 @@
-#include "tui/menu.h"
+#include "pages/menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tui/more_markers.h"
+#include "widgets/more_markers.h"
 
 #include "gtest/gtest.h"
 #include "support/memory_screen.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "menu_on_memory_screen.h"
+#include "pages/menu.h"
 #include "support/memory_screen.h"
-#include "tui/menu.h"
 
 namespace vhtool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tui/output_filter.h"
+#include "widgets/output_filter.h"
 
 #include <gtest/gtest.h>
 

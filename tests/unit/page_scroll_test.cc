@@ -1,4 +1,4 @@
-#include "tui/page_scroll.h"
+#include "widgets/page_scroll.h"
 
 #include <gtest/gtest.h>
 

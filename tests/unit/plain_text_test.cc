@@ -1,4 +1,4 @@
-#include "tui/plain_text.h"
+#include "widgets/plain_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "tui/printing.h"
+#include "widgets/printing.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/memory_screen.h"
-#include "tui/style.h"
+#include "terminal/style.h"
 
 namespace vhtool {
 namespace {

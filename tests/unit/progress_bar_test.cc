@@ -1,4 +1,4 @@
-#include "tui/progress_bar.h"
+#include "widgets/progress_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tui/restart_record.h"
+#include "pages/restart_record.h"
 
 #include <gtest/gtest.h>
 #include <termios.h>

@@ -5,9 +5,9 @@
 
 #include "exec/output_channel.h"
 #include "menu_on_memory_screen.h"
+#include "pages/menu.h"
 #include "support/memory_screen.h"
-#include "tui/collected_output.h"
-#include "tui/menu.h"
+#include "widgets/collected_output.h"
 
 namespace vhtool {
 namespace {

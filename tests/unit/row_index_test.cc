@@ -1,4 +1,4 @@
-#include "tui/row_index.h"
+#include "widgets/row_index.h"
 
 #include <gtest/gtest.h>
 

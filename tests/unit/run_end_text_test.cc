@@ -1,4 +1,4 @@
-#include "tui/run_end_text.h"
+#include "widgets/run_end_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -3,8 +3,8 @@
 
 #include <thread>
 
-#include "base/background_thread.h"
 #include "base/signals.h"
+#include "pages/background_thread.h"
 
 namespace vhtool {
 namespace {

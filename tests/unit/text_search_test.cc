@@ -1,11 +1,11 @@
-#include "tui/text_search.h"
+#include "widgets/text_search.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tui/folded_texts.h"
+#include "widgets/folded_texts.h"
 
 namespace vhtool {
 

@@ -1,4 +1,4 @@
-#include "tui/width.h"
+#include "terminal/width.h"
 
 #include <gtest/gtest.h>
 

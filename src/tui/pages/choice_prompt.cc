@@ -1,0 +1,130 @@
+#include "pages/choice_prompt.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/utf8.h"
+#include "pages/prompt_page.h"
+#include "widgets/menu_scroll.h"
+#include "widgets/more_markers.h"
+
+namespace vhtool {
+namespace {
+
+constexpr std::string_view kNoMatch = "no choice matches";
+
+// A choice's row: where several may be taken, its mark first.
+std::string ChoiceLine(const ChoiceList& list, int position, bool multiple) {
+  std::string line;
+  if (multiple) line = list.Marked(position) ? "[x] " : "[ ] ";
+  line += list.MatchText(position);
+  return line;
+}
+
+}  // namespace
+
+void DrawChoiceList(Printing& p, ChoiceList& list, bool multiple) {
+  Screen& screen = p.screen();
+  const Style& style = p.style();
+  const auto [width, height] = screen.GetSize();
+  const int first = list.shownRow;
+  const int end = height - 1;
+  int row = first;
+  // Each row drawn is padded to the margin; only those left over are blanked.
+  const auto put = [&](CellStyle cellStyle, std::string_view text) {
+    p.Cursor = row++;
+    p.PutlnUntil(cellStyle, text, row);
+  };
+  const MoreMarkers markers = MoreMarkersFor(screen);
+  bool moreBelow = false;
+  if (first < end) {
+    if (list.Matches() == 0) {
+      put(style.Disable, kNoMatch);
+    } else {
+      const MenuView view = ScrollMenu(
+          list.Matches(), [](int) { return 1; }, list.Cursor(), list.top, end - first);
+      list.top = view.top;
+      if (view.moreAbove) put(style.Default, markers.above);
+      for (int i = view.top; i < view.top + view.count; ++i) {
+        put(i == list.Cursor() ? style.Hightlight : style.Default, ChoiceLine(list, i, multiple));
+      }
+      moreBelow = view.moreBelow;
+    }
+  }
+  for (int y = row; y < end; ++y) {
+    for (int x = 0; x < width; ++x) screen.SetContent(x, y, U' ', {}, kScreenDefaultStyle);
+  }
+  if (moreBelow) {
+    row = end - 1;
+    put(style.Default, markers.below);
+  }
+}
+
+void PromptPage::takeChoices(Argument& argument) {
+  const ChoiceList& list = choices_;
+  std::vector<std::string> taken;
+  if (argument.Multiple) taken = list.MarkedTexts();
+  if (taken.empty() && list.Matches() > 0) taken.push_back(list.MatchText(list.Cursor()));
+  if (taken.empty()) return;
+  for (std::string& value : taken) argument.Value.push_back(std::move(value));
+  menu_.NextArgument();
+}
+
+void PromptPage::drawChoices(const Argument& argument) {
+  Printing& p = *menu_.p;
+  const int barRow = p.screen().GetSize().height - 1;
+  InputLine& line = menu_.runeBuffer;
+  // The filter keeps to one row, so that the list gets the rest.
+  const int inputRow = p.Cursor;
+  line.Draw(p, p.style().Input, std::max(0, barRow - inputRow - 1));
+  choices_.shownRow = inputRow + 1;
+  DrawChoiceList(p, choices_, argument.Multiple);
+  p.screen().SetCursorPlace(line.Place());
+}
+
+void PromptPage::answerChoice(Argument& argument, const Event& event) {
+  Printing& p = *menu_.p;
+  ChoiceList& list = choices_;
+  // A page of the list, less its marker rows.
+  const int page = std::max(1, p.screen().GetSize().height - 1 - list.shownRow - 2);
+  switch (event.key) {
+    case KeyCode::kEnter:
+      takeChoices(argument);
+      return;
+    case KeyCode::kEscape:
+      menu_.backToMenu();
+      return;
+    case KeyCode::kUp:
+      list.MoveTo(list.Cursor() - 1);
+      break;
+    case KeyCode::kDown:
+      list.MoveTo(list.Cursor() + 1);
+      break;
+    case KeyCode::kPageUp:
+      list.MoveTo(list.Cursor() - page);
+      break;
+    case KeyCode::kPageDown:
+      list.MoveTo(list.Cursor() + page);
+      break;
+    case KeyCode::kHome:
+      list.MoveTo(0);
+      break;
+    case KeyCode::kEnd:
+      list.MoveTo(list.Matches() - 1);
+      break;
+    case KeyCode::kRune:
+      if (event.rune == U' ' && argument.Multiple) {
+        if (list.Matches() > 0) list.ToggleMark(list.Cursor());
+        break;
+      }
+      [[fallthrough]];
+    default:
+      if (!menu_.runeBuffer.Edit(event)) return;
+      list.Filter(EncodeUtf8(menu_.runeBuffer.Text()));
+      break;
+  }
+  choicesChanged_ = true;
+}
+
+}  // namespace vhtool

@@ -1,0 +1,77 @@
+// The page that asks an option's Confirm question before its command runs.
+
+#include "pages/confirm_page.h"
+
+#include "exec/command_display.h"
+#include "terminal/cell_glyph.h"
+
+namespace vhtool {
+
+void ConfirmPage::Show(const Option& option) {
+  menu_.context->page = Page::kConfirm;
+  // Only a key pressed once the question is on the screen answers it: whatever was typed ahead
+  // (a paste, a fast "Enter, y") is dropped, as keys typed during a run are. Dropped before the
+  // page is shown, so that no key pressed after it is seen can be lost.
+  dropWaitingKeys();
+  // The answer that matters: what will run, with the values given.
+  option_ = option;
+  command_ = menu_.shownCommand(option);
+  menu_.p->ShowPage([this] { Draw(); });
+}
+
+void ConfirmPage::Draw() {
+  Printing& p = *menu_.p;
+  p.Clear();
+  menu_.printPageHeader(vhtool::BreadCrum(option_, menu_), option_.Description);
+  p.Putln(option_.Confirm, false);
+  p.Return();
+  p.Putln(command_, false);
+  p.BottomBar(menu_.ConfirmText);
+}
+
+std::string Menu::shownCommand(const Option& option) const {
+  const Widths widths = p->widths();
+  return DisplayCommand(option.Cli, option.Args,
+                        [widths](char32_t c) { return LeavesVisibleTrace(c, widths); });
+}
+
+namespace {
+
+// Keys typed ahead of a page, while they are dropped: none is answered, Ctrl-C included, but a
+// resize lays the page still shown out again as on any page.
+class DroppingKeys : public PageView {
+ public:
+  // Whatever is shown stays as it was drawn.
+  void Draw() override {}
+  std::optional<NextLoop> Answer(const Event&) override { return std::nullopt; }
+  std::optional<NextLoop> Interrupt() override { return std::nullopt; }
+};
+
+}  // namespace
+
+void ConfirmPage::dropWaitingKeys() {
+  Printing& p = *menu_.p;
+  Screen& screen = p.screen();
+  DroppingKeys dropping;
+  while (screen.InputPending()) {
+    const Event event = screen.PollEvent(std::chrono::milliseconds(0));
+    if (event.kind == EventKind::kNone || event.kind == EventKind::kClosed) return;
+    (void)HandleEvent(dropping, p, event);
+  }
+}
+
+std::optional<NextLoop> ConfirmPage::Answer(const Event& key) {
+  if (key.key != KeyCode::kEscape && key.key != KeyCode::kRune) {
+    // Enter among them: a question this grave is not answered by the key that opened it.
+    return std::nullopt;
+  }
+  if (key.key == KeyCode::kEscape || key.rune == U'n' || key.rune == U'N') {
+    menu_.backToMenu();
+    return std::nullopt;
+  }
+  // A captured command leaves its result page up; an interactive one does not return.
+  if (key.rune == U'y' || key.rune == U'Y') menu_.runOption(*menu_.CurrentOption());
+  return std::nullopt;
+}
+
+}  // namespace vhtool

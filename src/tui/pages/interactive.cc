@@ -1,0 +1,102 @@
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "base/signals.h"
+#include "exec/process.h"
+#include "pages/menu.h"
+#include "pages/menu_place.h"
+#include "pages/restart_record.h"
+#include "terminal/terminal_mode.h"
+#include "widgets/plain_text.h"
+#include "widgets/run_end_text.h"
+
+namespace vhtool {
+namespace {
+
+constexpr const char* kSeparator =
+    "\n----------------------------------------------------------------------------\n";
+
+// Returns at the first line feed, the first character that is not white space, or the end of
+// input; the rest of that line stays unread.
+void WaitForEnter(int fd) {
+  for (;;) {
+    char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') return;
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') return;
+  }
+}
+
+}  // namespace
+
+void Menu::runInteractive(Option& option) {
+  const Widths widths = p->widths();
+  const RunRecord record = RecordOf(option);
+  // What the instance that follows gives back when the tool ends: the modes from before the
+  // tool's first start, not whatever the command leaves.
+  const std::optional<struct termios> firstMode = p->screen().ModeToGiveBack();
+  ErrorValue outcome;
+  struct termios beforeCommand {};
+  bool haveMode = false;
+  {
+    // From the moment the screen goes until the command has ended, the interrupt and quit keys
+    // are the command's: a key pressed before it has started must not end the tool. They are the
+    // tool's again before the restart, which would keep them ignored.
+    InterruptsIgnored interrupts;
+    // The page must not stay around the command's output on a terminal without an alternate
+    // screen; what start-up had to report is written after the clearing, so that it stays.
+    const std::string clear = p->screen().ClearSequence();
+    p->screen().Fini();
+    std::fputs(clear.c_str(), stdout);
+    Quit();
+    std::fputs(kSeparator, stdout);
+    // The command line comes from the menu definition: written as a page would show it, so that
+    // no escape sequence in it reaches the terminal.
+    std::printf("%s\n\n", PlainTerminalText("Executing " + option.Cli + "...", widths).c_str());
+    std::fflush(stdout);
+    haveMode = ::tcgetattr(STDIN_FILENO, &beforeCommand) == 0;
+    // A signal that ends the tool during the command gives these modes back too, once the
+    // command has ended and the terminal is the tool's again.
+    if (haveMode) ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, &beforeCommand, {});
+    context->audit.RunStarted(record);
+    const auto startedAt = std::chrono::steady_clock::now();
+    outcome = RunAttached(option.Cli, option.Args, &option.Run->Ended, option.SuccessCodes);
+    option.Run->Ended.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+    // Kept for the record only when the command never started: then it says why.
+    option.Run->Error = option.Run->Ended.status.empty() ? outcome : std::nullopt;
+    DisarmTerminalRestore();
+  }
+  // A command that leaves the terminal raw or without echo would leave Enter unable to end the
+  // wait below, and the user typing blind.
+  if (haveMode) SetTerminalMode(STDIN_FILENO, beforeCommand);
+  context->audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+
+  std::fputs(kSeparator, stdout);
+  if (outcome) std::printf("%s\n", PlainTerminalText("error: " + *outcome, widths).c_str());
+  std::fputs("\nPress the Enter Key to return to the menu\n", stdout);
+  std::fflush(stdout);
+  WaitForEnter(STDIN_FILENO);
+
+  RestartRecord carried;
+  if (firstMode) {
+    carried.terminalModes = firstMode;
+  } else if (haveMode) {
+    carried.terminalModes = beforeCommand;
+  }
+  carried.place = PlaceOf(*this);
+  // Written only now, after the command has ended, so that it reaches the fresh instance alone.
+  WriteRestartRecordForNextInstance(carried);
+  // A fresh instance in this same process, so that runs never pile up instances.
+  const ErrorValue failure = ReplaceProcess(context->programPath);
+  std::fprintf(stderr, "error: restart: %s\n", failure.value_or("").c_str());
+  std::fflush(nullptr);
+  ::_exit(1);
+}
+
+}  // namespace vhtool

@@ -1,0 +1,215 @@
+// The page that asks for one argument of the option under the cursor: a yes/no question answered
+// by a key, or an input line for a value.
+
+#include "pages/prompt_page.h"
+
+#include <optional>
+#include <string_view>
+
+#include "base/utf8.h"
+#include "model/answer_pattern.h"
+#include "pages/choice_prompt.h"
+
+namespace vhtool {
+namespace {
+
+// The argument being asked for, in the menu's own option, so that answers stay with it.
+Argument* CurrentArgument(Menu& menu) {
+  Option* option = menu.CurrentOption();
+  if (option == nullptr || static_cast<std::size_t>(menu.argIndex) >= option->Args.size()) {
+    return nullptr;
+  }
+  return &option->Args[static_cast<std::size_t>(menu.argIndex)];
+}
+
+// The bar of a yes/no prompt whose Default Enter gives.
+constexpr std::string_view kBoolTextEnterYes =
+    "Press Y for yes or N for No, ENTER for yes, ESC to cancel";
+constexpr std::string_view kBoolTextEnterNo =
+    "Press Y for yes or N for No, ENTER for no, ESC to cancel";
+
+// The answer that Enter gives on a yes/no prompt: its Default, "y" or "n" in either case.
+std::optional<bool> DefaultAnswer(const Argument& argument) {
+  if (argument.Default == "y" || argument.Default == "Y") return true;
+  if (argument.Default == "n" || argument.Default == "N") return false;
+  return std::nullopt;
+}
+
+// The page title: the option's, then the word the argument puts on the command line, or for one
+// that puts its values alone (no Name) the question, so that the title never ends in " > ".
+std::string PromptTitle(std::string title, const Argument& argument) {
+  const std::string& last = argument.Name.empty() ? argument.Title : argument.Name;
+  if (!last.empty()) title += " > " + last;
+  return title;
+}
+
+}  // namespace
+
+void PromptPage::StartAnswer() {
+  Menu& menu = menu_;
+  menu.runeBuffer.Clear();
+  menu.runeBuffer.SetSecret(false);
+  problem_.clear();
+  const Option* option = menu.CurrentOption();
+  const auto index = static_cast<std::size_t>(menu.argIndex);
+  if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {
+    const Argument& argument = option->Args[index];
+    // What the line shows of the answer: a secret's as one '*' a character.
+    menu.runeBuffer.SetSecret(argument.Secret);
+    if (argument.Choices.empty()) {
+      menu.runeBuffer.Set(DecodeUtf8(argument.Default));
+    } else {
+      choices_.Reset(argument.Choices, argument.Default);
+    }
+  }
+}
+
+void PromptPage::Show() {
+  menu_.context->page = Page::kPrompt;
+  menu_.p->ShowPage([this] { Draw(); });
+}
+
+void PromptPage::Draw() {
+  Menu& menu = menu_;
+  menu.runeBuffer.DropChanges();
+  choicesChanged_ = false;
+  Printing& p = *menu.p;
+  const Option& option = *menu.CurrentOption();
+  const Argument& argument = option.Args[static_cast<std::size_t>(menu.argIndex)];
+  p.Clear();
+  menu.printPageHeader(PromptTitle(BreadCrum(option, menu), argument), option.Description);
+  p.Putln(argument.Title + ":", false);
+  p.Putln(argument.Description, false);
+  if (argument.IsBoolean) {
+    const std::optional<bool> answer = DefaultAnswer(argument);
+    p.BottomBar(!answer ? menu.BoolText : *answer ? kBoolTextEnterYes : kBoolTextEnterNo);
+  } else {
+    if (!argument.Choices.empty()) {
+      p.BottomBar(argument.Multiple ? kChoiceTextMultiple : kChoiceText);
+    } else {
+      p.BottomBar(argument.Multiple ? menu.ValueTextMultiple : menu.ValueText);
+    }
+    // The values given so far, the menu's own first, each on a row of its own above the input
+    // line, greyed as answered; a secret's as stars. They leave the input line a row at least,
+    // and the row of a refusal under it.
+    const std::string& problem = problem_;
+    const int rowsBelow = problem.empty() ? 0 : 1;
+    const int barRow = p.screen().GetSize().height - 1;
+    if (argument.Multiple) {
+      for (const std::string& value : argument.Value) {
+        p.PutlnUntil(p.style().Disable,
+                     argument.Secret ? std::string(DecodeUtf8(value).size(), '*') : value,
+                     barRow - 1 - rowsBelow);
+      }
+    }
+    if (!argument.Choices.empty()) {
+      drawChoices(argument);
+      return;
+    }
+    InputLine& line = menu.runeBuffer;
+    line.Draw(p, p.style().Input, rowsBelow);
+    p.screen().SetCursorPlace(line.Place());
+    if (!problem.empty()) {
+      const int inputRow = p.Cursor;
+      p.Cursor = inputRow + line.Rows();
+      p.PutlnUntil(p.style().Default, problem, barRow);
+      p.Cursor = inputRow;
+    }
+  }
+}
+
+void PromptPage::takeValue(Argument& argument) {
+  Menu& menu = menu_;
+  const std::string text = EncodeUtf8(menu.runeBuffer.Text());
+  if (!text.empty() && !argument.Pattern.empty() && !MatchesWhole(text, argument.Pattern)) {
+    // The answer stays, to be mended; the pattern is the menu's, never the answer itself.
+    problem_ = "does not match " + argument.Pattern;
+    Show();
+    return;
+  }
+  if (!text.empty()) {
+    argument.Value.push_back(text);
+    if (!argument.Multiple) {
+      menu.NextArgument();
+      return;
+    }
+  } else if (argument.Multiple && !argument.Value.empty()) {
+    menu.NextArgument();
+    return;
+  }
+  // One more value, or an empty answer refused: the same prompt again.
+  menu.runeBuffer.Clear();
+  menu.ShowOption();
+}
+
+void PromptPage::answerYesNo(Argument& argument, const Event& event) {
+  Menu& menu = menu_;
+  switch (event.key) {
+    case KeyCode::kEnter:
+      if (const std::optional<bool> answer = DefaultAnswer(argument)) {
+        argument.Valuebool = *answer;
+        menu.NextArgument();
+        break;
+      }
+      menu.backToMenu();
+      break;
+    case KeyCode::kEscape:
+      menu.backToMenu();
+      break;
+    case KeyCode::kRune:
+      if (event.rune == U'y' || event.rune == U'Y' || event.rune == U'n' || event.rune == U'N') {
+        argument.Valuebool = event.rune == U'y' || event.rune == U'Y';
+        menu.NextArgument();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void PromptPage::answerValue(Argument& argument, const Event& event) {
+  switch (event.key) {
+    case KeyCode::kEnter:
+      takeValue(argument);
+      break;
+    case KeyCode::kEscape:
+      menu_.backToMenu();
+      break;
+    default:
+      // A refusal shown under the line goes with the next edit, and the line gets its row back.
+      if (menu_.runeBuffer.Edit(event) && !problem_.empty()) {
+        problem_.clear();
+        Show();
+      }
+      break;
+  }
+}
+
+bool PromptPage::DrawChanges() {
+  Printing& p = *menu_.p;
+  InputLine& line = menu_.runeBuffer;
+  const Argument* argument = CurrentArgument(menu_);
+  if (argument != nullptr && !argument->IsBoolean) {
+    const bool lineChanged = line.DrawChanges(p, p.style().Input);
+    if (choicesChanged_) DrawChoiceList(p, choices_, argument->Multiple);
+    if (lineChanged || choicesChanged_) p.screen().SetCursorPlace(line.Place());
+  }
+  line.DropChanges();
+  choicesChanged_ = false;
+  return true;
+}
+
+std::optional<NextLoop> PromptPage::Answer(const Event& key) {
+  Argument* argument = CurrentArgument(menu_);
+  if (argument == nullptr) return std::nullopt;
+  if (argument->IsBoolean) {
+    answerYesNo(*argument, key);
+  } else if (!argument->Choices.empty()) {
+    answerChoice(*argument, key);
+  } else {
+    answerValue(*argument, key);
+  }
+  return std::nullopt;
+}
+
+}  // namespace vhtool

@@ -1,0 +1,250 @@
+#include "pages/restart_record.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "base/environment.h"
+
+namespace vhtool {
+namespace {
+
+// The record: its layout, its terminal modes, its place, each field ended by kPartEnd; a part that
+// is missing is an empty field. The first field names the layout, so that a record written in
+// another layout is not misread; ending every field, rather than separating them, lets a record cut
+// short be told from a whole one, whose last field is always empty.
+constexpr std::string_view kLayout = "1";
+constexpr char kPartEnd = ';';
+constexpr std::size_t kRecordFields = 4;
+
+// The terminal modes: four flag words, the line discipline, the control characters (one field)
+// and the two speeds, each in a fixed number of hexadecimal digits.
+constexpr char kModeSeparator = ':';
+constexpr std::size_t kModeFields = 8;
+constexpr std::size_t kFlagDigits = 2 * sizeof(tcflag_t);
+constexpr std::size_t kCharacterDigits = 2 * sizeof(cc_t);
+constexpr std::size_t kSpeedDigits = 2 * sizeof(speed_t);
+
+// The place: its steps, each followed by the toggles of its menu; an entry is its index, then its
+// title byte by byte.
+constexpr char kStepSeparator = ':';
+constexpr char kToggleSeparator = '+';
+constexpr char kTitleSeparator = '.';
+constexpr char kSelected = 'y';
+constexpr char kNotSelected = 'n';
+constexpr std::size_t kByteDigits = 2;
+// Indexes fit an int with room to spare; more digits are refused rather than overflowed.
+constexpr std::size_t kMaxIndexDigits = 9;
+
+constexpr std::string_view kDigits = "0123456789abcdef";
+
+// A single variable longer than about 128 KiB makes the restart fail (E2BIG); well below that, a
+// record is carried whole, else without the place's toggles, else without the place.
+constexpr std::size_t kMaxCarriedBytes = 32 * 1024;
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t end = text.find(separator);
+    parts.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return parts;
+    text.remove_prefix(end + 1);
+  }
+}
+
+void AppendHex(std::string& text, std::uint64_t value, std::size_t digits) {
+  for (std::size_t shift = digits * 4; shift > 0; shift -= 4) {
+    text += kDigits[(value >> (shift - 4)) & 0xF];
+  }
+}
+
+// The value of exactly `digits` lowercase hexadecimal digits at the start of `text`.
+std::optional<std::uint64_t> ReadHex(std::string_view text, std::size_t digits) {
+  if (text.size() < digits) return std::nullopt;
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < digits; ++i) {
+    const std::size_t digit = kDigits.find(text[i]);
+    if (digit == std::string_view::npos) return std::nullopt;
+    value = value << 4 | digit;
+  }
+  return value;
+}
+
+// The value of a field of exactly `digits` digits.
+std::optional<std::uint64_t> HexField(std::string_view field, std::size_t digits) {
+  if (field.size() != digits) return std::nullopt;
+  return ReadHex(field, digits);
+}
+
+std::string EncodeModes(const struct termios& mode) {
+  std::string text;
+  for (tcflag_t flags : {mode.c_iflag, mode.c_oflag, mode.c_cflag, mode.c_lflag}) {
+    AppendHex(text, flags, kFlagDigits);
+    text += kModeSeparator;
+  }
+  AppendHex(text, mode.c_line, kCharacterDigits);
+  text += kModeSeparator;
+  for (cc_t c : mode.c_cc) AppendHex(text, c, kCharacterDigits);
+  for (speed_t speed : {::cfgetispeed(&mode), ::cfgetospeed(&mode)}) {
+    text += kModeSeparator;
+    AppendHex(text, speed, kSpeedDigits);
+  }
+  return text;
+}
+
+std::optional<struct termios> DecodeModes(std::string_view text) {
+  const std::vector<std::string_view> fields = Split(text, kModeSeparator);
+  if (fields.size() != kModeFields) return std::nullopt;
+  struct termios mode {};
+  const std::array<tcflag_t*, 4> flags = {&mode.c_iflag, &mode.c_oflag, &mode.c_cflag,
+                                          &mode.c_lflag};
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    const std::optional<std::uint64_t> value = HexField(fields[i], kFlagDigits);
+    if (!value) return std::nullopt;
+    *flags[i] = static_cast<tcflag_t>(*value);
+  }
+  const std::optional<std::uint64_t> line = HexField(fields[4], kCharacterDigits);
+  if (!line) return std::nullopt;
+  mode.c_line = static_cast<cc_t>(*line);
+  std::string_view characters = fields[5];
+  if (characters.size() != NCCS * kCharacterDigits) return std::nullopt;
+  for (cc_t& c : mode.c_cc) {
+    const std::optional<std::uint64_t> value = ReadHex(characters, kCharacterDigits);
+    if (!value) return std::nullopt;
+    c = static_cast<cc_t>(*value);
+    characters.remove_prefix(kCharacterDigits);
+  }
+  const std::optional<std::uint64_t> input = HexField(fields[6], kSpeedDigits);
+  const std::optional<std::uint64_t> output = HexField(fields[7], kSpeedDigits);
+  // The speeds are set as the C library sets them, and a value it does not know is refused.
+  if (!input || !output || ::cfsetispeed(&mode, static_cast<speed_t>(*input)) != 0 ||
+      ::cfsetospeed(&mode, static_cast<speed_t>(*output)) != 0) {
+    return std::nullopt;
+  }
+  return mode;
+}
+
+void AppendStep(std::string& text, const MenuPlace::Step& step) {
+  text += std::to_string(step.index);
+  text += kTitleSeparator;
+  for (unsigned char c : step.title) AppendHex(text, c, kByteDigits);
+}
+
+std::string EncodePlace(const MenuPlace& place) {
+  std::string text;
+  for (std::size_t i = 0; i < place.path.size(); ++i) {
+    if (i > 0) text += kStepSeparator;
+    AppendStep(text, place.path[i]);
+    if (i >= place.toggles.size()) continue;
+    for (const MenuPlace::Toggle& toggle : place.toggles[i]) {
+      text += kToggleSeparator;
+      text += toggle.selected ? kSelected : kNotSelected;
+      AppendStep(text, toggle.entry);
+    }
+  }
+  return text;
+}
+
+std::optional<int> DecodeIndex(std::string_view text) {
+  if (text.empty() || text.size() > kMaxIndexDigits) return std::nullopt;
+  if (text.size() > 1 && text.front() == '0') return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::optional<std::string> DecodeTitle(std::string_view text) {
+  if (text.size() % kByteDigits != 0) return std::nullopt;
+  std::string title;
+  for (; !text.empty(); text.remove_prefix(kByteDigits)) {
+    const std::optional<std::uint64_t> byte = ReadHex(text, kByteDigits);
+    if (!byte) return std::nullopt;
+    title += static_cast<char>(*byte);
+  }
+  return title;
+}
+
+std::optional<MenuPlace::Step> DecodeStep(std::string_view text) {
+  const std::size_t dot = text.find(kTitleSeparator);
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::optional<int> index = DecodeIndex(text.substr(0, dot));
+  std::optional<std::string> title = DecodeTitle(text.substr(dot + 1));
+  if (!index || !title) return std::nullopt;
+  return MenuPlace::Step{*index, std::move(*title)};
+}
+
+std::optional<MenuPlace::Toggle> DecodeToggle(std::string_view text) {
+  if (text.empty() || (text.front() != kSelected && text.front() != kNotSelected)) {
+    return std::nullopt;
+  }
+  std::optional<MenuPlace::Step> entry = DecodeStep(text.substr(1));
+  if (!entry) return std::nullopt;
+  return MenuPlace::Toggle{std::move(*entry), text.front() == kSelected};
+}
+
+std::optional<MenuPlace> DecodePlace(std::string_view text) {
+  MenuPlace place;
+  for (std::string_view field : Split(text, kStepSeparator)) {
+    const std::vector<std::string_view> parts = Split(field, kToggleSeparator);
+    std::optional<MenuPlace::Step> step = DecodeStep(parts.front());
+    if (!step) return std::nullopt;
+    place.path.push_back(std::move(*step));
+    std::vector<MenuPlace::Toggle>& toggles = place.toggles.emplace_back();
+    for (std::size_t j = 1; j < parts.size(); ++j) {
+      std::optional<MenuPlace::Toggle> toggle = DecodeToggle(parts[j]);
+      if (!toggle) return std::nullopt;
+      toggles.push_back(std::move(*toggle));
+    }
+  }
+  return place;
+}
+
+}  // namespace
+
+std::string EncodeRestartRecord(const RestartRecord& record) {
+  std::string text(kLayout);
+  text += kPartEnd;
+  if (record.terminalModes) text += EncodeModes(*record.terminalModes);
+  text += kPartEnd;
+  if (record.place) text += EncodePlace(*record.place);
+  text += kPartEnd;
+  return text;
+}
+
+RestartRecord DecodeRestartRecord(std::string_view text) {
+  const std::vector<std::string_view> fields = Split(text, kPartEnd);
+  if (fields.size() != kRecordFields || fields[0] != kLayout || !fields[3].empty()) return {};
+  RestartRecord record;
+  if (!fields[1].empty()) record.terminalModes = DecodeModes(fields[1]);
+  if (!fields[2].empty()) record.place = DecodePlace(fields[2]);
+  return record;
+}
+
+void WriteRestartRecordForNextInstance(const RestartRecord& record) {
+  if (!record.terminalModes && !record.place) return;
+  RestartRecord carried = record;
+  std::string text = EncodeRestartRecord(carried);
+  if (text.size() > kMaxCarriedBytes && carried.place) {
+    for (std::vector<MenuPlace::Toggle>& toggles : carried.place->toggles) toggles.clear();
+    text = EncodeRestartRecord(carried);
+  }
+  if (text.size() > kMaxCarriedBytes) {
+    carried.place.reset();
+    text = EncodeRestartRecord(carried);
+  }
+  SetVariable(std::string(kRestartRecordVariable), text);
+}
+
+RestartRecord TakeRestartRecord() {
+  const std::string name(kRestartRecordVariable);
+  const std::string text = GetVariable(name);
+  UnsetVariable(name);
+  if (text.empty()) return {};
+  return DecodeRestartRecord(text);
+}
+
+}  // namespace vhtool

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pages/menu.h"
+#include "pages/page.h"
+#include "terminal/screen.h"
+
+namespace vhtool {
+
+class OutputChannel;
+class ProgressBar;
+
+// The page an option runs on: its title and description, and the bar, which during a captured
+// run says how to stop it, and once a stop is asked for says so under the spinner too. While a
+// captured command runs, the first Escape or Ctrl-C asks it to stop and the next one kills it; a
+// resize or Ctrl-L lays the page out again under the spinner; every other key is dropped, so that
+// a key typed blind does not act on the result page before it is seen.
+class RunPage : public PageView {
+ public:
+  explicit RunPage(Menu& menu) : menu_(menu) {}
+
+  // Draws the page of a run about to start and shows it.
+  void Show(std::string title, std::string description, bool interactive);
+  // Serves the events that have arrived while a captured command runs, on `channel`, with
+  // `spinner` turning and `repaint` painting the page under it. False once the terminal is gone:
+  // the command then ends as on a hang-up.
+  bool Watch(ProgressBar& spinner, OutputChannel& channel, const std::function<void()>& repaint);
+
+  void Draw() override;
+  std::optional<NextLoop> Answer(const Event& key) override;
+  void Relayout(Printing& p) override;
+  std::optional<NextLoop> Interrupt() override;
+  std::optional<NextLoop> TerminalGone() override;
+
+ private:
+  // Escape or Ctrl-C during the run.
+  void stop();
+
+  Menu& menu_;
+  std::string title_;
+  std::string description_;
+  bool interactive_ = false;
+  // A stop of the running command has been asked for: its page says so.
+  bool stopping_ = false;
+  // What a run being watched turns, reads from and paints; none between runs.
+  ProgressBar* spinner_ = nullptr;
+  OutputChannel* channel_ = nullptr;
+  const std::function<void()>* repaint_ = nullptr;
+};
+
+}  // namespace vhtool

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "terminal/screen.h"
+
+namespace vhtool {
+
+// What an editing key does to an input line and the cursor in it (a code point index, 0 to the
+// text's length): characters go in at the cursor; Left, Right, Home, End, Ctrl-A and Ctrl-E move
+// it; Backspace and Delete take the character before or under it; Ctrl-U takes everything before
+// it, Ctrl-K everything from it on, Ctrl-W the word before it (with the blanks after that word).
+// False, with nothing changed, for a key that does not edit.
+bool EditLine(std::u32string& text, std::size_t& cursor, const Event& key);
+
+}  // namespace vhtool

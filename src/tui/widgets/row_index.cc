@@ -1,0 +1,43 @@
+#include "widgets/row_index.h"
+
+#include "widgets/cell_layout.h"
+
+namespace vhtool {
+
+void RowIndex::addRow(std::size_t offset) {
+  if (starts_.size() < kMaxRows) starts_.push_back(static_cast<std::uint32_t>(offset));
+}
+
+void RowIndex::Build(std::string_view text, int x, int wrapColumn, Widths widths,
+                     bool carriageReturnBreaks) {
+  starts_.clear();
+  carriageReturnBreaks_ = carriageReturnBreaks;
+  const std::string_view breaks = carriageReturnBreaks ? std::string_view("\r\n") : "\n";
+  std::size_t lineStart = 0;
+  for (;;) {
+    std::size_t lineEnd = text.find_first_of(breaks, lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    addRow(lineStart);
+    CellLayout layout(text.substr(lineStart, lineEnd - lineStart), x, wrapColumn, widths);
+    std::size_t offset = 0;
+    while (starts_.size() < kMaxRows && layout.NextRow(offset)) addRow(lineStart + offset);
+    if (lineEnd == text.size() || starts_.size() >= kMaxRows) return;
+    lineStart = lineEnd + 1;
+  }
+}
+
+RowIndex::Row RowIndex::At(std::string_view text, std::size_t row) const {
+  const std::size_t start = starts_[row];
+  const bool last = row + 1 == starts_.size();
+  const std::size_t end = last ? text.size() : starts_[row + 1];
+  std::string_view slice = text.substr(start, end - start);
+  if (!slice.empty() && (slice.back() == '\n' || (carriageReturnBreaks_ && slice.back() == '\r'))) {
+    slice.remove_suffix(1);
+    return {slice, true};
+  }
+  // The last row of the text ends its line; so does the last one the index has room for.
+  if (last) slice = slice.substr(0, slice.find_first_of(carriageReturnBreaks_ ? "\r\n" : "\n"));
+  return {slice, last};
+}
+
+}  // namespace vhtool
