@@ -8,6 +8,7 @@
 #include "tui/choice_list.h"
 #include "tui/choice_prompt.h"
 #include "tui/menu.h"
+#include "tui/option_activation.h"
 #include "tui/pages.h"
 
 namespace vhtool {
@@ -49,7 +50,7 @@ void KeysOnPrompt(benchmark::State& state, Argument argument, char32_t character
   option.Cli = "true";
   option.Args.push_back(std::move(argument));
   menu.Options.push_back(option);
-  (void)menu.activate();
+  (void)Activate(menu);
   const Event typed{EventKind::kKey, KeyCode::kRune, character};
   const Event erased{EventKind::kKey, KeyCode::kBackspace2, 0};
   bool type = false;

@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "tui/menu_scroll.h"
 #include "tui/more_markers.h"
+#include "tui/option_activation.h"
 #include "tui/prompt_page.h"
 
 namespace vhtool {
@@ -93,7 +94,7 @@ void PromptPage::answerChoice(Argument& argument, const Event& event) {
       takeChoices(argument);
       return;
     case KeyCode::kEscape:
-      menu_.backToMenu();
+      BackToMenu(menu_);
       return;
     case KeyCode::kUp:
       list.MoveTo(list.Cursor() - 1);

@@ -4,6 +4,7 @@
 
 #include "exec/command_display.h"
 #include "tui/cell_glyph.h"
+#include "tui/option_activation.h"
 
 namespace vhtool {
 
@@ -66,11 +67,11 @@ std::optional<NextLoop> ConfirmPage::Answer(const Event& key) {
     return std::nullopt;
   }
   if (key.key == KeyCode::kEscape || key.rune == U'n' || key.rune == U'N') {
-    menu_.backToMenu();
+    BackToMenu(menu_);
     return std::nullopt;
   }
   // A captured command leaves its result page up; an interactive one does not return.
-  if (key.rune == U'y' || key.rune == U'Y') menu_.runOption(*menu_.CurrentOption());
+  if (key.rune == U'y' || key.rune == U'Y') RunOption(menu_, *menu_.CurrentOption());
   return std::nullopt;
 }
 

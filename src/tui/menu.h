@@ -10,8 +10,8 @@
 //                             menu_page_keys.cc its keys
 //   menu_filter_page.cc       the menu page while its filter line is open
 //   input_loop.cc             EventManager, EventCommandManager, RunLoops: the one loop
-//   option_activation.cc      activate, ShowOption, enterSubMenu, runOption, NextArgument,
-//                             leaveSubMenu, backToMenu
+//   option_activation.cc      ShowOption, NextArgument; Activate, EnterSubMenu, LeaveSubMenu,
+//                             BackToMenu, RunOption (free functions, option_activation.h)
 //   menu_place.cc             the place in the menus that a restart carries over
 //   prompt_page.cc            the prompt for an argument (choice_prompt.cc: prompts with Choices)
 //   confirm_page.cc           the Confirm question, shownCommand
@@ -85,24 +85,13 @@ struct Menu {
   // The input loop of every other page.
   NextLoop EventCommandManager();
 
-  // Enter on an option that is neither an exit, disabled nor a toggle.
-  NextLoop activate();
   // Draws the page of the option under the cursor: its sub-menu, the prompt for the argument at
   // argIndex, its Confirm question, or its option page followed by its run.
   void ShowOption();
-  // Makes the sub-menu of `option`, an entry of this menu, the menu shown, with this one stacked
-  // as its parent; draws nothing.
-  void enterSubMenu(const Option& option);
   void NextArgument();
-  // Escape on a sub-menu: the parent comes back exactly as it was left.
-  NextLoop leaveSubMenu();
-  // The page of the option copy is left for the menu it was opened from.
-  void backToMenu();
   // The command line a run of `option` starts, as the Confirm page and the audit record show it:
   // every character that would not show on this screen is written escaped.
   std::string shownCommand(const Option& option) const;
-  // Draws the option page of `option`, a copy of the option under the cursor, then runs it.
-  void runOption(Option option);
 
   // Runs the option copy once its page is up: a captured command to its result page, or an
   // interactive one on the terminal, after which the tool restarts in place of this process (so
