@@ -2,11 +2,17 @@
 
 #include "tui/confirm_page.h"
 
-#include "exec/command_display.h"
-#include "tui/cell_glyph.h"
+#include <string_view>
+
 #include "tui/option_activation.h"
+#include "tui/shown_command.h"
 
 namespace vhtool {
+namespace {
+
+constexpr std::string_view kConfirmBar = "Press Y to run or N to cancel";
+
+}  // namespace
 
 void ConfirmPage::Show(const Option& option) {
   menu_.context->page = Page::kConfirm;
@@ -16,7 +22,7 @@ void ConfirmPage::Show(const Option& option) {
   dropWaitingKeys();
   // The answer that matters: what will run, with the values given.
   option_ = option;
-  command_ = menu_.shownCommand(option);
+  command_ = ShownCommand(option, menu_.p->widths());
   menu_.p->ShowPage([this] { Draw(); });
 }
 
@@ -27,13 +33,7 @@ void ConfirmPage::Draw() {
   p.Putln(option_.Confirm, false);
   p.Return();
   p.Putln(command_, false);
-  p.BottomBar(menu_.ConfirmText);
-}
-
-std::string Menu::shownCommand(const Option& option) const {
-  const Widths widths = p->widths();
-  return DisplayCommand(option.Cli, option.Args,
-                        [widths](char32_t c) { return LeavesVisibleTrace(c, widths); });
+  p.BottomBar(kConfirmBar);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "tui/plain_text.h"
 #include "tui/restart_record.h"
 #include "tui/run_end_text.h"
+#include "tui/shown_command.h"
 
 namespace vhtool {
 namespace {
@@ -36,7 +37,7 @@ void WaitForEnter(int fd) {
 
 void Menu::runInteractive(Option& option) {
   const Widths widths = p->widths();
-  const RunRecord record = RecordOf(option);
+  const RunRecord record = RecordOf(option, *this);
   // What the instance that follows gives back when the tool ends: the modes from before the
   // tool's first start, not whatever the command leaves.
   const std::optional<struct termios> firstMode = p->screen().ModeToGiveBack();

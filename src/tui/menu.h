@@ -14,9 +14,10 @@
 //                             BackToMenu, RunOption (free functions, option_activation.h)
 //   menu_place.cc             the place in the menus that a restart carries over
 //   prompt_page.cc            the prompt for an argument (choice_prompt.cc: prompts with Choices)
-//   confirm_page.cc           the Confirm question, shownCommand
+//   confirm_page.cc           the Confirm question; shown_command.cc the command line it shows
+//                             and the audit record of a run (RecordOf)
 //   run_page.cc               the page a command runs on, and its keys during a captured run
-//   run_command.cc            RunCommand, RecordOf
+//   run_command.cc            RunCommand
 //   interactive.cc            runInteractive
 //   show_result.cc            ShowResult; result_page.cc the page it puts up
 
@@ -60,7 +61,6 @@ struct Menu {
   std::string BoolText;
   std::string ValueText;
   std::string ValueTextMultiple;
-  std::string ConfirmText;
   Printing* p = nullptr;
   int argIndex = 0;
   bool enableScape = false;
@@ -89,16 +89,11 @@ struct Menu {
   // argIndex, its Confirm question, or its option page followed by its run.
   void ShowOption();
   void NextArgument();
-  // The command line a run of `option` starts, as the Confirm page and the audit record show it:
-  // every character that would not show on this screen is written escaped.
-  std::string shownCommand(const Option& option) const;
 
   // Runs the option copy once its page is up: a captured command to its result page, or an
   // interactive one on the terminal, after which the tool restarts in place of this process (so
   // that case never returns).
   void RunCommand(Option& option);
-  // The audit record of a run of `option`, a copy of an entry of this menu.
-  RunRecord RecordOf(const Option& option) const;
   // Gives the terminal to the command, waits for Enter, then replaces the process with a fresh
   // instance of the tool; ends the process when that fails.
   [[noreturn]] void runInteractive(Option& option);

@@ -8,6 +8,7 @@
 #include "tui/pages.h"
 #include "tui/progress_bar.h"
 #include "tui/run_end_text.h"
+#include "tui/shown_command.h"
 
 namespace vhtool {
 namespace {
@@ -25,10 +26,6 @@ int OutputTopRow(Size size) { return size.height / 2 + 2; }
 
 }  // namespace
 
-RunRecord Menu::RecordOf(const Option& option) const {
-  return RunRecord{vhtool::BreadCrum(option, *this), shownCommand(option)};
-}
-
 void Menu::RunCommand(Option& option) {
   // Here, before any thread of the run starts: the environment is changed by this thread alone.
   SetAnswerVariables(option.Cli, option.Args);
@@ -39,7 +36,7 @@ void Menu::RunCommand(Option& option) {
   option.Run->bufferErr.clear();
   option.Run->Ended = RunEnd();
 
-  const RunRecord record = RecordOf(option);
+  const RunRecord record = RecordOf(option, *this);
   context->audit.RunStarted(record);
   const auto startedAt = std::chrono::steady_clock::now();
   OutputChannel channel;
