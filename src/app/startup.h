@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/audit_log.h"
 #include "config/stack.h"
 #include "tui/menu.h"
 #include "tui/restart_record.h"

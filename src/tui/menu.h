@@ -16,9 +16,10 @@
 //   prompt_page.cc            the prompt for an argument (choice_prompt.cc: prompts with Choices)
 //   confirm_page.cc           the Confirm question; shown_command.cc the command line it shows
 //                             and the audit record of a run (RecordOf)
-//   run_page.cc               the page a command runs on, and its keys during a captured run
+//   run_page.cc               the page a command runs on, and its keys during a captured run;
+//                             RunSetup (run_page.h), what every run needs from start-up
 //   run_command.cc            RunCommand
-//   interactive.cc            runInteractive
+//   interactive.cc            RunInteractive (interactive.h)
 //   show_result.cc            ShowResult; result_page.cc the page it puts up
 
 #include <functional>
@@ -27,7 +28,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/audit_log.h"
 #include "base/option.h"
 #include "tui/input_line.h"
 #include "tui/page.h"
@@ -94,9 +94,6 @@ struct Menu {
   // interactive one on the terminal, after which the tool restarts in place of this process (so
   // that case never returns).
   void RunCommand(Option& option);
-  // Gives the terminal to the command, waits for Enter, then replaces the process with a fresh
-  // instance of the tool; ends the process when that fails.
-  [[noreturn]] void runInteractive(Option& option);
   // The result page of a run: takes the output over from the option copy. Output that was cut
   // already holds the row that tells how much was dropped (CollectedOutput::Finish).
   void ShowResult(Option& option);
@@ -118,11 +115,6 @@ struct MenuContext {
   std::vector<Menu> arrayMenu;
   // Lines for standard output that must wait until the screen has been given back.
   std::vector<std::string> deferredReports;
-  // The word the tool was started through; an interactive command restarts the tool with it.
-  std::string programPath;
-  // Where the start and the end of every run are recorded; records nothing unless the properties
-  // file asks for it.
-  AuditLog audit;
   Menu menu;
   // The page on the screen, which decides what a key does.
   Page page = Page::kMenu;
