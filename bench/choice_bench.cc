@@ -6,6 +6,7 @@
 
 #include "pages/choice_prompt.h"
 #include "pages/menu.h"
+#include "pages/option_activation.h"
 #include "pages/pages.h"
 #include "support/memory_screen.h"
 #include "widgets/choice_list.h"
@@ -49,7 +50,7 @@ void KeysOnPrompt(benchmark::State& state, Argument argument, char32_t character
   option.Cli = "true";
   option.Args.push_back(std::move(argument));
   menu.Options.push_back(option);
-  (void)menu.activate();
+  (void)Activate(menu);
   const Event typed{EventKind::kKey, KeyCode::kRune, character};
   const Event erased{EventKind::kKey, KeyCode::kBackspace2, 0};
   bool type = false;

@@ -5,6 +5,7 @@
 #include "config/menu_definition.h"
 #include "config/read_file.h"
 #include "pages/menu_place.h"
+#include "pages/pages.h"
 #include "terminal/locale_setting.h"
 
 namespace vhtool {
@@ -90,8 +91,7 @@ int RunTool(std::string programPath, const RestartRecord& carried) {
     for (const std::string& line : root.stdoutLines) std::printf("%s\n", line.c_str());
     return root.exitStatus;
   }
-  root.context->programPath = std::move(programPath);
-  root.context->audit = AuditLogFor(*loaded.stack);
+  root.context->pages->run.Configure({AuditLogFor(*loaded.stack), std::move(programPath)});
   Menu& menu = root.context->menu;
   if (carried.place) OpenPlace(menu, *carried.place);
   menu.PrintMenu();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/stack.h"
+#include "pages/audit_log.h"
 #include "pages/menu.h"
 #include "pages/restart_record.h"
 

@@ -80,7 +80,7 @@ struct OptionRun {
 // One menu entry. Copies share SubOptions and Args with the original, so answers collected through
 // a copy land in the menu tree, while what a run leaves (Run) stays with the copy.
 //
-// A captured run works on a copy of its own (Menu::runOption, tui/run_command.cc), which two
+// A captured run works on a copy of its own (RunOption, then Menu::RunCommand), which two
 // threads use at once; each field has one writer:
 //   - The menu's thread, before the handler thread starts: Run, made with Execute (when empty),
 //     and bufferOut (when PrintOut) and bufferErr emptied.

@@ -6,6 +6,7 @@
 
 #include "menu_on_memory_screen.h"
 #include "pages/menu.h"
+#include "pages/option_activation.h"
 #include "support/memory_screen.h"
 
 namespace vhtool {
@@ -49,9 +50,9 @@ TEST(MenuPlace, OpensTheSubMenuWithTheCursorAndTogglesAsTheyWere) {
   menu.Options[1].Selected = false;
   menu.Options[2].SubOptions[1].Selected = true;
   menu.Cursor = 2;
-  menu.enterSubMenu(menu.Options[2]);
+  EnterSubMenu(menu, menu.Options[2]);
   menu.Cursor = 2;
-  menu.enterSubMenu(menu.Options[2]);
+  EnterSubMenu(menu, menu.Options[2]);
   const std::optional<MenuPlace> place = PlaceOf(menu);
   ASSERT_TRUE(place.has_value());
 

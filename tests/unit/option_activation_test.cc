@@ -1,3 +1,5 @@
+#include "pages/option_activation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,7 +112,7 @@ TEST_F(ActivationTest, DescentSharesTheSubOptionsAndTheStackKeepsTheParent) {
   EXPECT_EQ(Text(23), "  Press ESC to go back");
 
   menu().SelectToggle();
-  EXPECT_EQ(menu().leaveSubMenu(), NextLoop::kNavigation);
+  EXPECT_EQ(LeaveSubMenu(menu()), NextLoop::kNavigation);
   EXPECT_TRUE(context->arrayMenu.empty());
   EXPECT_EQ(menu().Title, "Root");
   EXPECT_EQ(menu().Cursor, 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "pages/option_activation.h"
 #include "pages/prompt_page.h"
 #include "widgets/menu_scroll.h"
 #include "widgets/more_markers.h"
@@ -93,7 +94,7 @@ void PromptPage::answerChoice(Argument& argument, const Event& event) {
       takeChoices(argument);
       return;
     case KeyCode::kEscape:
-      menu_.backToMenu();
+      BackToMenu(menu_);
       return;
     case KeyCode::kUp:
       list.MoveTo(list.Cursor() - 1);

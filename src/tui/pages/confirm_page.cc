@@ -2,10 +2,19 @@
 
 #include "pages/confirm_page.h"
 
+#include <string_view>
+
 #include "exec/command_display.h"
+#include "pages/option_activation.h"
+#include "pages/shown_command.h"
 #include "terminal/cell_glyph.h"
 
 namespace vhtool {
+namespace {
+
+constexpr std::string_view kConfirmBar = "Press Y to run or N to cancel";
+
+}  // namespace
 
 void ConfirmPage::Show(const Option& option) {
   menu_.context->page = Page::kConfirm;
@@ -15,7 +24,7 @@ void ConfirmPage::Show(const Option& option) {
   dropWaitingKeys();
   // The answer that matters: what will run, with the values given.
   option_ = option;
-  command_ = menu_.shownCommand(option);
+  command_ = ShownCommand(option, menu_.p->widths());
   menu_.p->ShowPage([this] { Draw(); });
 }
 
@@ -26,13 +35,7 @@ void ConfirmPage::Draw() {
   p.Putln(option_.Confirm, false);
   p.Return();
   p.Putln(command_, false);
-  p.BottomBar(menu_.ConfirmText);
-}
-
-std::string Menu::shownCommand(const Option& option) const {
-  const Widths widths = p->widths();
-  return DisplayCommand(option.Cli, option.Args,
-                        [widths](char32_t c) { return LeavesVisibleTrace(c, widths); });
+  p.BottomBar(kConfirmBar);
 }
 
 namespace {
@@ -66,11 +69,11 @@ std::optional<NextLoop> ConfirmPage::Answer(const Event& key) {
     return std::nullopt;
   }
   if (key.key == KeyCode::kEscape || key.rune == U'n' || key.rune == U'N') {
-    menu_.backToMenu();
+    BackToMenu(menu_);
     return std::nullopt;
   }
   // A captured command leaves its result page up; an interactive one does not return.
-  if (key.rune == U'y' || key.rune == U'Y') menu_.runOption(*menu_.CurrentOption());
+  if (key.rune == U'y' || key.rune == U'Y') RunOption(menu_, *menu_.CurrentOption());
   return std::nullopt;
 }
 

@@ -1,3 +1,5 @@
+#include "pages/interactive.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,7 +11,9 @@
 #include "exec/process.h"
 #include "pages/menu.h"
 #include "pages/menu_place.h"
+#include "pages/pages.h"
 #include "pages/restart_record.h"
+#include "pages/shown_command.h"
 #include "terminal/terminal_mode.h"
 #include "widgets/plain_text.h"
 #include "widgets/run_end_text.h"
@@ -34,12 +38,14 @@ void WaitForEnter(int fd) {
 
 }  // namespace
 
-void Menu::runInteractive(Option& option) {
-  const Widths widths = p->widths();
-  const RunRecord record = RecordOf(option);
+void RunInteractive(Menu& menu, Option& option) {
+  Printing& p = *menu.p;
+  const Widths widths = p.widths();
+  const RunRecord record = RecordOf(option, menu);
+  const RunSetup& setup = menu.context->pages->run.Setup();
   // What the instance that follows gives back when the tool ends: the modes from before the
   // tool's first start, not whatever the command leaves.
-  const std::optional<struct termios> firstMode = p->screen().ModeToGiveBack();
+  const std::optional<struct termios> firstMode = p.screen().ModeToGiveBack();
   ErrorValue outcome;
   struct termios beforeCommand {};
   bool haveMode = false;
@@ -50,10 +56,10 @@ void Menu::runInteractive(Option& option) {
     InterruptsIgnored interrupts;
     // The page must not stay around the command's output on a terminal without an alternate
     // screen; what start-up had to report is written after the clearing, so that it stays.
-    const std::string clear = p->screen().ClearSequence();
-    p->screen().Fini();
+    const std::string clear = p.screen().ClearSequence();
+    p.screen().Fini();
     std::fputs(clear.c_str(), stdout);
-    Quit();
+    menu.Quit();
     std::fputs(kSeparator, stdout);
     // The command line comes from the menu definition: written as a page would show it, so that
     // no escape sequence in it reaches the terminal.
@@ -63,7 +69,7 @@ void Menu::runInteractive(Option& option) {
     // A signal that ends the tool during the command gives these modes back too, once the
     // command has ended and the terminal is the tool's again.
     if (haveMode) ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, &beforeCommand, {});
-    context->audit.RunStarted(record);
+    setup.audit.RunStarted(record);
     const auto startedAt = std::chrono::steady_clock::now();
     outcome = RunAttached(option.Cli, option.Args, &option.Run->Ended, option.SuccessCodes);
     option.Run->Ended.seconds =
@@ -75,7 +81,7 @@ void Menu::runInteractive(Option& option) {
   // A command that leaves the terminal raw or without echo would leave Enter unable to end the
   // wait below, and the user typing blind.
   if (haveMode) SetTerminalMode(STDIN_FILENO, beforeCommand);
-  context->audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  setup.audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
 
   std::fputs(kSeparator, stdout);
   if (outcome) std::printf("%s\n", PlainTerminalText("error: " + *outcome, widths).c_str());
@@ -89,11 +95,11 @@ void Menu::runInteractive(Option& option) {
   } else if (haveMode) {
     carried.terminalModes = beforeCommand;
   }
-  carried.place = PlaceOf(*this);
+  carried.place = PlaceOf(menu);
   // Written only now, after the command has ended, so that it reaches the fresh instance alone.
   WriteRestartRecordForNextInstance(carried);
   // A fresh instance in this same process, so that runs never pile up instances.
-  const ErrorValue failure = ReplaceProcess(context->programPath);
+  const ErrorValue failure = ReplaceProcess(setup.programPath);
   std::fprintf(stderr, "error: restart: %s\n", failure.value_or("").c_str());
   std::fflush(nullptr);
   ::_exit(1);

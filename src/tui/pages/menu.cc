@@ -50,7 +50,6 @@ NewMenuResult NewMenu(const Style& style, Widths widths, const ScreenFactory& ma
   menu.ValueTextMultiple =
       "Type your answer and press ENTER to continue, or ESC to cancel. Set an empty string to "
       "stop adding values";
-  menu.ConfirmText = "Press Y to run or N to cancel";
   menu.p = context->printing.get();
   menu.context = context.get();
   return {std::move(context), {}};

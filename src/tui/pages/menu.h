@@ -10,14 +10,16 @@
 //                             menu_page_keys.cc its keys
 //   menu_filter_page.cc       the menu page while its filter line is open
 //   input_loop.cc             EventManager, EventCommandManager, RunLoops: the one loop
-//   option_activation.cc      activate, ShowOption, enterSubMenu, runOption, NextArgument,
-//                             leaveSubMenu, backToMenu
+//   option_activation.cc      ShowOption, NextArgument; Activate, EnterSubMenu, LeaveSubMenu,
+//                             BackToMenu, RunOption (free functions, option_activation.h)
 //   menu_place.cc             the place in the menus that a restart carries over
 //   prompt_page.cc            the prompt for an argument (choice_prompt.cc: prompts with Choices)
-//   confirm_page.cc           the Confirm question, shownCommand
-//   run_page.cc               the page a command runs on, and its keys during a captured run
-//   run_command.cc            RunCommand, RecordOf
-//   interactive.cc            runInteractive
+//   confirm_page.cc           the Confirm question; shown_command.cc the command line it shows
+//                             and the audit record of a run (RecordOf)
+//   run_page.cc               the page a command runs on, and its keys during a captured run;
+//                             RunSetup (run_page.h), what every run needs from start-up
+//   run_command.cc            RunCommand
+//   interactive.cc            RunInteractive (interactive.h)
 //   show_result.cc            ShowResult; result_page.cc the page it puts up
 
 #include <functional>
@@ -60,7 +62,6 @@ struct Menu {
   std::string BoolText;
   std::string ValueText;
   std::string ValueTextMultiple;
-  std::string ConfirmText;
   Printing* p = nullptr;
   int argIndex = 0;
   bool enableScape = false;
@@ -85,34 +86,15 @@ struct Menu {
   // The input loop of every other page.
   NextLoop EventCommandManager();
 
-  // Enter on an option that is neither an exit, disabled nor a toggle.
-  NextLoop activate();
   // Draws the page of the option under the cursor: its sub-menu, the prompt for the argument at
   // argIndex, its Confirm question, or its option page followed by its run.
   void ShowOption();
-  // Makes the sub-menu of `option`, an entry of this menu, the menu shown, with this one stacked
-  // as its parent; draws nothing.
-  void enterSubMenu(const Option& option);
   void NextArgument();
-  // Escape on a sub-menu: the parent comes back exactly as it was left.
-  NextLoop leaveSubMenu();
-  // The page of the option copy is left for the menu it was opened from.
-  void backToMenu();
-  // The command line a run of `option` starts, as the Confirm page and the audit record show it:
-  // every character that would not show on this screen is written escaped.
-  std::string shownCommand(const Option& option) const;
-  // Draws the option page of `option`, a copy of the option under the cursor, then runs it.
-  void runOption(Option option);
 
   // Runs the option copy once its page is up: a captured command to its result page, or an
   // interactive one on the terminal, after which the tool restarts in place of this process (so
   // that case never returns).
   void RunCommand(Option& option);
-  // The audit record of a run of `option`, a copy of an entry of this menu.
-  RunRecord RecordOf(const Option& option) const;
-  // Gives the terminal to the command, waits for Enter, then replaces the process with a fresh
-  // instance of the tool; ends the process when that fails.
-  [[noreturn]] void runInteractive(Option& option);
   // The result page of a run: takes the output over from the option copy. Output that was cut
   // already holds the row that tells how much was dropped (CollectedOutput::Finish).
   void ShowResult(Option& option);
@@ -134,11 +116,6 @@ struct MenuContext {
   std::vector<Menu> arrayMenu;
   // Lines for standard output that must wait until the screen has been given back.
   std::vector<std::string> deferredReports;
-  // The word the tool was started through; an interactive command restarts the tool with it.
-  std::string programPath;
-  // Where the start and the end of every run are recorded; records nothing unless the properties
-  // file asks for it.
-  AuditLog audit;
   Menu menu;
   // The page on the screen, which decides what a key does.
   Page page = Page::kMenu;

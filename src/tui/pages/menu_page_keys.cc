@@ -1,6 +1,7 @@
 // The keys of a menu page.
 
 #include "pages/menu_page.h"
+#include "pages/option_activation.h"
 #include "pages/pages.h"
 
 namespace vhtool {
@@ -9,7 +10,7 @@ std::optional<NextLoop> MenuPage::Answer(const Event& key) {
   if (CursorKey(key.key)) return std::nullopt;
   switch (key.key) {
     case KeyCode::kEscape:
-      if (menu_.enableScape) return menu_.leaveSubMenu();
+      if (menu_.enableScape) return LeaveSubMenu(menu_);
       return NextLoop::kNone;
     case KeyCode::kRune:
       if (key.rune == U'/') menu_.context->pages->filter.Open();
@@ -33,7 +34,7 @@ std::optional<NextLoop> MenuPage::EnterEntry(const std::function<void()>& leavin
     return std::nullopt;
   }
   if (leaving) leaving();
-  return menu_.activate();
+  return Activate(menu_);
 }
 
 }  // namespace vhtool

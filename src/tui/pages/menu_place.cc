@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pages/menu.h"
+#include "pages/option_activation.h"
 
 namespace vhtool {
 namespace {
@@ -71,7 +72,7 @@ bool OpenPlace(Menu& menu, const MenuPlace& place) {
     menu.Cursor = place.path[i].index;
     if (i + 1 < place.path.size()) {
       const Option entry = *menu.CurrentOption();
-      menu.enterSubMenu(entry);
+      EnterSubMenu(menu, entry);
     }
   }
   return true;

@@ -1,3 +1,5 @@
+#include "pages/option_activation.h"
+
 #include <utility>
 
 #include "pages/menu.h"
@@ -5,18 +7,18 @@
 
 namespace vhtool {
 
-NextLoop Menu::activate() {
-  argIndex = 0;
+NextLoop Activate(Menu& menu) {
+  menu.argIndex = 0;
   // Every activation starts from the answers the menu definition gives.
-  Option& chosen = *CurrentOption();
+  Option& chosen = *menu.CurrentOption();
   for (Argument& argument : chosen.Args) ResetAnswers(argument);
-  context->pages->prompt.StartAnswer();
+  menu.context->pages->prompt.StartAnswer();
   // An interactive command does not come back from here: the process is replaced.
-  ShowOption();
+  menu.ShowOption();
   // A sub-menu is served by its own navigation loop; prompts, the question and the result page
   // by the input loop. An interactive option with arguments gets its prompts answered too:
   // otherwise no loop would read the keyboard any more.
-  return context->page == Page::kMenu ? NextLoop::kNavigation : NextLoop::kInput;
+  return menu.context->page == Page::kMenu ? NextLoop::kNavigation : NextLoop::kInput;
 }
 
 void Menu::ShowOption() {
@@ -28,7 +30,7 @@ void Menu::ShowOption() {
   Option option = *CurrentOption();
 
   if (!option.SubOptions.empty()) {
-    enterSubMenu(option);
+    EnterSubMenu(*this, option);
     PrintMenu();
     return;
   }
@@ -42,38 +44,38 @@ void Menu::ShowOption() {
     context->pages->confirm.Show(option);
     return;
   }
-  runOption(std::move(option));
+  RunOption(*this, std::move(option));
 }
 
-void Menu::enterSubMenu(const Option& option) {
-  context->arrayMenu.push_back(*this);
-  Title = Title + " > " + option.Title;
-  Description = option.Description;
-  Options = option.SubOptions;
+void EnterSubMenu(Menu& menu, const Option& option) {
+  menu.context->arrayMenu.push_back(menu);
+  menu.Title = menu.Title + " > " + option.Title;
+  menu.Description = option.Description;
+  menu.Options = option.SubOptions;
   // The problem belongs to the menu definition as a whole; the parent's copy keeps it.
-  Problem.clear();
-  enableScape = true;
-  Cursor = 0;
-  Top = 0;
+  menu.Problem.clear();
+  menu.enableScape = true;
+  menu.Cursor = 0;
+  menu.Top = 0;
 }
 
-void Menu::runOption(Option option) {
-  context->pages->run.Show(vhtool::BreadCrum(option, *this), option.Description, option.External);
-  RunCommand(option);
+void RunOption(Menu& menu, Option option) {
+  menu.context->pages->run.Show(BreadCrum(option, menu), option.Description, option.External);
+  menu.RunCommand(option);
 }
 
-NextLoop Menu::leaveSubMenu() {
-  Menu parent = std::move(context->arrayMenu.back());
-  context->arrayMenu.pop_back();
-  *this = std::move(parent);
-  argIndex = 0;
-  PrintMenu();
+NextLoop LeaveSubMenu(Menu& menu) {
+  Menu parent = std::move(menu.context->arrayMenu.back());
+  menu.context->arrayMenu.pop_back();
+  menu = std::move(parent);
+  menu.argIndex = 0;
+  menu.PrintMenu();
   return NextLoop::kNavigation;
 }
 
-void Menu::backToMenu() {
-  PrintMenu();
-  context->pages->result.Close();
+void BackToMenu(Menu& menu) {
+  menu.PrintMenu();
+  menu.context->pages->result.Close();
 }
 
 void Menu::NextArgument() {

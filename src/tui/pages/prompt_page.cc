@@ -9,6 +9,7 @@
 #include "base/utf8.h"
 #include "model/answer_pattern.h"
 #include "pages/choice_prompt.h"
+#include "pages/option_activation.h"
 
 namespace vhtool {
 namespace {
@@ -151,10 +152,10 @@ void PromptPage::answerYesNo(Argument& argument, const Event& event) {
         menu.NextArgument();
         break;
       }
-      menu.backToMenu();
+      BackToMenu(menu);
       break;
     case KeyCode::kEscape:
-      menu.backToMenu();
+      BackToMenu(menu);
       break;
     case KeyCode::kRune:
       if (event.rune == U'y' || event.rune == U'Y' || event.rune == U'n' || event.rune == U'N') {
@@ -173,7 +174,7 @@ void PromptPage::answerValue(Argument& argument, const Event& event) {
       takeValue(argument);
       break;
     case KeyCode::kEscape:
-      menu_.backToMenu();
+      BackToMenu(menu_);
       break;
     default:
       // A refusal shown under the line goes with the next edit, and the line gets its row back.

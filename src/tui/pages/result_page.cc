@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "pages/option_activation.h"
+
 namespace vhtool {
 
 void ResultPage::Show(std::unique_ptr<ResultView> view) {
@@ -25,7 +27,7 @@ std::optional<NextLoop> ResultPage::Answer(const Event& key) {
     return std::nullopt;
   }
   if (key.key == KeyCode::kEnter || key.key == KeyCode::kEscape) {
-    menu_.backToMenu();
+    BackToMenu(menu_);
     return std::nullopt;
   }
   if (view_ && view_->Scroll(key, p, menu_.BottomBar)) {

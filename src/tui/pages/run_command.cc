@@ -2,8 +2,10 @@
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
 #include "pages/background_thread.h"
+#include "pages/interactive.h"
 #include "pages/menu.h"
 #include "pages/pages.h"
+#include "pages/shown_command.h"
 #include "widgets/collected_output.h"
 #include "widgets/live_output.h"
 #include "widgets/progress_bar.h"
@@ -25,22 +27,19 @@ int OutputTopRow(Size size) { return size.height / 2 + 2; }
 
 }  // namespace
 
-RunRecord Menu::RecordOf(const Option& option) const {
-  return RunRecord{vhtool::BreadCrum(option, *this), shownCommand(option)};
-}
-
 void Menu::RunCommand(Option& option) {
   // Here, before any thread of the run starts: the environment is changed by this thread alone.
   SetAnswerVariables(option.Cli, option.Args);
   // An interactive command never comes back here: a fresh instance replaces the process.
-  if (option.External) runInteractive(option);
+  if (option.External) RunInteractive(*this, option);
   if (!option.Run->Execute) option.Run->Execute = OSCmdHandler;
   if (option.PrintOut) option.Run->bufferOut.clear();
   option.Run->bufferErr.clear();
   option.Run->Ended = RunEnd();
 
-  const RunRecord record = RecordOf(option);
-  context->audit.RunStarted(record);
+  const RunRecord record = RecordOf(option, *this);
+  const AuditLog& audit = context->pages->run.Setup().audit;
+  audit.RunStarted(record);
   const auto startedAt = std::chrono::steady_clock::now();
   OutputChannel channel;
   std::jthread handler = StartThread([&option, &channel] { option.Run->Execute(option, channel); });
@@ -89,7 +88,7 @@ void Menu::RunCommand(Option& option) {
   handler.join();
   option.Run->Ended.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
-  context->audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
   option.Run->bufferErr = PageText(option.Run->bufferErr, p->widths());
   ShowResult(option);
 }

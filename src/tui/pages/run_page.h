@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "pages/audit_log.h"
 #include "pages/menu.h"
 #include "pages/page.h"
 #include "terminal/screen.h"
@@ -13,6 +15,15 @@ namespace vhtool {
 
 class OutputChannel;
 class ProgressBar;
+
+// What every run needs beyond its option, from start-up.
+struct RunSetup {
+  // Where the start and the end of every run are recorded; records nothing unless the properties
+  // file asks for it.
+  AuditLog audit;
+  // The word the tool was started through; an interactive command restarts the tool with it.
+  std::string programPath;
+};
 
 // The page an option runs on: its title and description, and the bar, which during a captured
 // run says how to stop it, and once a stop is asked for says so under the spinner too. While a
@@ -30,6 +41,10 @@ class RunPage : public PageView {
   // the command then ends as on a hang-up.
   bool Watch(ProgressBar& spinner, OutputChannel& channel, const std::function<void()>& repaint);
 
+  // What the runs from this page need, handed over once by start-up.
+  void Configure(RunSetup setup) { setup_ = std::move(setup); }
+  const RunSetup& Setup() const { return setup_; }
+
   void Draw() override;
   std::optional<NextLoop> Answer(const Event& key) override;
   void Relayout(Printing& p) override;
@@ -41,6 +56,7 @@ class RunPage : public PageView {
   void stop();
 
   Menu& menu_;
+  RunSetup setup_;
   std::string title_;
   std::string description_;
   bool interactive_ = false;

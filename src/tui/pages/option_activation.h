@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/option.h"
+#include "pages/menu.h"
+#include "pages/page.h"
+
+namespace vhtool {
+
+// The steps from a menu page into an option, its sub-menu or its run, and back. They work on the
+// menu record and the stack of parent menus its context keeps.
+
+// Enter on the entry under the cursor of `menu`, one that is neither an exit, disabled nor a
+// toggle: its answers start afresh and its page goes up. The loop to hand over to.
+NextLoop Activate(Menu& menu);
+// Makes the sub-menu of `option`, an entry of `menu`, the menu shown, with `menu` as it was stacked
+// as its parent; draws nothing.
+void EnterSubMenu(Menu& menu, const Option& option);
+// Escape on a sub-menu: the parent comes back exactly as it was left.
+NextLoop LeaveSubMenu(Menu& menu);
+// The pages of the option under the cursor are left for the menu they were opened from.
+void BackToMenu(Menu& menu);
+// Draws the option page of `option`, a copy of the entry under the cursor of `menu`, then runs it.
+void RunOption(Menu& menu, Option option);
+
+}  // namespace vhtool
