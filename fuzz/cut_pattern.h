@@ -17,6 +17,15 @@ struct Piece {
   unsigned extra = 0;
 };
 
+// The first byte of `input`, taken off it; 0 once it is used up, so that a short input still
+// decides everything a longer one would.
+inline std::uint8_t TakeByte(std::string_view& input) {
+  if (input.empty()) return 0;
+  const auto value = static_cast<std::uint8_t>(input[0]);
+  input.remove_prefix(1);
+  return value;
+}
+
 // A cycle of piece lengths, taken from the front of an input: a count byte, then one byte per
 // length, whose low five bits are the length (0 to 31; an empty read is a read too) and whose top
 // three bits are the piece's extra.
@@ -27,12 +36,10 @@ class CutPattern {
   // Takes the pattern off the front of `input`; what is missing at its end counts as zero.
   static CutPattern Take(std::string_view& input) {
     CutPattern pattern;
-    const std::size_t count = input.empty() ? 0 : static_cast<std::uint8_t>(input[0]) % kMaxLengths;
-    if (!input.empty()) input.remove_prefix(1);
+    const std::size_t count = TakeByte(input) % kMaxLengths;
     bool progress = false;
     for (std::size_t i = 0; i < count; ++i) {
-      const auto byte = input.empty() ? std::uint8_t{0} : static_cast<std::uint8_t>(input[0]);
-      if (!input.empty()) input.remove_prefix(1);
+      const std::uint8_t byte = TakeByte(input);
       pattern.cuts_.push_back({byte & 0x1Fu, static_cast<unsigned>(byte >> 5)});
       progress = progress || (byte & 0x1Fu) != 0;
     }

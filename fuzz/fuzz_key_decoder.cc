@@ -52,12 +52,7 @@ struct Script {
 };
 
 Script TakeScript(std::string_view input) {
-  const auto byte = [&input]() -> std::uint8_t {
-    if (input.empty()) return 0;
-    const auto value = static_cast<std::uint8_t>(input[0]);
-    input.remove_prefix(1);
-    return value;
-  };
+  const auto byte = [&input] { return fuzz::TakeByte(input); };
   Script script;
   script.utf8 = (byte() & 1) == 0;
   const std::size_t count = byte() % kMaxReads;

@@ -103,12 +103,7 @@ std::string_view StartWithin(std::string_view text, std::size_t limit) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vhtool;
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto byte = [&input]() -> std::uint8_t {
-    if (input.empty()) return 0;
-    const auto value = static_cast<std::uint8_t>(input[0]);
-    input.remove_prefix(1);
-    return value;
-  };
+  const auto byte = [&input] { return fuzz::TakeByte(input); };
   const Widths widths{(byte() & 1) != 0};
   const std::size_t limit = std::size_t{byte()} * 4;
   const fuzz::CutPattern pattern = fuzz::CutPattern::Take(input);
