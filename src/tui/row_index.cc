@@ -1,5 +1,8 @@
 #include "tui/row_index.h"
 
+#include <algorithm>
+
+#include "base/text_scan.h"
 #include "tui/cell_layout.h"
 
 namespace vhtool {
@@ -12,15 +15,26 @@ void RowIndex::Build(std::string_view text, int x, int wrapColumn, Widths widths
                      bool carriageReturnBreaks) {
   starts_.clear();
   carriageReturnBreaks_ = carriageReturnBreaks;
-  const std::string_view breaks = carriageReturnBreaks ? std::string_view("\r\n") : "\n";
+  const auto isBreak = [carriageReturnBreaks](char c) {
+    return c == '\n' || (carriageReturnBreaks && c == '\r');
+  };
+  // A line of printable ASCII no longer than the row is wide takes one row, which is what most
+  // lines of most output are: they are found, not laid out.
+  const std::size_t room = static_cast<std::size_t>(std::max(0, wrapColumn - x));
   std::size_t lineStart = 0;
   for (;;) {
-    std::size_t lineEnd = text.find_first_of(breaks, lineStart);
-    if (lineEnd == std::string_view::npos) lineEnd = text.size();
     addRow(lineStart);
-    CellLayout layout(text.substr(lineStart, lineEnd - lineStart), x, wrapColumn, widths);
-    std::size_t offset = 0;
-    while (starts_.size() < kMaxRows && layout.NextRow(offset)) addRow(lineStart + offset);
+    std::size_t lineEnd = PrintableAsciiEnd(text, lineStart);
+    const bool plain = lineEnd == text.size() || isBreak(text[lineEnd]);
+    if (!plain) {
+      lineEnd = carriageReturnBreaks ? FindLineBreak(text, lineEnd) : text.find('\n', lineEnd);
+      if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    }
+    if (!plain || lineEnd - lineStart > room) {
+      CellLayout layout(text.substr(lineStart, lineEnd - lineStart), x, wrapColumn, widths);
+      std::size_t offset = 0;
+      while (starts_.size() < kMaxRows && layout.NextRow(offset)) addRow(lineStart + offset);
+    }
     if (lineEnd == text.size() || starts_.size() >= kMaxRows) return;
     lineStart = lineEnd + 1;
   }
