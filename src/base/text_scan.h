@@ -57,6 +57,24 @@ inline std::size_t FindLineBreak(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
+// Calls `found(position)` for every carriage return and line feed, in order; stops early when it
+// returns false.
+template <typename Found>
+inline void ForEachLineBreak(std::string_view text, Found&& found) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 16 <= text.size(); at += 16) {
+    using namespace text_scan_detail;
+    for (unsigned mask = Mask(LineBreaks(Load(text.data() + at))); mask != 0; mask &= mask - 1) {
+      if (!found(at + static_cast<std::size_t>(__builtin_ctz(mask)))) return;
+    }
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    if (IsLineBreakByte(text[at]) && !found(at)) return;
+  }
+}
+
 // The end of the printable ASCII that starts at `from`: the first other byte, or the text's size.
 inline std::size_t PrintableAsciiEnd(std::string_view text, std::size_t from) {
   std::size_t at = from;

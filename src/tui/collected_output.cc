@@ -75,12 +75,11 @@ std::size_t CollectedOutput::takeIntoHead(std::string_view text) {
   // Up to the line break that fills the head's rows.
   const std::size_t breaksLeft = headBudget_.lineBreaks - headLineBreaks_;
   std::size_t breaks = 0;
-  for (std::size_t at = FindLineBreak(text, 0); at < keep; at = FindLineBreak(text, at + 1)) {
-    if (++breaks == breaksLeft) {
-      keep = at + 1;
-      break;
-    }
-  }
+  ForEachLineBreak(text.substr(0, keep), [&](std::size_t at) {
+    if (++breaks < breaksLeft) return true;
+    keep = at + 1;
+    return false;
+  });
   // Never half a character.
   while (keep > 0 && keep < text.size() && IsUtf8ContinuationByte(text[keep])) --keep;
   headLineBreaks_ += breaks;
@@ -107,14 +106,13 @@ void CollectedOutput::appendToTail(std::string_view text) {
   const std::uint64_t start = tailEnd_;
   tailEnd_ += text.size();
   // The rows first: every line break ends one.
-  for (std::size_t at = FindLineBreak(text, 0); at != std::string_view::npos;
-       at = FindLineBreak(text, at + 1)) {
+  ForEachLineBreak(text, [&](std::size_t at) {
     const std::uint64_t rowStart = start + at + 1;
     if (droppingRow_) {
       // The row that could not be kept ends here; the tail starts again after it.
       droppingRow_ = false;
       tailStart_ = lastRowStart_ = rowStart;
-      continue;
+      return true;
     }
     if (rows_.size() >= tailBudget_.lineBreaks) {
       if (rows_.empty()) {
@@ -125,7 +123,8 @@ void CollectedOutput::appendToTail(std::string_view text) {
     }
     if (tailStart_ < rowStart) rows_.Push(static_cast<std::uint32_t>(rowStart - lastRowStart_));
     lastRowStart_ = rowStart;
-  }
+    return true;
+  });
   if (droppingRow_) tailStart_ = lastRowStart_ = tailEnd_;
   // Then the bytes: the oldest rows go until the rest fits.
   while (tailEnd_ - tailStart_ > tailBudget_.bytes) {

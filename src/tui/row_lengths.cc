@@ -6,7 +6,7 @@ namespace vhtool {
 
 void RowLengths::grow() {
   // Doubling, so that each byte is copied about once however many rows come.
-  std::vector<std::uint8_t> larger(std::max<std::size_t>(4096, bytes_.size() * 2));
+  std::vector<Byte> larger(std::max<std::size_t>(4096, bytes_.size() * 2));
   const auto start = bytes_.begin() + static_cast<std::ptrdiff_t>(first_);
   const auto copied = std::copy(start, bytes_.end(), larger.begin());
   std::copy(bytes_.begin(), start, copied);

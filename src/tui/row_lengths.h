@@ -43,18 +43,22 @@ class RowLengths {
     if (used_ == bytes_.size()) grow();
     std::size_t at = first_ + used_;
     if (at >= bytes_.size()) at -= bytes_.size();
-    bytes_[at] = byte;
+    bytes_[at] = static_cast<Byte>(byte);
     ++used_;
   }
   std::uint8_t take() {
-    const std::uint8_t byte = bytes_[first_];
+    const auto byte = static_cast<std::uint8_t>(bytes_[first_]);
     if (++first_ == bytes_.size()) first_ = 0;
     --used_;
     return byte;
   }
   void grow();
 
-  std::vector<std::uint8_t> bytes_;
+  // Not a character type, so that a store to the queue is not taken to change its counts as
+  // well, which would have them read again from memory after every store.
+  enum class Byte : std::uint8_t {};
+
+  std::vector<Byte> bytes_;
   std::size_t first_ = 0;
   std::size_t used_ = 0;
   std::size_t rows_ = 0;
