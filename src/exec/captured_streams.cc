@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <thread>
-#include <vector>
 
 #include "exec/bounded_tail.h"
 #include "exec/process_group.h"
@@ -69,7 +68,9 @@ CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd,
   constexpr int kOutput = 0;
   pollfd streams[2] = {{output_fd, POLLIN, 0}, {error_fd, POLLIN, 0}};
   BoundedTail errors(kErrorTailBytes);
-  std::vector<char> buffer(kReadSize);
+  // Read into, sent and given back by the receiver of the output in turn, so that no piece is
+  // copied or allocated on its way.
+  std::string buffer;
   bool receiving = true;
   GroupStop stop(child);
   int stopSignal = 0;
@@ -110,6 +111,7 @@ CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd,
     }
     for (int i = 0; i < 2; ++i) {
       if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      buffer.resize(kReadSize);
       const ssize_t count = ::read(streams[i].fd, buffer.data(), buffer.size());
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) {
@@ -117,11 +119,11 @@ CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd,
         streams[i].fd = -1;
         continue;
       }
-      const std::string_view piece(buffer.data(), static_cast<std::size_t>(count));
+      buffer.resize(static_cast<std::size_t>(count));
       if (i == kOutput) {
-        if (receiving) receiving = output.Send(std::string(piece));
+        if (receiving) receiving = output.SendReusing(buffer);
       } else {
-        errors.Append(piece);
+        errors.Append(buffer);
       }
     }
   }

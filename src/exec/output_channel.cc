@@ -4,7 +4,9 @@
 
 namespace vhtool {
 
-bool OutputChannel::Send(std::string text) {
+bool OutputChannel::Send(std::string text) { return SendReusing(text); }
+
+bool OutputChannel::SendReusing(std::string& text) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return closed_ || !slot_.has_value(); });
   if (closed_) return false;
@@ -12,6 +14,8 @@ bool OutputChannel::Send(std::string text) {
   changed_.notify_all();
   // A close while the string waits leaves it in the slot, so the receiver still drains it.
   changed_.wait(lock, [this] { return closed_ || !slot_.has_value(); });
+  text = std::move(givenUp_);
+  givenUp_ = std::string();
   return true;
 }
 
@@ -22,7 +26,8 @@ OutputChannel::Received OutputChannel::ReceiveFor(std::chrono::milliseconds time
     return Received::kNothingYet;
   }
   if (!slot_.has_value()) return Received::kClosed;
-  text = std::move(*slot_);
+  text.swap(*slot_);
+  givenUp_ = std::move(*slot_);
   slot_.reset();
   changed_.notify_all();
   return Received::kText;

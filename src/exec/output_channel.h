@@ -15,8 +15,13 @@ class OutputChannel {
  public:
   // Returns false, without waiting, when the channel is already closed.
   bool Send(std::string text);
+  // Sends `text` as Send does; once it has been taken, `text` holds the string the receiver gave
+  // up for it (see ReceiveFor), whose memory can take the next piece: a sender that reads into
+  // the same string each time copies and allocates nothing for the strings it sends.
+  bool SendReusing(std::string& text);
   enum class Received { kText, kNothingYet, kClosed };
-  // The next string goes to `text`; kClosed once the channel is closed and every sent string has
+  // The next string goes to `text`, whose string before goes back to a sender that reuses its
+  // strings; kClosed once the channel is closed and every sent string has
   // been taken, kNothingYet when neither happened within `timeout`.
   Received ReceiveFor(std::chrono::milliseconds timeout, std::string& text);
   // Ends the channel; a second call does nothing.
@@ -37,6 +42,8 @@ class OutputChannel {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<std::string> slot_;
+  // What the receiver gave up for the string it took last.
+  std::string givenUp_;
   bool closed_ = false;
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> killed_{false};

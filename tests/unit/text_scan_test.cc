@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ TEST(TextScan, FindsWhatAByteAtATimeFinds) {
       EXPECT_EQ(PlainTextEnd(text, from, foundBreak), plain);
       EXPECT_EQ(foundBreak, lastBreak);
     }
+    EXPECT_EQ(CountLineBreaks(text, true),
+              static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsLineBreakByte)));
+    EXPECT_EQ(CountLineBreaks(text, false),
+              static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     std::vector<std::size_t> breaks;
     ForEachLineBreak(text, [&](std::size_t at) {
       breaks.push_back(at);
