@@ -94,6 +94,40 @@ inline void ForEachLineBreak(std::string_view text, Found&& found) {
   }
 }
 
+// Calls `found(position)` for every line feed, and carriage return too when `carriageReturns`, in
+// the plain text that starts at `from`: printable ASCII and those line breaks. Returns where that
+// text ends (the first other byte, or the text's size), or where `found` returned false.
+template <typename Found>
+inline std::size_t ForEachPlainLineBreak(std::string_view text, std::size_t from,
+                                         bool carriageReturns, Found&& found) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  for (; at + 16 <= text.size(); at += 16) {
+    using namespace text_scan_detail;
+    const __m128i block = Load(text.data() + at);
+    const __m128i breaks =
+        carriageReturns ? LineBreaks(block) : _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
+    const unsigned other = ~Mask(_mm_or_si128(PrintableAscii(block), breaks)) & 0xFFFFu;
+    unsigned breakMask = Mask(breaks);
+    if (other != 0) breakMask &= (1u << __builtin_ctz(other)) - 1;
+    for (; breakMask != 0; breakMask &= breakMask - 1) {
+      const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(breakMask));
+      if (!found(position)) return position;
+    }
+    if (other != 0) return at + static_cast<std::size_t>(__builtin_ctz(other));
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n' || (carriageReturns && c == '\r')) {
+      if (!found(at)) return at;
+    } else if (!IsPrintableAsciiByte(c)) {
+      break;
+    }
+  }
+  return at;
+}
+
 // The end of the printable ASCII that starts at `from`: the first other byte, or the text's size.
 inline std::size_t PrintableAsciiEnd(std::string_view text, std::size_t from) {
   std::size_t at = from;

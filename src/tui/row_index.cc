@@ -15,11 +15,8 @@ void RowIndex::Build(std::string_view text, int x, int wrapColumn, Widths widths
                      bool carriageReturnBreaks) {
   starts_.clear();
   carriageReturnBreaks_ = carriageReturnBreaks;
-  const auto isBreak = [carriageReturnBreaks](char c) {
-    return c == '\n' || (carriageReturnBreaks && c == '\r');
-  };
   // A line of printable ASCII no longer than the row is wide takes one row, which is what most
-  // lines of most output are: they are found, not laid out.
+  // lines of most output are: they are found, many to a block of sixteen bytes, not laid out.
   const std::size_t room = static_cast<std::size_t>(std::max(0, wrapColumn - x));
   // All the index will need, at once, rather than growing it (and holding the old copy with the
   // new one for a moment) as rows come: a row per line, and one more for every row a line
@@ -27,22 +24,33 @@ void RowIndex::Build(std::string_view text, int x, int wrapColumn, Widths widths
   std::size_t rows = CountLineBreaks(text, carriageReturnBreaks) + 1;
   if (room > 1) rows += text.size() / (room - 1);
   starts_.reserve(std::min(rows, kMaxRows));
+  const auto addWrappedRows = [&](std::size_t lineStart, std::size_t lineEnd) {
+    CellLayout layout(text.substr(lineStart, lineEnd - lineStart), x, wrapColumn, widths);
+    std::size_t offset = 0;
+    while (starts_.size() < kMaxRows && layout.NextRow(offset)) addRow(lineStart + offset);
+  };
   std::size_t lineStart = 0;
+  addRow(lineStart);
   for (;;) {
-    addRow(lineStart);
-    std::size_t lineEnd = PrintableAsciiEnd(text, lineStart);
-    const bool plain = lineEnd == text.size() || isBreak(text[lineEnd]);
+    const std::size_t plainEnd =
+        ForEachPlainLineBreak(text, lineStart, carriageReturnBreaks, [&](std::size_t lineEnd) {
+          if (lineEnd - lineStart > room) addWrappedRows(lineStart, lineEnd);
+          lineStart = lineEnd + 1;
+          addRow(lineStart);
+          return starts_.size() < kMaxRows;
+        });
+    if (starts_.size() >= kMaxRows) return;
+    // The line that goes on past the plain text, laid out whole.
+    std::size_t lineEnd = plainEnd;
+    const bool plain = plainEnd == text.size();
     if (!plain) {
-      lineEnd = carriageReturnBreaks ? FindLineBreak(text, lineEnd) : text.find('\n', lineEnd);
+      lineEnd = carriageReturnBreaks ? FindLineBreak(text, plainEnd) : text.find('\n', plainEnd);
       if (lineEnd == std::string_view::npos) lineEnd = text.size();
     }
-    if (!plain || lineEnd - lineStart > room) {
-      CellLayout layout(text.substr(lineStart, lineEnd - lineStart), x, wrapColumn, widths);
-      std::size_t offset = 0;
-      while (starts_.size() < kMaxRows && layout.NextRow(offset)) addRow(lineStart + offset);
-    }
+    if (!plain || lineEnd - lineStart > room) addWrappedRows(lineStart, lineEnd);
     if (lineEnd == text.size() || starts_.size() >= kMaxRows) return;
     lineStart = lineEnd + 1;
+    addRow(lineStart);
   }
 }
 

@@ -45,6 +45,26 @@ TEST(TextScan, FindsWhatAByteAtATimeFinds) {
       std::size_t foundBreak = std::string::npos;
       EXPECT_EQ(PlainTextEnd(text, from, foundBreak), plain);
       EXPECT_EQ(foundBreak, lastBreak);
+
+      for (bool carriageReturns : {true, false}) {
+        std::vector<std::size_t> expected;
+        std::size_t end = from;
+        for (; end < text.size(); ++end) {
+          if (text[end] == '\n' || (carriageReturns && text[end] == '\r')) {
+            expected.push_back(end);
+          } else if (!IsPrintableAsciiByte(text[end])) {
+            break;
+          }
+        }
+        std::vector<std::size_t> found;
+        EXPECT_EQ(ForEachPlainLineBreak(text, from, carriageReturns,
+                                        [&](std::size_t at) {
+                                          found.push_back(at);
+                                          return true;
+                                        }),
+                  end);
+        EXPECT_EQ(found, expected);
+      }
     }
     EXPECT_EQ(CountLineBreaks(text, true),
               static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsLineBreakByte)));
