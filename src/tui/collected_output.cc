@@ -14,12 +14,12 @@ std::size_t Remaining(std::size_t budget, std::size_t used) {
   return budget > used ? budget - used : 0;
 }
 
-// The ring starts small and grows by a sixteenth at a time, so that output whose tail is held by
-// its rows rather than its bytes does not take the whole budget of bytes. It grows only while what
-// it holds grows, and then moves at most the part of it that runs round its end: what growing costs
-// is bounded by the budget, not by the length of the output.
+// The ring starts small and grows by a thirty-second at a time, so that output whose tail is held
+// by its rows rather than its bytes does not take the whole budget of bytes. It grows only while
+// what it holds grows, and then moves at most the part of it that runs round its end: what growing
+// costs is bounded by the budget, not by the length of the output.
 constexpr std::size_t kFirstRingBytes = 64 * 1024;
-constexpr std::size_t kRingGrowthShare = 16;
+constexpr std::size_t kRingGrowthShare = 32;
 // The notice row and the line breaks around it, whatever the count in it.
 constexpr std::size_t kNoticeRoom = 64;
 
