@@ -57,25 +57,6 @@ inline std::size_t FindLineBreak(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
-// How many line feeds the text holds, and carriage returns too when `carriageReturns`.
-inline std::size_t CountLineBreaks(std::string_view text, bool carriageReturns) {
-  std::size_t count = 0;
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  for (; at + 16 <= text.size(); at += 16) {
-    using namespace text_scan_detail;
-    const __m128i block = Load(text.data() + at);
-    const __m128i breaks =
-        carriageReturns ? LineBreaks(block) : _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
-    count += static_cast<std::size_t>(__builtin_popcount(Mask(breaks)));
-  }
-#endif
-  for (; at < text.size(); ++at) {
-    if (text[at] == '\n' || (carriageReturns && text[at] == '\r')) ++count;
-  }
-  return count;
-}
-
 // Calls `found(position)` for every carriage return and line feed, in order; stops early when it
 // returns false.
 template <typename Found>

@@ -18,12 +18,10 @@ void RowIndex::Build(std::string_view text, int x, int wrapColumn, Widths widths
   // A line of printable ASCII no longer than the row is wide takes one row, which is what most
   // lines of most output are: they are found, many to a block of sixteen bytes, not laid out.
   const std::size_t room = static_cast<std::size_t>(std::max(0, wrapColumn - x));
-  // All the index will need, at once, rather than growing it (and holding the old copy with the
-  // new one for a moment) as rows come: a row per line, and one more for every row a line
-  // wraps, which holds at least a column short of the row's width and a byte per column.
-  std::size_t rows = CountLineBreaks(text, carriageReturnBreaks) + 1;
-  if (room > 1) rows += text.size() / (room - 1);
-  starts_.reserve(std::min(rows, kMaxRows));
+  // All the index can need, at once, rather than growing it (and holding the old copy with the
+  // new one for a moment) as rows come: no row but the last is empty of bytes. Memory is taken
+  // only where rows are written.
+  starts_.reserve(std::min(text.size() + 1, kMaxRows));
   const auto addWrappedRows = [&](std::size_t lineStart, std::size_t lineEnd) {
     CellLayout layout(text.substr(lineStart, lineEnd - lineStart), x, wrapColumn, widths);
     std::size_t offset = 0;

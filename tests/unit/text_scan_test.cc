@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,10 +65,6 @@ TEST(TextScan, FindsWhatAByteAtATimeFinds) {
         EXPECT_EQ(found, expected);
       }
     }
-    EXPECT_EQ(CountLineBreaks(text, true),
-              static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsLineBreakByte)));
-    EXPECT_EQ(CountLineBreaks(text, false),
-              static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     std::vector<std::size_t> breaks;
     ForEachLineBreak(text, [&](std::size_t at) {
       breaks.push_back(at);
