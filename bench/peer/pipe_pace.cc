@@ -24,7 +24,7 @@
 namespace vhtool::bench {
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr std::string_view kCommand = "seq 1 30000000";
 constexpr std::string_view kFailText = "Capture failed.";
 
