@@ -7,8 +7,9 @@
 // Further parts measure how the tool copes with size: menus of up to 100,000 entries beside
 // dialog's and whiptail's of 1,000, a result page of 20,000 rows and a search on one of 1,000,000,
 // a paste of 100,000 characters into a prompt, keys on a prompt that holds 10,000 characters or
-// lists 10,000 choices, the memory a command's huge output costs, a filter typed on the
-// 100,000-entry menu beside fzf, and menu definitions made to fill memory.
+// lists 10,000 choices, the memory a command's huge output costs, how a command's 30 million short
+// rows are captured beside the same rows piped into cat, a filter typed on the 100,000-entry menu
+// beside fzf, and menu definitions made to fill memory.
 //
 // Usage: vhtool_peer_bench [--screens] [--parts=LIST]
 //   --screens     also prints the screens the measurements wait for, with a mark of the colours
