@@ -28,13 +28,13 @@ struct OutputBudget {
 // answer is. The tail starts at a row start: a row that reaches into the output dropped between
 // them goes whole. Finish() puts a row telling how much was dropped between the two.
 //
-// Past the head, every byte of output is copied once and looked at once: the tail is a ring in
-// the buffer after the head, so dropping its oldest rows moves nothing, and the lengths of its
-// rows are noted as they come, so that the start of the next row is known when one is dropped.
-// The ring grows with what it holds, up to the budget, and is put in order (once) when the text
-// is asked for as a whole: by tail(), and by Finish(), which leaves the buffer as head, notice
-// row, tail. Until the head is full, all output so far is in head(). The views last until the
-// next call that is not const.
+// Past the head, every byte of output is copied once and its line breaks are found once: the tail
+// is a ring in the buffer after the head, so dropping its oldest rows moves nothing, and the
+// lengths of its rows are noted as they come, so that the start of the next row is known when one
+// is dropped. The ring grows with what it holds, up to the budget, and is put in order (once) when
+// the text is asked for as a whole: by tail(), and by Finish(), which leaves the buffer as head,
+// notice row, tail. Until the head is full, all output so far is in head(). The views last until
+// the next call that is not const.
 class CollectedOutput final : private FilteredTextSink {
  public:
   // Far more than the tallest and widest screen shows.
@@ -97,8 +97,8 @@ class CollectedOutput final : private FilteredTextSink {
   RowLengths rows_;
   // The tail was dropped in the middle of a row: the rest of that row goes too.
   bool droppingRow_ = false;
-  // The ring: `ringCapacity_` bytes of the buffer from `ringStart_` on, the kept tail from
-  // `ringFirst_` on, round its end.
+  // The ring: `ringCapacity_` bytes of the buffer from `ringStart_` on; the kept tail is the
+  // `ringHeld_` bytes from `ringFirst_` on, round the ring's end.
   std::size_t ringStart_ = 0;
   std::size_t ringCapacity_ = 0;
   std::size_t ringFirst_ = 0;
