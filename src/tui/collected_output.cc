@@ -57,7 +57,7 @@ std::string_view CollectedOutput::head() const {
   return std::string_view(buffer_).substr(0, headFull_ ? headEnd_ : buffer_.size());
 }
 
-std::string_view CollectedOutput::tail() {
+std::string_view CollectedOutput::tail() const {
   if (!headFull_) return {};
   straightenRing();
   return std::string_view(buffer_).substr(ringStart_,
@@ -189,7 +189,7 @@ void CollectedOutput::tailPieces(std::string_view& first, std::string_view& seco
   second = ring.substr(0, ringHeld_ - upper);
 }
 
-void CollectedOutput::straightenRing() {
+void CollectedOutput::straightenRing() const {
   if (ringFirst_ == 0) return;
   char* const ring = buffer_.data() + ringStart_;
   if (ringFirst_ + ringHeld_ <= ringCapacity_) {
@@ -212,7 +212,7 @@ std::string PageText(std::string_view text, Widths widths) {
   return page;
 }
 
-std::string_view CollectedOutput::Recent(std::size_t bytes, bool& whole) {
+std::string_view CollectedOutput::Recent(std::size_t bytes, bool& whole) const {
   std::string_view first = head();
   std::string_view second;
   // Until output is dropped between them, the tail follows the head in the buffer: nothing has

@@ -34,7 +34,7 @@ struct OutputBudget {
 // is dropped. The ring grows with what it holds, up to the budget, and is put in order (once) when
 // the text is asked for as a whole: by tail(), and by Finish(), which leaves the buffer as head,
 // notice row, tail. Until the head is full, all output so far is in head(). The views last until
-// the next call that is not const.
+// the next Append or Finish.
 class CollectedOutput final : private FilteredTextSink {
  public:
   // Far more than the tallest and widest screen shows.
@@ -53,11 +53,11 @@ class CollectedOutput final : private FilteredTextSink {
   // Bytes of output, in the form the page shows it, that were not kept.
   std::size_t dropped() const { return static_cast<std::size_t>(tailStart_); }
   std::string_view head() const;
-  std::string_view tail();
+  std::string_view tail() const;
   // The last `bytes` bytes (or fewer) of the text kept so far, for a view of the output while it
   // still comes; `whole` tells whether they start where a row does (the start of the output, or of
   // a tail that follows dropped output).
-  std::string_view Recent(std::size_t bytes, bool& whole);
+  std::string_view Recent(std::size_t bytes, bool& whole) const;
 
  private:
   std::size_t Accept(std::string_view text) override;
@@ -76,8 +76,9 @@ class CollectedOutput final : private FilteredTextSink {
   // Makes room in the ring for `size` bytes in all.
   void reserveRing(std::size_t size);
   void writeRing(std::string_view text);
-  // Puts the tail in order, at the start of the ring.
-  void straightenRing();
+  // Puts the tail in order, at the start of the ring. The text kept stays as it is, so the views
+  // of it may do this too.
+  void straightenRing() const;
 
   std::string& buffer_;
   OutputFilter filter_;
@@ -101,10 +102,10 @@ class CollectedOutput final : private FilteredTextSink {
   // `ringHeld_` bytes from `ringFirst_` on, round the ring's end.
   std::size_t ringStart_ = 0;
   std::size_t ringCapacity_ = 0;
-  std::size_t ringFirst_ = 0;
+  mutable std::size_t ringFirst_ = 0;
   std::size_t ringHeld_ = 0;
   // The end of the output, copied out where it runs round the ring's end.
-  std::string recent_;
+  mutable std::string recent_;
 };
 
 // The row that stands where output was dropped.
