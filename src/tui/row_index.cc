@@ -7,10 +7,6 @@
 
 namespace vhtool {
 
-void RowIndex::addRow(std::size_t offset) {
-  if (starts_.size() < kMaxRows) starts_.push_back(static_cast<std::uint32_t>(offset));
-}
-
 void RowIndex::Build(std::string_view text, int x, int wrapColumn, Widths widths,
                      bool carriageReturnBreaks) {
   starts_.clear();
