@@ -4,9 +4,7 @@
 
 namespace vhtool {
 
-bool OutputChannel::Send(std::string text) { return SendReusing(text); }
-
-bool OutputChannel::SendReusing(std::string& text) {
+bool OutputChannel::Send(std::string text) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return closed_ || !slot_.has_value(); });
   if (closed_) return false;
@@ -14,8 +12,18 @@ bool OutputChannel::SendReusing(std::string& text) {
   changed_.notify_all();
   // A close while the string waits leaves it in the slot, so the receiver still drains it.
   changed_.wait(lock, [this] { return closed_ || !slot_.has_value(); });
+  return true;
+}
+
+bool OutputChannel::SendReusing(std::string& text) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return closed_ || !slot_.has_value(); });
+  if (closed_) return false;
+  slot_ = std::move(text);
+  // What the receiver gave up when it took the string before.
   text = std::move(givenUp_);
   givenUp_ = std::string();
+  changed_.notify_all();
   return true;
 }
 
