@@ -65,11 +65,13 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/restart_record_test.cc
   tests/unit/result_page_test.cc
   tests/unit/row_index_test.cc
+  tests/unit/row_lengths_test.cc
   tests/unit/run_end_text_test.cc
   tests/unit/signal_relay_test.cc
   tests/unit/signal_scopes_test.cc
   tests/unit/stack_test.cc
   tests/unit/suggestion_test.cc
+  tests/unit/text_scan_test.cc
   tests/unit/text_search_test.cc
   tests/unit/unique_fd_test.cc
   tests/unit/utf8_test.cc

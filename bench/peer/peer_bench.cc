@@ -7,15 +7,16 @@
 // Further parts measure how the tool copes with size: menus of up to 100,000 entries beside
 // dialog's and whiptail's of 1,000, a result page of 20,000 rows and a search on one of 1,000,000,
 // a paste of 100,000 characters into a prompt, keys on a prompt that holds 10,000 characters or
-// lists 10,000 choices, the memory a command's huge output costs, a filter typed on the
-// 100,000-entry menu beside fzf, and menu definitions made to fill memory.
+// lists 10,000 choices, the memory a command's huge output costs, how a command's 30 million short
+// rows are captured beside the same rows piped into cat, a filter typed on the 100,000-entry menu
+// beside fzf, and menu definitions made to fill memory.
 //
 // Usage: vhtool_peer_bench [--screens] [--parts=LIST]
 //   --screens     also prints the screens the measurements wait for, with a mark of the colours
 //                 where they change, to check what they recognise and where the cursor is.
 //   --parts=LIST  runs only the listed parts, separated by commas: peers (the ten-entry menu and
-//                 the capture), scale, result, paste, prompt, memory, filter, hostile. All of
-//                 them by default.
+//                 the capture), scale, result, paste, prompt, memory, pace, filter, hostile. All
+//                 of them by default.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,6 +42,7 @@
 #include "menu_scale.h"
 #include "output_memory.h"
 #include "paste.h"
+#include "pipe_pace.h"
 #include "prompt_keys.h"
 #include "report.h"
 #include "result_scroll.h"
@@ -464,15 +466,16 @@ struct Parts {
   bool paste = true;
   bool prompt = true;
   bool memory = true;
+  bool pace = true;
   bool filter = true;
   bool hostile = true;
 };
 
 // Every part named, so that none is left running by default when a list is given.
-static_assert(sizeof(Parts) == 8 * sizeof(bool), "a part added to Parts is missing below");
+static_assert(sizeof(Parts) == 9 * sizeof(bool), "a part added to Parts is missing below");
 
 std::optional<Parts> ParseParts(std::string_view list) {
-  Parts parts{false, false, false, false, false, false, false, false};
+  Parts parts{false, false, false, false, false, false, false, false, false};
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
@@ -488,6 +491,8 @@ std::optional<Parts> ParseParts(std::string_view list) {
       parts.prompt = true;
     } else if (name == "memory") {
       parts.memory = true;
+    } else if (name == "pace") {
+      parts.pace = true;
     } else if (name == "filter") {
       parts.filter = true;
     } else if (name == "hostile") {
@@ -510,6 +515,7 @@ int Run(const Parts& parts) {
   if (parts.paste) failures += RunPaste(g_show_screens);
   if (parts.prompt) failures += RunPromptKeys(g_show_screens);
   if (parts.memory) failures += RunOutputMemory(g_show_screens);
+  if (parts.pace) failures += RunPipePace(g_show_screens);
   if (parts.filter) failures += RunMenuFilter(g_show_screens);
   if (failures > 0) std::cout << "\n" << failures << " runs failed; see the messages above\n";
   return failures > 0 ? 1 : 0;
@@ -530,10 +536,10 @@ int main(int argc, char** argv) {
                (chosen = vhtool::bench::ParseParts(arg.substr(kPartsFlag.size())))) {
       parts = *chosen;
     } else {
-      std::fprintf(
-          stderr,
-          "usage: %s [--screens] [--parts=peers,scale,result,paste,prompt,memory,filter,hostile]\n",
-          argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--screens] "
+                   "[--parts=peers,scale,result,paste,prompt,memory,pace,filter,hostile]\n",
+                   argv[0]);
       return 2;
     }
   }

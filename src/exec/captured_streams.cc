@@ -2,12 +2,13 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <thread>
-#include <vector>
 
+#include "base/unique_fd.h"
 #include "exec/bounded_tail.h"
 #include "exec/process_group.h"
 
@@ -62,14 +63,32 @@ class GroupStop {
 
 int Milliseconds(std::chrono::milliseconds period) { return static_cast<int>(period.count()); }
 
+// A descriptor that becomes readable when the child ends, so that the wait for its end after its
+// output has ended takes no longer than the end itself; none where the system has no such thing,
+// and the end is then looked for every kEndingCheckPeriod.
+UniqueFd EndNotice(const ChildProcess& child) {
+#if defined(SYS_pidfd_open)
+  return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, child.pid(), 0)));
+#else
+  (void)child;
+  return UniqueFd();
+#endif
+}
+
 }  // namespace
 
 CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd, int error_fd,
                                        OutputChannel& output) {
   constexpr int kOutput = 0;
-  pollfd streams[2] = {{output_fd, POLLIN, 0}, {error_fd, POLLIN, 0}};
+  constexpr int kStreams = 2;
+  const UniqueFd endNotice = EndNotice(child);
+  // The two streams, then the notice of the end, which poll passes over once the end is seen.
+  pollfd streams[kStreams + 1] = {
+      {output_fd, POLLIN, 0}, {error_fd, POLLIN, 0}, {endNotice.Get(), POLLIN, 0}};
   BoundedTail errors(kErrorTailBytes);
-  std::vector<char> buffer(kReadSize);
+  // Read into, sent and given back by the receiver of the output in turn, so that no piece is
+  // copied or allocated on its way.
+  std::string buffer;
   bool receiving = true;
   GroupStop stop(child);
   int stopSignal = 0;
@@ -78,14 +97,21 @@ CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd,
   // Once the command has ended, only what is already in the pipes is read; then the run waits
   // only for a stop to be over.
   bool drained = false;
+  // While output pours in, the command is looked at for its end or a stop only now and then: each
+  // look costs two system calls, and a command that writes has neither ended nor stopped.
+  bool pouring = false;
+  Clock::time_point lookedAt{};
 
   for (;;) {
     const Clock::time_point now = Clock::now();
-    if (!ended && child.HasEnded()) {
+    const bool look = !pouring || now - lookedAt >= kEndingCheckPeriod;
+    if (look) lookedAt = now;
+    if (look && !ended && child.HasEnded()) {
       ended = true;
       endedAt = now;
+      streams[kStreams].fd = -1;
     }
-    if (!ended && stopSignal == 0) {
+    if (look && !ended && stopSignal == 0) {
       // A stopped command would hold the run for ever, as nothing of the tool continues it: it is
       // ended with its group, and the run reports the stop.
       stopSignal = child.StopSignal();
@@ -93,13 +119,14 @@ CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd,
     }
     stop.Update(output.CancelRequested(), output.KillRequested(), now);
     const bool bothAtEnd = streams[0].fd < 0 && streams[1].fd < 0;
+    pouring = false;
     if (ended && (bothAtEnd || now - endedAt >= kDrainLimit)) drained = true;
     if (drained && stop.Over()) break;
     const int timeout = drained     ? Milliseconds(kCheckPeriod)
                         : ended     ? 0
                         : bothAtEnd ? Milliseconds(kEndingCheckPeriod)
                                     : Milliseconds(kCheckPeriod);
-    const int ready = ::poll(streams, 2, timeout);
+    const int ready = ::poll(streams, kStreams + 1, timeout);
     if (ready < 0) {
       if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
       continue;
@@ -108,8 +135,9 @@ CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd,
       if (ended) drained = true;
       continue;
     }
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kStreams; ++i) {
       if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      buffer.resize(kReadSize);
       const ssize_t count = ::read(streams[i].fd, buffer.data(), buffer.size());
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) {
@@ -117,11 +145,12 @@ CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd,
         streams[i].fd = -1;
         continue;
       }
-      const std::string_view piece(buffer.data(), static_cast<std::size_t>(count));
+      buffer.resize(static_cast<std::size_t>(count));
+      pouring = true;
       if (i == kOutput) {
-        if (receiving) receiving = output.Send(std::string(piece));
+        if (receiving) receiving = output.SendReusing(buffer);
       } else {
-        errors.Append(piece);
+        errors.Append(buffer);
       }
     }
   }

@@ -36,6 +36,7 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
   if (program.error) return program.error;
   PipeEnds outputPipe;
   if (ErrorValue error = OpenPipe(outputPipe)) return error;
+  WidenPipe(outputPipe);
   PipeEnds errorPipe;
   if (ErrorValue error = OpenPipe(errorPipe)) return error;
   RunningCommandMark running;

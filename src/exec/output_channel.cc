@@ -15,6 +15,18 @@ bool OutputChannel::Send(std::string text) {
   return true;
 }
 
+bool OutputChannel::SendReusing(std::string& text) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return closed_ || !slot_.has_value(); });
+  if (closed_) return false;
+  slot_ = std::move(text);
+  // What the receiver gave up when it took the string before.
+  text = std::move(givenUp_);
+  givenUp_ = std::string();
+  changed_.notify_all();
+  return true;
+}
+
 OutputChannel::Received OutputChannel::ReceiveFor(std::chrono::milliseconds timeout,
                                                   std::string& text) {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -22,7 +34,8 @@ OutputChannel::Received OutputChannel::ReceiveFor(std::chrono::milliseconds time
     return Received::kNothingYet;
   }
   if (!slot_.has_value()) return Received::kClosed;
-  text = std::move(*slot_);
+  text.swap(*slot_);
+  givenUp_ = std::move(*slot_);
   slot_.reset();
   changed_.notify_all();
   return Received::kText;

@@ -17,4 +17,10 @@ ErrorValue OpenPipe(PipeEnds& ends) {
   return std::nullopt;
 }
 
+void WidenPipe(const PipeEnds& ends) {
+  // Refused beyond the system's limit for users (1 MiB unless changed), and then the pipe keeps
+  // the size it had, which only costs speed.
+  (void)::fcntl(ends.read.Get(), F_SETPIPE_SZ, static_cast<int>(kWidePipeBytes));
+}
+
 }  // namespace vhtool

@@ -45,11 +45,14 @@ std::string Expected(std::string_view text, OutputBudget budget) {
   }
   const OutputBudget tail{budget.bytes - headEnd, budget.lineBreaks - headBreaks};
   std::optional<std::size_t> tailStart;
+  // The line breaks from `start` to the end, counted as `start` walks back.
+  std::size_t endBreaks = 0;
   for (std::size_t start = text.size() + 1; start-- > headEnd;) {
+    if (start < text.size() && IsBreak(text[start])) ++endBreaks;
     const bool rowStart = start == 0 || IsBreak(text[start - 1]);
-    const std::string_view end = text.substr(start);
-    if (rowStart && end.size() <= tail.bytes && Breaks(end) <= tail.lineBreaks) tailStart = start;
-    if (end.size() > tail.bytes) break;
+    const std::size_t endBytes = text.size() - start;
+    if (rowStart && endBytes <= tail.bytes && endBreaks <= tail.lineBreaks) tailStart = start;
+    if (endBytes > tail.bytes) break;
   }
   std::string page(text.substr(0, headEnd));
   if (headEnd > 0 && !IsBreak(text[headEnd - 1])) page += '\n';
@@ -195,6 +198,65 @@ TEST(CollectedOutput, RecentGivesTheEndOfWhatIsKeptSoFar) {
   EXPECT_TRUE(whole);
   EXPECT_EQ(collected.Recent(7, whole), "\n10\n11\n");
   EXPECT_FALSE(whole);
+}
+
+// Output long enough for the tail's ring to run round its end many times: first rows so short
+// that the tail is held by its count of rows, then longer ones, so that the ring grows while it
+// runs round, then rows that fill its bytes, then one row longer than the whole tail.
+std::string LongOutput() {
+  std::string output;
+  for (int i = 0; i < 60000; ++i) output += std::to_string(i) + "\n";
+  for (int i = 0; i < 30000; ++i) {
+    output += std::string(20 + i % 13, static_cast<char>('a' + i % 26));
+    output += i % 7 == 0 ? "\r" : " caf\u00e9\n";
+  }
+  for (int i = 0; i < 3000; ++i) output += std::string(300 + i % 50, 'z') + "\n";
+  output += std::string(1200000, 'L') + "\n";
+  for (int i = 0; i < 50; ++i) output += "end " + std::to_string(i) + "\n";
+  return output;
+}
+
+constexpr OutputBudget kLongBudget{1024 * 1024, 40000};
+
+TEST(CollectedOutput, AnyChunkingKeepsWhatTheWholeTextKeeps) {
+  const std::string output = LongOutput();
+  const std::string whole = Collect({output}, kLongBudget);
+  ASSERT_EQ(whole, Expected(output, kLongBudget));
+  const std::size_t sizes[] = {1, 2, 3, 7, 15, 16, 17, 100, 4096, 65536, 65537, 1024 * 1024};
+  for (std::size_t size : sizes) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> chunks;
+    for (std::size_t at = 0; at < output.size(); at += size)
+      chunks.push_back(output.substr(at, size));
+    // Compared whole, but reported by its length: the texts are megabytes.
+    const std::string page = Collect(chunks, kLongBudget);
+    EXPECT_EQ(page.size(), whole.size());
+    EXPECT_TRUE(page == whole);
+  }
+}
+
+// While the ring runs round its end, the end of what is kept reads the same from Recent as from
+// the tail; the tail put in order in between changes nothing of what is kept after it.
+TEST(CollectedOutput, RecentAndTailAgreeWhileTheRingRunsRound) {
+  const std::string output = LongOutput();
+  std::string buffer;
+  CollectedOutput collected(buffer, Widths{}, kLongBudget);
+  std::size_t checked = 0;
+  for (std::size_t at = 0; at < output.size(); at += 4099) {
+    collected.Append(std::string_view(output).substr(at, 4099));
+    if (collected.dropped() == 0) continue;
+    for (std::size_t bytes : {std::size_t{1}, std::size_t{10}, std::size_t{5000}}) {
+      bool whole = false;
+      const std::string recent(collected.Recent(bytes, whole));
+      const std::string_view tail = collected.tail();
+      ASSERT_EQ(whole, bytes >= tail.size());
+      ASSERT_EQ(recent, tail.substr(tail.size() - std::min(bytes, tail.size())));
+      ++checked;
+    }
+  }
+  collected.Finish();
+  EXPECT_GT(checked, 100u);
+  EXPECT_TRUE(buffer == Collect({output}, kLongBudget));
 }
 
 TEST(CollectedOutput, TheDefaultBudgetIs16MiBAndAMillionLineBreaks) {

@@ -54,6 +54,40 @@ TEST(OutputChannelTest, SendWaitsUntilTheStringIsTaken) {
   EXPECT_TRUE(accepted);
 }
 
+// The sender goes on while its string waits, but never more than one string ahead; and each
+// string it gets back is the one the receiver gave up in taking the string before.
+TEST(OutputChannelTest, SendReusingIsOneStringAheadAndGetsTheReceiversStringBack) {
+  OutputChannel channel;
+  Signal firstSent;
+  Signal secondSent;
+  std::string firstBack = "not yet";
+  std::string secondBack;
+  std::jthread sender([&] {
+    std::string text = "one";
+    EXPECT_TRUE(channel.SendReusing(text));
+    firstBack = text;
+    firstSent.Raise();
+    text = "two";
+    EXPECT_TRUE(channel.SendReusing(text));
+    secondBack = text;
+    secondSent.Raise();
+    channel.Close();
+  });
+  // Nobody has received, yet the first send is done; the second waits for the first string.
+  ASSERT_TRUE(firstSent.WaitFor(kPatience));
+  EXPECT_FALSE(secondSent.WaitFor(200ms));
+  std::string received = "the receiver's own";
+  ASSERT_EQ(channel.ReceiveFor(kPatience, received), OutputChannel::Received::kText);
+  EXPECT_EQ(received, "one");
+  ASSERT_TRUE(secondSent.WaitFor(kPatience));
+  ASSERT_EQ(channel.ReceiveFor(kPatience, received), OutputChannel::Received::kText);
+  EXPECT_EQ(received, "two");
+  EXPECT_EQ(channel.ReceiveFor(kPatience, received), OutputChannel::Received::kClosed);
+  sender.join();
+  EXPECT_EQ(firstBack, "");
+  EXPECT_EQ(secondBack, "the receiver's own");
+}
+
 TEST(OutputChannelTest, StringsArriveInOrderThenNothingAfterClose) {
   OutputChannel channel;
   const std::vector<std::string> texts = {"one", "", "three", std::string(100000, 'z')};

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "widgets/cell_layout.h"
+
 namespace vhtool {
 namespace {
 
@@ -57,6 +59,50 @@ TEST(RowIndex, SplitsLinesAndWrapsThemAsTheWriterDoes) {
 
 TEST(RowIndex, PageTextsBreakAtLineFeedsOnly) {
   EXPECT_EQ(Rows("a\rb\nc", 10, false), (std::vector<IndexedRow>{{"a\rb", true}, {"c", true}}));
+}
+
+// Row starts worked out one line at a time with the cell layout alone.
+std::vector<std::size_t> LaidOutStarts(std::string_view text, int x, int wrapColumn,
+                                       bool carriageReturnBreaks) {
+  std::vector<std::size_t> starts;
+  std::size_t lineStart = 0;
+  for (;;) {
+    std::size_t lineEnd = text.find_first_of(carriageReturnBreaks ? "\r\n" : "\n", lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    starts.push_back(lineStart);
+    CellLayout layout(text.substr(lineStart, lineEnd - lineStart), x, wrapColumn, Widths{});
+    std::size_t offset = 0;
+    while (layout.NextRow(offset)) starts.push_back(lineStart + offset);
+    if (lineEnd == text.size()) return starts;
+    lineStart = lineEnd + 1;
+  }
+}
+
+// Lines of plain ASCII around the width of a row, many to a block of sixteen bytes and across
+// blocks, mixed with lines the index has to lay out (wide characters, controls kept in page
+// texts, carriage returns in either role), give the rows the layout gives.
+TEST(RowIndex, FindsTheRowsTheLayoutFinds) {
+  std::string text;
+  const char* const odd[] = {"\u4e2d\u6587\u4e2d", "tab\there", "cr\rin the line", "caf\u00e9"};
+  for (int i = 0; i < 400; ++i) {
+    text += std::string(static_cast<std::size_t>(i % 13), static_cast<char>('a' + i % 26));
+    if (i % 17 == 0) text += odd[i / 17 % 4];
+    if (i % 29 == 0) text += std::string(6 + i % 3, 'w');
+    text += i % 11 == 0 ? "\r" : "\n";
+  }
+  for (bool carriageReturnBreaks : {true, false}) {
+    for (int width : {4, 8, 9, 10, 14, 80}) {
+      SCOPED_TRACE(testing::Message()
+                   << "width " << width << ", carriage returns break " << carriageReturnBreaks);
+      RowIndex index;
+      index.Build(text, 2, width - 2, Widths{}, carriageReturnBreaks);
+      std::vector<std::size_t> starts;
+      for (std::size_t row = 0; row < index.size(); ++row) {
+        starts.push_back(static_cast<std::size_t>(index.At(text, row).text.data() - text.data()));
+      }
+      EXPECT_EQ(starts, LaidOutStarts(text, 2, width - 2, carriageReturnBreaks));
+    }
+  }
 }
 
 TEST(RowIndex, IsBuiltAgainForAnotherWidth) {

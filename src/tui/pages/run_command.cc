@@ -20,6 +20,10 @@ constexpr std::chrono::milliseconds kRunEventPeriod{50};
 // seldom enough that a command printing as fast as it can is not slowed down by it (at ten times a
 // second, a gigabyte of output took a tenth longer to capture).
 constexpr std::chrono::milliseconds kLiveOutputPeriod{250};
+// How often the terminal is looked at while output floods in: each look costs system calls, too
+// many for every chunk of a command printing as fast as it can, and a key waits no longer than
+// this for its answer.
+constexpr std::chrono::milliseconds kWatchPeriod{10};
 
 // The rows of the run page from under the spinner's down to the bar, which show the end of the
 // output.
@@ -66,17 +70,22 @@ void Menu::RunCommand(Option& option) {
   bool watching = true;
   bool outputShown = true;
   auto shownAt = std::chrono::steady_clock::now();
+  auto watchedAt = std::chrono::steady_clock::time_point();
   for (;;) {
     const OutputChannel::Received received = channel.ReceiveFor(kRunEventPeriod, chunk);
     if (received == OutputChannel::Received::kText) {
       collected.Append(chunk);
       outputShown = false;
     }
+    const auto now = std::chrono::steady_clock::now();
     // Also once more after the end, so that no key typed during the run is left for the result
     // page.
-    if (watching) watching = context->pages->run.Watch(spinner, channel, repaint);
+    if (watching &&
+        (received != OutputChannel::Received::kText || now - watchedAt >= kWatchPeriod)) {
+      watching = context->pages->run.Watch(spinner, channel, repaint);
+      watchedAt = now;
+    }
     if (received == OutputChannel::Received::kClosed) break;
-    const auto now = std::chrono::steady_clock::now();
     if (!outputShown && watching && now - shownAt >= kLiveOutputPeriod) {
       spinner.Draw(showOutputEnd);
       outputShown = true;

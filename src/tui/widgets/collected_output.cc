@@ -1,24 +1,27 @@
 #include "widgets/collected_output.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/utf8.h"
+#include "widgets/text_scan.h"
 
 namespace vhtool {
 
 namespace {
 
-// A carriage return starts a row of its own on the page, as a line feed does.
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
-
 std::size_t Remaining(std::size_t budget, std::size_t used) {
   return budget > used ? budget - used : 0;
 }
 
-// How many bytes of the tail may be dropped before they are removed from the buffer: each removal
-// moves the whole tail, so waiting for an eighth of its budget moves a byte about eight times on
-// average, and leaves the buffer at most that much above the budget (1.5 MiB over 16 MiB).
-constexpr std::size_t kCompactionShare = 8;
+// The ring starts small and grows by a thirty-second at a time, so that output whose tail is held
+// by its rows rather than its bytes does not take the whole budget of bytes. It grows only while
+// what it holds grows, and then moves at most the part of it that runs round its end: what growing
+// costs is bounded by the budget, not by the length of the output.
+constexpr std::size_t kFirstRingBytes = 64 * 1024;
+constexpr std::size_t kRingGrowthShare = 32;
+// The notice row and the line breaks around it, whatever the count in it.
+constexpr std::size_t kNoticeRoom = 64;
 
 }  // namespace
 
@@ -34,16 +37,20 @@ void CollectedOutput::Append(std::string_view chunk) { filter_.Feed(chunk, *this
 
 void CollectedOutput::Finish() {
   filter_.Finish(*this);
-  if (dropped_ == 0) return;
+  rows_.Release();
+  if (!headFull_) return;
+  straightenRing();
+  const std::size_t kept = static_cast<std::size_t>(tailEnd_ - tailStart_);
+  buffer_.resize(ringStart_ + kept);
+  ringCapacity_ = kept;
+  if (dropped() == 0) return;
   std::string row;
-  if (headEnd_ > 0 && !IsLineBreak(buffer_[headEnd_ - 1])) row += '\n';
-  row += DroppedOutputNotice(dropped_);
+  if (headEnd_ > 0 && !IsLineBreakByte(buffer_[headEnd_ - 1])) row += '\n';
+  row += DroppedOutputNotice(dropped());
   // Unless the output ended within a dropped row, the tail starts the next row.
   if (!droppingRow_) row += '\n';
-  const std::size_t gap = tailStart_ - headEnd_;
-  buffer_.replace(headEnd_, gap, row);
-  tailStart_ = tailStart_ - gap + row.size();
-  lastRowStart_ = lastRowStart_ - gap + row.size();
+  buffer_.insert(headEnd_, row);
+  ringStart_ += row.size();
 }
 
 std::string_view CollectedOutput::head() const {
@@ -52,23 +59,31 @@ std::string_view CollectedOutput::head() const {
 
 std::string_view CollectedOutput::tail() const {
   if (!headFull_) return {};
-  return std::string_view(buffer_).substr(tailStart_);
+  straightenRing();
+  return std::string_view(buffer_).substr(ringStart_,
+                                          static_cast<std::size_t>(tailEnd_ - tailStart_));
 }
 
 std::size_t CollectedOutput::Accept(std::string_view text) {
-  // The filter hands line breaks over one at a time, and never within other text.
-  const bool lineBreak = text.size() == 1 && IsLineBreak(text[0]);
   std::string_view rest = text;
-  if (!headFull_) rest.remove_prefix(takeIntoHead(text, lineBreak));
-  if (!rest.empty()) appendToTail(rest, lineBreak);
+  if (!headFull_) rest.remove_prefix(takeIntoHead(text));
+  if (!rest.empty()) appendToTail(rest);
   return text.size();
 }
 
-std::size_t CollectedOutput::takeIntoHead(std::string_view text, bool lineBreak) {
+std::size_t CollectedOutput::takeIntoHead(std::string_view text) {
   std::size_t keep = std::min(text.size(), Remaining(headBudget_.bytes, buffer_.size()));
+  // Up to the line break that fills the head's rows.
+  const std::size_t breaksLeft = headBudget_.lineBreaks - headLineBreaks_;
+  std::size_t breaks = 0;
+  ForEachLineBreak(text.substr(0, keep), [&](std::size_t at) {
+    if (++breaks < breaksLeft) return true;
+    keep = at + 1;
+    return false;
+  });
   // Never half a character.
   while (keep > 0 && keep < text.size() && IsUtf8ContinuationByte(text[keep])) --keep;
-  if (lineBreak && keep == 1) ++headLineBreaks_;
+  headLineBreaks_ += breaks;
   buffer_.append(text.substr(0, keep));
   if (keep < text.size() || buffer_.size() >= headBudget_.bytes ||
       headLineBreaks_ >= headBudget_.lineBreaks) {
@@ -79,61 +94,110 @@ std::size_t CollectedOutput::takeIntoHead(std::string_view text, bool lineBreak)
 
 void CollectedOutput::startTail() {
   headFull_ = true;
-  headEnd_ = tailStart_ = lastRowStart_ = buffer_.size();
+  headEnd_ = ringStart_ = buffer_.size();
   // The rest of the budget, so that output that fits it is kept whole however the head filled.
   tailBudget_ = {Remaining(budget_.bytes, headEnd_),
                  Remaining(budget_.lineBreaks, headLineBreaks_)};
-  compactAfter_ = std::max<std::size_t>(1, tailBudget_.bytes / kCompactionShare);
   // All the buffer will need, at once: growing it later would copy all of it, and hold the old
-  // copy and the new one together for a moment.
-  buffer_.reserve(headEnd_ + tailBudget_.bytes + compactAfter_);
+  // copy and the new one together for a moment. Only what the ring comes to use is touched.
+  buffer_.reserve(headEnd_ + tailBudget_.bytes + kNoticeRoom);
 }
 
-void CollectedOutput::appendToTail(std::string_view text, bool lineBreak) {
-  if (droppingRow_) {
-    dropped_ += text.size();
-    droppingRow_ = !lineBreak;
-    return;
+void CollectedOutput::appendToTail(std::string_view text) {
+  const std::uint64_t start = tailEnd_;
+  tailEnd_ += text.size();
+  // The rows first: every line break ends one.
+  ForEachLineBreak(text, [&](std::size_t at) {
+    const std::uint64_t rowStart = start + at + 1;
+    if (droppingRow_) {
+      // The row that could not be kept ends here; the tail starts again after it.
+      droppingRow_ = false;
+      tailStart_ = lastRowStart_ = rowStart;
+      return true;
+    }
+    if (rows_.size() >= tailBudget_.lineBreaks) {
+      if (rows_.empty()) {
+        tailStart_ = rowStart;
+      } else {
+        dropFirstRow();
+      }
+    }
+    if (tailStart_ < rowStart) rows_.Push(static_cast<std::uint32_t>(rowStart - lastRowStart_));
+    lastRowStart_ = rowStart;
+    return true;
+  });
+  if (droppingRow_) tailStart_ = lastRowStart_ = tailEnd_;
+  // Then the bytes: the oldest rows go until the rest fits.
+  while (tailEnd_ - tailStart_ > tailBudget_.bytes) {
+    if (rows_.empty()) {
+      // The row still open cannot fit even alone: it goes, and every row before it.
+      tailStart_ = lastRowStart_ = tailEnd_;
+      droppingRow_ = true;
+      break;
+    }
+    dropFirstRow();
   }
-  if (buffer_.size() - lastRowStart_ + text.size() > tailBudget_.bytes) {
-    // The row this text belongs to cannot fit even alone: it goes, and every row before it.
-    dropWholeTail();
-    dropped_ += text.size();
-    droppingRow_ = !lineBreak;
-    return;
+  // Only now is anything copied, and only what is kept.
+  const std::size_t kept = static_cast<std::size_t>(tailEnd_ - tailStart_);
+  if (kept > text.size()) {
+    // What the ring held before, less its oldest rows dropped now.
+    const std::size_t before = kept - text.size();
+    ringFirst_ += ringHeld_ - before;
+    if (ringFirst_ >= ringCapacity_) ringFirst_ -= ringCapacity_;
+    ringHeld_ = before;
+    writeRing(text);
+  } else {
+    ringFirst_ = 0;
+    ringHeld_ = 0;
+    writeRing(text.substr(text.size() - kept));
   }
-  // Room first, so that the buffer never holds more than the budget.
-  while (buffer_.size() - tailStart_ + text.size() > tailBudget_.bytes) dropFirstRow();
-  buffer_.append(text);
-  if (lineBreak) {
-    ++tailLineBreaks_;
-    lastRowStart_ = buffer_.size();
-    if (tailLineBreaks_ > tailBudget_.lineBreaks) dropFirstRow();
+}
+
+void CollectedOutput::reserveRing(std::size_t size) {
+  if (size <= ringCapacity_) return;
+  const std::size_t grown =
+      std::min(tailBudget_.bytes, std::max({size, ringCapacity_ + ringCapacity_ / kRingGrowthShare,
+                                            std::min(kFirstRingBytes, tailBudget_.bytes)}));
+  // Within what startTail reserved: the buffer stays where it is.
+  buffer_.resize(ringStart_ + grown);
+  if (ringFirst_ + ringHeld_ > ringCapacity_) {
+    // The part from the oldest byte to the old end goes to the new end.
+    const std::size_t upper = ringCapacity_ - ringFirst_;
+    char* const ring = buffer_.data() + ringStart_;
+    std::memmove(ring + grown - upper, ring + ringFirst_, upper);
+    ringFirst_ = grown - upper;
   }
-  compact();
+  ringCapacity_ = grown;
 }
 
-void CollectedOutput::dropFirstRow() {
-  const std::size_t end = buffer_.find_first_of("\r\n", tailStart_);
-  dropped_ += end + 1 - tailStart_;
-  tailStart_ = end + 1;
-  --tailLineBreaks_;
+void CollectedOutput::writeRing(std::string_view text) {
+  if (text.empty()) return;
+  reserveRing(ringHeld_ + text.size());
+  char* const ring = buffer_.data() + ringStart_;
+  std::size_t at = ringFirst_ + ringHeld_;
+  if (at >= ringCapacity_) at -= ringCapacity_;
+  const std::size_t first = std::min(text.size(), ringCapacity_ - at);
+  std::memcpy(ring + at, text.data(), first);
+  std::memcpy(ring, text.data() + first, text.size() - first);
+  ringHeld_ += text.size();
 }
 
-void CollectedOutput::dropWholeTail() {
-  dropped_ += buffer_.size() - tailStart_;
-  buffer_.resize(headEnd_);
-  tailStart_ = lastRowStart_ = headEnd_;
-  tailLineBreaks_ = 0;
+void CollectedOutput::tailPieces(std::string_view& first, std::string_view& second) const {
+  const std::string_view ring = std::string_view(buffer_).substr(ringStart_, ringCapacity_);
+  const std::size_t upper = std::min(ringHeld_, ringCapacity_ - ringFirst_);
+  first = ring.substr(ringFirst_, upper);
+  second = ring.substr(0, ringHeld_ - upper);
 }
 
-void CollectedOutput::compact() {
-  const std::size_t gap = tailStart_ - headEnd_;
-  // Nothing to move when all of the tail was dropped.
-  if (gap == 0 || (gap < compactAfter_ && tailStart_ < buffer_.size())) return;
-  buffer_.erase(headEnd_, gap);
-  tailStart_ -= gap;
-  lastRowStart_ -= gap;
+void CollectedOutput::straightenRing() const {
+  if (ringFirst_ == 0) return;
+  char* const ring = buffer_.data() + ringStart_;
+  if (ringFirst_ + ringHeld_ <= ringCapacity_) {
+    std::memmove(ring, ring + ringFirst_, ringHeld_);
+  } else {
+    std::rotate(ring, ring + ringFirst_, ring + ringCapacity_);
+  }
+  ringFirst_ = 0;
 }
 
 std::string DroppedOutputNotice(std::size_t droppedBytes) {
@@ -149,14 +213,23 @@ std::string PageText(std::string_view text, Widths widths) {
 }
 
 std::string_view CollectedOutput::Recent(std::size_t bytes, bool& whole) const {
-  const std::string_view first = head();
-  const std::string_view last = tail();
-  // Until output is dropped between them, the tail follows the head in the buffer.
-  const std::string_view kept = last.empty() || last.data() == first.data() + first.size()
-                                    ? std::string_view(first.data(), first.size() + last.size())
-                                    : last;
-  whole = bytes >= kept.size();
-  return kept.substr(whole ? 0 : kept.size() - bytes);
+  std::string_view first = head();
+  std::string_view second;
+  // Until output is dropped between them, the tail follows the head in the buffer: nothing has
+  // left the ring, so it has not run round its end.
+  if (headFull_ && dropped() > 0) {
+    tailPieces(first, second);
+  } else if (headFull_) {
+    first = std::string_view(buffer_.data(), headEnd_ + ringHeld_);
+  }
+  const std::size_t size = first.size() + second.size();
+  whole = bytes >= size;
+  const std::size_t wanted = whole ? size : bytes;
+  if (wanted <= second.size()) return second.substr(second.size() - wanted);
+  if (second.empty()) return first.substr(first.size() - wanted);
+  recent_.assign(first.substr(first.size() - (wanted - second.size())));
+  recent_.append(second);
+  return recent_;
 }
 
 }  // namespace vhtool

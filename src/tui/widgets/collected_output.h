@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "terminal/width.h"
 #include "widgets/output_filter.h"
+#include "widgets/row_lengths.h"
 
 namespace vhtool {
 
@@ -26,10 +28,13 @@ struct OutputBudget {
 // answer is. The tail starts at a row start: a row that reaches into the output dropped between
 // them goes whole. Finish() puts a row telling how much was dropped between the two.
 //
-// While output comes in, the buffer holds the head, then dropped bytes that wait to be compacted
-// away, then the tail: head() and tail() are the text kept so far, and the newest rows kept are at
-// the end of tail(), or of head() while the tail is empty. Until the head is full, all output so
-// far is in head(). Both views last until the next Append or Finish.
+// Past the head, every byte of output is copied once and its line breaks are found once: the tail
+// is a ring in the buffer after the head, so dropping its oldest rows moves nothing, and the
+// lengths of its rows are noted as they come, so that the start of the next row is known when one
+// is dropped. The ring grows with what it holds, up to the budget, and is put in order (once) when
+// the text is asked for as a whole: by tail(), and by Finish(), which leaves the buffer as head,
+// notice row, tail. Until the head is full, all output so far is in head(). The views last until
+// the next Append or Finish.
 class CollectedOutput final : private FilteredTextSink {
  public:
   // Far more than the tallest and widest screen shows.
@@ -46,7 +51,7 @@ class CollectedOutput final : private FilteredTextSink {
   // was dropped, leaves the buffer as head, notice row, tail: the whole text of the page.
   void Finish();
   // Bytes of output, in the form the page shows it, that were not kept.
-  std::size_t dropped() const { return dropped_; }
+  std::size_t dropped() const { return static_cast<std::size_t>(tailStart_); }
   std::string_view head() const;
   std::string_view tail() const;
   // The last `bytes` bytes (or fewer) of the text kept so far, for a view of the output while it
@@ -60,15 +65,20 @@ class CollectedOutput final : private FilteredTextSink {
   bool Full() const override { return false; }
 
   // Takes what of `text` fits in the head; returns its length.
-  std::size_t takeIntoHead(std::string_view text, bool lineBreak);
+  std::size_t takeIntoHead(std::string_view text);
   void startTail();
-  void appendToTail(std::string_view text, bool lineBreak);
-  // Drops the tail's first row, which is not its last one.
-  void dropFirstRow();
-  void dropWholeTail();
-  // Removes the dropped bytes from the buffer once there are enough of them to be worth a move
-  // of the tail, so that each byte is moved a bounded number of times.
-  void compact();
+  void appendToTail(std::string_view text);
+  // Moves the start of the tail to the next row start.
+  void dropFirstRow() { tailStart_ = rowEnd(); }
+  std::uint64_t rowEnd() { return tailStart_ + rows_.PopFront(); }
+  // The kept text of the tail, in `first` and, where the ring wraps, `second`.
+  void tailPieces(std::string_view& first, std::string_view& second) const;
+  // Makes room in the ring for `size` bytes in all.
+  void reserveRing(std::size_t size);
+  void writeRing(std::string_view text);
+  // Puts the tail in order, at the start of the ring. The text kept stays as it is, so the views
+  // of it may do this too.
+  void straightenRing() const;
 
   std::string& buffer_;
   OutputFilter filter_;
@@ -76,18 +86,26 @@ class CollectedOutput final : private FilteredTextSink {
   OutputBudget headBudget_;
   // What the tail may take once the head is full: what the head left of the budget.
   OutputBudget tailBudget_{};
-  std::size_t compactAfter_ = 0;
   bool headFull_ = false;
   std::size_t headLineBreaks_ = 0;
-  // The buffer from `headEnd_` to `tailStart_` is dropped; the tail runs from `tailStart_` to the
-  // end, its last row from `lastRowStart_`.
   std::size_t headEnd_ = 0;
-  std::size_t tailStart_ = 0;
-  std::size_t lastRowStart_ = 0;
-  std::size_t tailLineBreaks_ = 0;
+  // Positions in the output that went past the head, counted from its first byte: the tail keeps
+  // what lies from `tailStart_` (a row start) to `tailEnd_`, the end so far; its complete rows
+  // are in `rows_`, and the last one ends where `lastRowStart_` starts the row still open.
+  std::uint64_t tailStart_ = 0;
+  std::uint64_t tailEnd_ = 0;
+  std::uint64_t lastRowStart_ = 0;
+  RowLengths rows_;
   // The tail was dropped in the middle of a row: the rest of that row goes too.
   bool droppingRow_ = false;
-  std::size_t dropped_ = 0;
+  // The ring: `ringCapacity_` bytes of the buffer from `ringStart_` on; the kept tail is the
+  // `ringHeld_` bytes from `ringFirst_` on, round the ring's end.
+  std::size_t ringStart_ = 0;
+  std::size_t ringCapacity_ = 0;
+  mutable std::size_t ringFirst_ = 0;
+  std::size_t ringHeld_ = 0;
+  // The end of the output, copied out where it runs round the ring's end.
+  mutable std::string recent_;
 };
 
 // The row that stands where output was dropped.

@@ -2,6 +2,7 @@
 
 #include "base/utf8.h"
 #include "widgets/cell_layout.h"
+#include "widgets/text_scan.h"
 
 namespace vhtool {
 
@@ -17,8 +18,6 @@ constexpr char32_t kC1StringTerminator = 0x9C;
 // More marks on one cell than the writer keeps change nothing on the page.
 constexpr int kMaxZeroWidthRun = static_cast<int>(CellLayout::kMaxRunesPerCell) - 1;
 
-bool IsPrintableAscii(unsigned char b) { return b >= 0x20 && b < 0x7F; }
-
 bool IsC0OrC1Control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace
@@ -26,15 +25,28 @@ bool IsC0OrC1Control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); 
 std::size_t OutputFilter::Feed(std::string_view piece, FilteredTextSink& sink) {
   std::size_t i = 0;
   while (i < piece.size()) {
-    // Nearly all output is plain ASCII text, and floods of bytes that show nothing must not
-    // slow the command down: both are taken in runs.
+    // Nearly all output is plain ASCII text in lines, and floods of bytes that show nothing must
+    // not slow the command down: both are taken in runs, lines and all, so that short lines cost
+    // no more than long ones.
     if (state_ == State::kText && heldSize_ == 0) {
-      std::size_t end = i;
-      while (end < piece.size() && IsPrintableAscii(static_cast<unsigned char>(piece[end]))) ++end;
+      std::size_t lastBreak = std::string_view::npos;
+      std::size_t end = PlainTextEnd(piece, i, lastBreak);
       if (end > i) {
         const std::size_t run = end - i;
         const std::size_t kept = sink.Accept(piece.substr(i, run));
-        column_ += static_cast<int>(kept);
+        if (kept < run) {
+          // Only the line breaks of what was taken count for the columns.
+          lastBreak = std::string_view::npos;
+          end = i + kept;
+          for (std::size_t at = i; at < end; ++at) {
+            if (IsLineBreakByte(piece[at])) lastBreak = at;
+          }
+        }
+        if (lastBreak == std::string_view::npos) {
+          column_ += static_cast<int>(end - i);
+        } else {
+          column_ = static_cast<int>(end - lastBreak - 1);
+        }
         zeroWidthRun_ = 0;
         if (kept < run || sink.Full()) return piece.size() - (i + kept);
         i = end;

@@ -33,7 +33,9 @@ class RowIndex {
   Row At(std::string_view text, std::size_t row) const;
 
  private:
-  void addRow(std::size_t offset);
+  void addRow(std::size_t offset) {
+    if (starts_.size() < kMaxRows) starts_.push_back(static_cast<std::uint32_t>(offset));
+  }
 
   std::vector<std::uint32_t> starts_;
   bool carriageReturnBreaks_ = false;
