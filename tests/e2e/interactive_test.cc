@@ -298,6 +298,35 @@ TEST_F(InteractiveTest, RestartsAtTheRootWhenTheMenuChangedMeanwhile) {
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
+// A sub-menu on the path that became disabled meanwhile, under the same titles: the fresh
+// instance opens at the root, and the sub-menu stays shut.
+TEST_F(InteractiveTest, RestartsAtTheRootWhenASubMenuOnThePathWasDisabledMeanwhile) {
+  const std::string disabled =
+      R"([{"Title": "Stay"}, {"Title": "Tools", "Disable": true, "SubOptions": [)"
+      R"({"Title": "Other"}, {"Title": "Console", "External": true, "Cli": "true"}]}])";
+  fixture_.WriteFile("disabled.json", disabled);
+  const std::string cli = "cp disabled.json vhtool/vhtool.json";
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay"}, {"Title": "Tools", "SubOptions": [
+        {"Title": "Other"},
+        {"Title": "Console", "External": true, "Cli": ")" +
+                                    cli + R"("}]})",
+                                "Stay"));
+  ASSERT_NO_FATAL_FAILURE(
+      RunInteractive({Key::kDown, Key::kEnter, Key::kDown, Key::kEnter}, cli, ""));
+  EXPECT_EQ(fixture_.ReadFile("vhtool/vhtool.json"), disabled);
+  TerminalSession& s = *session_;
+  s.Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  // Enter on Tools opens nothing: Up then moves the root menu's cursor.
+  s.Press(Key::kDown);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Tools"); })) << s.Screen();
+  s.Press(Key::kEnter);
+  s.Press(Key::kUp);
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  EXPECT_TRUE(s.Contains("Tools")) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
 // The interrupt signal is ignored only while a command runs: the instance that follows ends on it
 // as any other does.
 TEST_F(InteractiveTest, TheRestartedInstanceEndsOnAnInterrupt) {

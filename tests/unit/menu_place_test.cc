@@ -99,5 +99,39 @@ TEST(MenuPlace, ChangedMenuOpensAtTheRoot) {
   EXPECT_FALSE(fresh->arrayMenu[0].Options[1].Selected);
 }
 
+// A sub-menu on the path that Enter would no longer open, though its title and place are the
+// same: the place is not taken, nor any toggle of it.
+TEST(MenuPlace, ASubMenuThatCannotBeOpenedByHandIsNotOpened) {
+  const MenuPlace place{{{2, "Tools"}, {2, "Deep"}, {0, "Run"}},
+                        {{{{1, "Root toggle"}, false}}, {{{1, "Verbose"}, true}}, {}}};
+  struct Case {
+    const char* name;
+    void (*change)(Option& deep);
+  };
+  const Case cases[] = {
+      {"disabled", [](Option& deep) { deep.Disable = true; }},
+      {"an exit entry", [](Option& deep) { deep.Exit = true; }},
+      {"a toggle", [](Option& deep) { deep.Optional = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int level = 0; level < 2; ++level) {
+      const std::unique_ptr<MenuContext> fresh = FreshInstance();
+      Option& tools = fresh->menu.Options[2];
+      c.change(level == 0 ? tools : tools.SubOptions[2]);
+      EXPECT_FALSE(OpenPlace(fresh->menu, place)) << "level " << level;
+      EXPECT_EQ(fresh->menu.Cursor, 0);
+      EXPECT_TRUE(fresh->arrayMenu.empty());
+      EXPECT_TRUE(fresh->menu.Options[1].Selected);
+      EXPECT_FALSE(tools.SubOptions[1].Selected);
+    }
+  }
+  // The entry that ran is only where the cursor rests: its own state does not matter.
+  const std::unique_ptr<MenuContext> fresh = FreshInstance();
+  fresh->menu.Options[2].SubOptions[2].SubOptions[0].Disable = true;
+  EXPECT_TRUE(OpenPlace(fresh->menu, place));
+  EXPECT_EQ(fresh->menu.Title, "Root > Tools > Deep");
+}
+
 }  // namespace
 }  // namespace vhtool

@@ -17,6 +17,12 @@ Option* EntryAt(const SharedList<Option>& options, const MenuPlace::Step& step) 
   return option.Title == step.title ? &option : nullptr;
 }
 
+// Whether Enter on `entry` would open its sub-menu: an exit entry ends the tool, a disabled one
+// does nothing and a toggle only flips, whatever sub-menu each may hold.
+bool OpensOnEnter(const Option& entry) {
+  return !entry.SubOptions.empty() && !entry.Exit && !entry.Disable && !entry.Optional;
+}
+
 std::vector<MenuPlace::Toggle> TogglesOf(const SharedList<Option>& options) {
   std::vector<MenuPlace::Toggle> toggles;
   for (std::size_t i = 0; i < options.size(); ++i) {
@@ -56,14 +62,14 @@ std::optional<MenuPlace> PlaceOf(const Menu& menu) {
 
 bool OpenPlace(Menu& menu, const MenuPlace& place) {
   if (place.path.empty() || place.toggles.size() != place.path.size()) return false;
-  // Checked whole before anything changes: a menu that differs anywhere on the path opens as
-  // though nothing had been carried.
+  // Checked whole before anything changes: a menu that differs anywhere on the path, or one on it
+  // that can no longer be opened by hand, opens as though nothing had been carried.
   SharedList<Option> options = menu.Options;
   for (std::size_t i = 0; i < place.path.size(); ++i) {
     const Option* entry = EntryAt(options, place.path[i]);
     if (entry == nullptr) return false;
     if (i + 1 < place.path.size()) {
-      if (entry->SubOptions.empty()) return false;
+      if (!OpensOnEnter(*entry)) return false;
       options = entry->SubOptions;
     }
   }

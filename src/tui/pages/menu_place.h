@@ -18,7 +18,8 @@ std::optional<MenuPlace> PlaceOf(const Menu& menu);
 // Opens the place in `menu`, the root menu freshly built, without drawing: the sub-menus along the
 // path with the cursor on each step, the parents stacked as opening them by hand would, and the
 // toggles of those menus set as carried. Changes nothing and returns false when the menu no longer
-// has that path.
+// has that path, or when a sub-menu on it could not be opened by hand (disabled, an exit entry or
+// a toggle).
 bool OpenPlace(Menu& menu, const MenuPlace& place);
 
 }  // namespace vhtool

@@ -12,7 +12,8 @@ namespace vhtool {
 // Where the user was when an interactive command ran, so that the fresh instance after it opens the
 // same sub-menu with the cursor on the entry that ran and the toggles as they were. The fresh
 // instance reads the menu definition again, which may have changed meanwhile: the place is taken up
-// only when every step of it still names the same entry (OpenPlace, in menu_place.h).
+// only when every step of it still names the same entry and may still be opened (OpenPlace, in
+// menu_place.h).
 struct MenuPlace {
   // One entry of a menu, named by its index and, to tell a changed menu, its title.
   struct Step {
