@@ -327,6 +327,35 @@ TEST_F(InteractiveTest, RestartsAtTheRootWhenASubMenuOnThePathWasDisabledMeanwhi
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
+// Toggles set in a menu the command was not run from come back as they were too.
+TEST_F(InteractiveTest, TogglesOffThePathAreKept) {
+  const std::string cli = Probe() + " ran";
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay"},
+      {"Title": "Side", "SubOptions": [{"Title": "Loud", "Optional": true}, {"Title": "Other"}]},
+      {"Title": "Tools", "SubOptions": [{"Title": "Console", "External": true, "Cli": )" +
+                                    Json(cli) + "}]}",
+                                "Stay"));
+  TerminalSession& s = *session_;
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Side", "[ ] Loud"); })) << s.Screen();
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Side", "[x] Loud"); })) << s.Screen();
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Side"); })) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter, Key::kEnter}, cli, "arg:ran\n"));
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Tools", "Console"); })) << s.Screen();
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Tools"); })) << s.Screen();
+  s.Press(Key::kUp);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Side", "[x] Loud"); })) << s.Screen();
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Side"); })) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
 // The interrupt signal is ignored only while a command runs: the instance that follows ends on it
 // as any other does.
 TEST_F(InteractiveTest, TheRestartedInstanceEndsOnAnInterrupt) {
@@ -820,7 +849,7 @@ TEST_P(InteractiveCarriedModeTest, MalformedValueIsIgnored) {
     std::transform(value.begin(), value.end(), value.begin(),
                    [](char c) { return std::toupper(c); });
   } else if (how == "OtherLayout") {
-    value[0] = '2';
+    value[0] = '9';
   } else {
     value = "stty sane";
   }

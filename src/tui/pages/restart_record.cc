@@ -14,7 +14,7 @@ namespace {
 // is missing is an empty field. The first field names the layout, so that a record written in
 // another layout is not misread; ending every field, rather than separating them, lets a record cut
 // short be told from a whole one, whose last field is always empty.
-constexpr std::string_view kLayout = "1";
+constexpr std::string_view kLayout = "2";
 constexpr char kPartEnd = ';';
 constexpr std::size_t kRecordFields = 4;
 
@@ -26,8 +26,8 @@ constexpr std::size_t kFlagDigits = 2 * sizeof(tcflag_t);
 constexpr std::size_t kCharacterDigits = 2 * sizeof(cc_t);
 constexpr std::size_t kSpeedDigits = 2 * sizeof(speed_t);
 
-// The place: its steps, each followed by the toggles of its menu; an entry is its index, then its
-// title byte by byte.
+// The place: its steps, then its toggles, each a mark and the steps to it; an entry is its index,
+// then its title byte by byte.
 constexpr char kStepSeparator = ':';
 constexpr char kToggleSeparator = '+';
 constexpr char kTitleSeparator = '.';
@@ -131,17 +131,20 @@ void AppendStep(std::string& text, const MenuPlace::Step& step) {
   for (unsigned char c : step.title) AppendHex(text, c, kByteDigits);
 }
 
+void AppendSteps(std::string& text, const std::vector<MenuPlace::Step>& steps) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (i > 0) text += kStepSeparator;
+    AppendStep(text, steps[i]);
+  }
+}
+
 std::string EncodePlace(const MenuPlace& place) {
   std::string text;
-  for (std::size_t i = 0; i < place.path.size(); ++i) {
-    if (i > 0) text += kStepSeparator;
-    AppendStep(text, place.path[i]);
-    if (i >= place.toggles.size()) continue;
-    for (const MenuPlace::Toggle& toggle : place.toggles[i]) {
-      text += kToggleSeparator;
-      text += toggle.selected ? kSelected : kNotSelected;
-      AppendStep(text, toggle.entry);
-    }
+  AppendSteps(text, place.path);
+  for (const MenuPlace::Toggle& toggle : place.toggles) {
+    text += kToggleSeparator;
+    text += toggle.selected ? kSelected : kNotSelected;
+    AppendSteps(text, toggle.entry);
   }
   return text;
 }
@@ -177,28 +180,35 @@ std::optional<MenuPlace::Step> DecodeStep(std::string_view text) {
   return MenuPlace::Step{*index, std::move(*title)};
 }
 
+// One step or more; none is refused, as an empty step is.
+std::optional<std::vector<MenuPlace::Step>> DecodeSteps(std::string_view text) {
+  std::vector<MenuPlace::Step> steps;
+  for (std::string_view field : Split(text, kStepSeparator)) {
+    std::optional<MenuPlace::Step> step = DecodeStep(field);
+    if (!step) return std::nullopt;
+    steps.push_back(std::move(*step));
+  }
+  return steps;
+}
+
 std::optional<MenuPlace::Toggle> DecodeToggle(std::string_view text) {
   if (text.empty() || (text.front() != kSelected && text.front() != kNotSelected)) {
     return std::nullopt;
   }
-  std::optional<MenuPlace::Step> entry = DecodeStep(text.substr(1));
+  std::optional<std::vector<MenuPlace::Step>> entry = DecodeSteps(text.substr(1));
   if (!entry) return std::nullopt;
   return MenuPlace::Toggle{std::move(*entry), text.front() == kSelected};
 }
 
 std::optional<MenuPlace> DecodePlace(std::string_view text) {
-  MenuPlace place;
-  for (std::string_view field : Split(text, kStepSeparator)) {
-    const std::vector<std::string_view> parts = Split(field, kToggleSeparator);
-    std::optional<MenuPlace::Step> step = DecodeStep(parts.front());
-    if (!step) return std::nullopt;
-    place.path.push_back(std::move(*step));
-    std::vector<MenuPlace::Toggle>& toggles = place.toggles.emplace_back();
-    for (std::size_t j = 1; j < parts.size(); ++j) {
-      std::optional<MenuPlace::Toggle> toggle = DecodeToggle(parts[j]);
-      if (!toggle) return std::nullopt;
-      toggles.push_back(std::move(*toggle));
-    }
+  const std::vector<std::string_view> parts = Split(text, kToggleSeparator);
+  std::optional<std::vector<MenuPlace::Step>> path = DecodeSteps(parts.front());
+  if (!path) return std::nullopt;
+  MenuPlace place{std::move(*path), {}};
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::optional<MenuPlace::Toggle> toggle = DecodeToggle(parts[i]);
+    if (!toggle) return std::nullopt;
+    place.toggles.push_back(std::move(*toggle));
   }
   return place;
 }
@@ -229,7 +239,7 @@ void WriteRestartRecordForNextInstance(const RestartRecord& record) {
   RestartRecord carried = record;
   std::string text = EncodeRestartRecord(carried);
   if (text.size() > kMaxCarriedBytes && carried.place) {
-    for (std::vector<MenuPlace::Toggle>& toggles : carried.place->toggles) toggles.clear();
+    carried.place->toggles.clear();
     text = EncodeRestartRecord(carried);
   }
   if (text.size() > kMaxCarriedBytes) {
