@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/environment.h"
-
 namespace vhtool {
 namespace {
 
@@ -70,8 +68,7 @@ TEST(RestartRecordTest, DecodingGivesBackWhatWasEncoded) {
     SCOPED_TRACE(c.name);
     const std::string text = EncodeRestartRecord(c.record);
     ExpectSameRecord(DecodeRestartRecord(text), c.record);
-    // Nothing but digits, separators and the toggles' marks, so that the text passes through the
-    // environment as it is.
+    // Nothing but digits, separators and the toggles' marks.
     EXPECT_EQ(text.find_first_not_of("0123456789abcdef:;+.yn"), std::string::npos) << text;
   }
 }
@@ -176,49 +173,6 @@ TEST(RestartRecordTest, DamagedPlaceIsDroppedAndTheTerminalModesKept) {
   EXPECT_EQ(record.place,
             (MenuPlace{{{0, "a"}}, {{{{0, "b"}}, true}, {{{1, "a"}, {0, "c"}}, false}}}));
   EXPECT_TRUE(record.terminalModes.has_value());
-}
-
-TEST(RestartRecordTest, TheRecordIsTakenOnceAndTheVariableGoes) {
-  const std::string name(kRestartRecordVariable);
-  const RestartRecord written{SampleModes(), SamplePlace()};
-  WriteRestartRecordForNextInstance(written);
-  EXPECT_EQ(GetVariable(name), EncodeRestartRecord(written));
-  ExpectSameRecord(TakeRestartRecord(), written);
-  EXPECT_EQ(GetVariable(name), "");
-  ExpectSameRecord(TakeRestartRecord(), {});
-
-  // A record that is refused goes all the same, so that no command sees it.
-  SetVariable(name, "stty sane");
-  ExpectSameRecord(TakeRestartRecord(), {});
-  for (const std::string& entry : EnvironmentSnapshot()) {
-    EXPECT_NE(entry.rfind(name + "=", 0), 0u) << entry;
-  }
-
-  // Nothing to hand on: nothing is set.
-  WriteRestartRecordForNextInstance({});
-  EXPECT_EQ(GetVariable(name), "");
-}
-
-// The environment takes a variable of limited size: a place too long for it goes without its
-// toggles, or not at all, and the terminal modes go in any case.
-TEST(RestartRecordTest, APlaceTooLongIsCutDownAndTheModesStillGo) {
-  MenuPlace manyToggles{{{0, "Run"}}, {}};
-  for (int i = 0; i < 2000; ++i) manyToggles.toggles.push_back({{{i, "Toggle number"}}, true});
-  WriteRestartRecordForNextInstance({SampleModes(), manyToggles});
-  RestartRecord taken = TakeRestartRecord();
-  EXPECT_EQ(taken.place, (MenuPlace{{{0, "Run"}}, {}}));
-  ASSERT_TRUE(taken.terminalModes.has_value());
-  ExpectSameModes(*taken.terminalModes, SampleModes());
-
-  MenuPlace longPath;
-  for (int i = 0; i < 2000; ++i) {
-    longPath.path.push_back({i, "Sub-menu number"});
-  }
-  WriteRestartRecordForNextInstance({SampleModes(), longPath});
-  taken = TakeRestartRecord();
-  EXPECT_FALSE(taken.place.has_value());
-  ASSERT_TRUE(taken.terminalModes.has_value());
-  ExpectSameModes(*taken.terminalModes, SampleModes());
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "base/environment.h"
-
 namespace vhtool {
 namespace {
 
@@ -38,10 +36,6 @@ constexpr std::size_t kByteDigits = 2;
 constexpr std::size_t kMaxIndexDigits = 9;
 
 constexpr std::string_view kDigits = "0123456789abcdef";
-
-// A single variable longer than about 128 KiB makes the restart fail (E2BIG); well below that, a
-// record is carried whole, else without the place's toggles, else without the place.
-constexpr std::size_t kMaxCarriedBytes = 32 * 1024;
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -232,29 +226,6 @@ RestartRecord DecodeRestartRecord(std::string_view text) {
   if (!fields[1].empty()) record.terminalModes = DecodeModes(fields[1]);
   if (!fields[2].empty()) record.place = DecodePlace(fields[2]);
   return record;
-}
-
-void WriteRestartRecordForNextInstance(const RestartRecord& record) {
-  if (!record.terminalModes && !record.place) return;
-  RestartRecord carried = record;
-  std::string text = EncodeRestartRecord(carried);
-  if (text.size() > kMaxCarriedBytes && carried.place) {
-    carried.place->toggles.clear();
-    text = EncodeRestartRecord(carried);
-  }
-  if (text.size() > kMaxCarriedBytes) {
-    carried.place.reset();
-    text = EncodeRestartRecord(carried);
-  }
-  SetVariable(std::string(kRestartRecordVariable), text);
-}
-
-RestartRecord TakeRestartRecord() {
-  const std::string name(kRestartRecordVariable);
-  const std::string text = GetVariable(name);
-  UnsetVariable(name);
-  if (text.empty()) return {};
-  return DecodeRestartRecord(text);
 }
 
 }  // namespace vhtool

@@ -57,17 +57,4 @@ std::string EncodeRestartRecord(const RestartRecord& record);
 // and the other part kept.
 RestartRecord DecodeRestartRecord(std::string_view text);
 
-// How the record reaches the fresh instance: a variable of the environment that this process
-// passes on when it replaces itself. Only the two functions below use it.
-inline constexpr std::string_view kRestartRecordVariable = "VHTOOL_RESTART";
-
-// Hands `record` to the instance about to replace this one; called only once the last command of
-// this instance has ended, so that it reaches that instance alone. A place too long to pass safely
-// goes without its toggles, or not at all, and that instance then starts at the root.
-void WriteRestartRecordForNextInstance(const RestartRecord& record);
-
-// The record this instance was handed, removed in any case so that no command sees it; empty on a
-// first start. Called at start-up before anything else.
-RestartRecord TakeRestartRecord();
-
 }  // namespace vhtool
