@@ -62,6 +62,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/progress_bar_test.cc
   tests/unit/properties_check_test.cc
   tests/unit/read_file_test.cc
+  tests/unit/restart_hand_over_test.cc
   tests/unit/restart_record_test.cc
   tests/unit/result_page_test.cc
   tests/unit/row_index_test.cc

@@ -5,7 +5,7 @@
 #include "app/program_options.h"
 #include "app/startup.h"
 #include "base/signals.h"
-#include "pages/restart_record.h"
+#include "pages/restart_hand_over.h"
 
 // Besides --version and --help, which end the tool before anything else happens, only the word it
 // was started through is kept, to restart itself after an interactive command.
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     case vhtool::ProgramRequest::kRun:
       break;
   }
-  // Taken out of the environment first, before any command can be started with it.
+  // Taken first, and its descriptor closed, before any command can be started with it.
   const vhtool::RestartRecord carried = vhtool::TakeRestartRecord();
   vhtool::InstallFatalSignalHandlers();
   return vhtool::RunTool(argc > 0 && argv[0] ? argv[0] : "", carried);

@@ -24,6 +24,7 @@
 
 #include "fixture.h"
 #include "gtest/gtest.h"
+#include "pages/restart_hand_over.h"
 #include "pages/restart_record.h"
 #include "terminal_session.h"
 
@@ -227,20 +228,20 @@ bool SubMenuWithCursorOn(const TerminalSession& session, std::string_view menu,
 
 // The restart replaces the tool in its own process: after any number of runs, the session holds
 // that one process and nothing else. Each fresh instance opens where the command was run from: the
-// same sub-menu, the cursor on the entry, the toggles as they were set. The variable that carries
+// same sub-menu, the cursor on the entry, the toggles as they were set. The descriptor that carries
 // the place reaches no command.
 TEST_F(InteractiveTest, RestartsInPlaceInTheSubMenuItRanFrom) {
   const std::string cli = Probe() + " one two";
-  const std::string place(kRestartRecordVariable);
-  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay", "Description": "Never opened"},
+  const std::string place = std::to_string(kRestartRecordDescriptor);
+  ASSERT_NO_FATAL_FAILURE(
+      Start(R"({"Title": "Stay", "Description": "Never opened"},
       {"Title": "Tools", "Description": "Tool box", "SubOptions": [
         {"Title": "Other"},
         {"Title": "Verbose", "Optional": true},
         {"Title": "Quiet", "Optional": true, "Selected": true},
         {"Title": "Console", "External": true, "Cli": )" +
-                                    Json(cli) + "}]}",
-                                "Stay",
-                                {{"PROBE_ENV", "PROBE_MARK," + place}, {"PROBE_MARK", "kept"}}));
+                Json(cli) + "}]}",
+            "Stay", {{"PROBE_ENV", "PROBE_MARK"}, {"PROBE_MARK", "kept"}, {"PROBE_FD", place}}));
   TerminalSession& s = *session_;
   s.Press(Key::kDown);
   s.Press(Key::kEnter);
@@ -253,7 +254,7 @@ TEST_F(InteractiveTest, RestartsInPlaceInTheSubMenuItRanFrom) {
   ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Tools", "[ ] Quiet"); }))
       << s.Screen();
   ASSERT_TRUE(FindLine(s, "[x] Verbose").has_value()) << s.Screen();
-  const std::string output = "arg:one\narg:two\nenv:PROBE_MARK=kept\nenv:" + place + " unset\n";
+  const std::string output = "arg:one\narg:two\nenv:PROBE_MARK=kept\nfd:" + place + " closed\n";
   std::vector<Key> to_console = {Key::kDown, Key::kEnter};
 
   for (int run = 1; run <= 3; ++run) {
@@ -296,6 +297,98 @@ TEST_F(InteractiveTest, RestartsAtTheRootWhenTheMenuChangedMeanwhile) {
   ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
   EXPECT_TRUE(FindLine(*session_, "Toolbox").has_value()) << session_->Screen();
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+// A sub-menu on the path that became disabled meanwhile, under the same titles: the fresh
+// instance opens at the root, and the sub-menu stays shut.
+TEST_F(InteractiveTest, RestartsAtTheRootWhenASubMenuOnThePathWasDisabledMeanwhile) {
+  const std::string disabled =
+      R"([{"Title": "Stay"}, {"Title": "Tools", "Disable": true, "SubOptions": [)"
+      R"({"Title": "Other"}, {"Title": "Console", "External": true, "Cli": "true"}]}])";
+  fixture_.WriteFile("disabled.json", disabled);
+  const std::string cli = "cp disabled.json vhtool/vhtool.json";
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay"}, {"Title": "Tools", "SubOptions": [
+        {"Title": "Other"},
+        {"Title": "Console", "External": true, "Cli": ")" +
+                                    cli + R"("}]})",
+                                "Stay"));
+  ASSERT_NO_FATAL_FAILURE(
+      RunInteractive({Key::kDown, Key::kEnter, Key::kDown, Key::kEnter}, cli, ""));
+  EXPECT_EQ(fixture_.ReadFile("vhtool/vhtool.json"), disabled);
+  TerminalSession& s = *session_;
+  s.Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  // Enter on Tools opens nothing: Up then moves the root menu's cursor.
+  s.Press(Key::kDown);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Tools"); })) << s.Screen();
+  s.Press(Key::kEnter);
+  s.Press(Key::kUp);
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  EXPECT_TRUE(s.Contains("Tools")) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+// Toggles set in a menu the command was not run from come back as they were too.
+TEST_F(InteractiveTest, TogglesOffThePathAreKept) {
+  const std::string cli = Probe() + " ran";
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay"},
+      {"Title": "Side", "SubOptions": [{"Title": "Loud", "Optional": true}, {"Title": "Other"}]},
+      {"Title": "Tools", "SubOptions": [{"Title": "Console", "External": true, "Cli": )" +
+                                    Json(cli) + "}]}",
+                                "Stay"));
+  TerminalSession& s = *session_;
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Side", "[ ] Loud"); })) << s.Screen();
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Side", "[x] Loud"); })) << s.Screen();
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Side"); })) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter, Key::kEnter}, cli, "arg:ran\n"));
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Tools", "Console"); })) << s.Screen();
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Tools"); })) << s.Screen();
+  s.Press(Key::kUp);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Side", "[x] Loud"); })) << s.Screen();
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Side"); })) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+// A place in the environment is not the tool's own: the root menu opens, and neither the
+// variables nor anything the tool hands on reach a command. The tool's own record still opens
+// the place after the run.
+TEST_F(InteractiveTest, ForgedPlaceIsNotOpenedAndNoCommandSeesTheVariables) {
+  const std::string cli = Probe() + " ran";
+  const MenuPlace forged{{{1, "Tools"}, {1, "Console"}}, {}};
+  termios forgedModes = FreshTerminalModes();
+  forgedModes.c_cc[VINTR] = 'a';
+  const std::string record = EncodeRestartRecord({forgedModes, forged});
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Tools", "SubOptions": [{"Title": "Other"},
+        {"Title": "Console", "External": true, "Cli": )" +
+          Json(cli) + "}]}",
+      "Stay",
+      {{"VHTOOL_RESTART", record},
+       {"VHTOOL_MENU_PLACE", record},
+       {"VHTOOL_TERMINAL_MODE", "intr=a -echo"},
+       {"PROBE_ENV", "VHTOOL_RESTART,VHTOOL_MENU_PLACE,VHTOOL_TERMINAL_MODE"}}));
+  TerminalSession& s = *session_;
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter, Key::kDown, Key::kEnter}, cli,
+                                         "arg:ran\nenv:VHTOOL_RESTART unset\n"
+                                         "env:VHTOOL_MENU_PLACE unset\n"
+                                         "env:VHTOOL_TERMINAL_MODE unset\n"));
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return SubMenuWithCursorOn(s, "Tools", "Console"); })) << s.Screen();
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Tools"); })) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+  const std::optional<termios> modes = s.Modes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_TRUE(LineMode(*modes)) << DescribeModes(modes);
+  EXPECT_EQ(modes->c_cc[VINTR], FreshTerminalModes().c_cc[VINTR]);
 }
 
 // The interrupt signal is ignored only while a command runs: the instance that follows ends on it
@@ -744,23 +837,23 @@ TEST_F(InteractiveTest, ModesLeftByTheCommandAreNotKept) {
   EXPECT_TRUE(LineMode(s.Modes().value())) << DescribeModes(s.Modes());
 }
 
-// The modes from before the first start reach the instances after it through a variable that no
-// command sees, and are what the last of them gives back.
+// The modes from before the first start reach the instances after it, and are what the last of
+// them gives back.
 TEST_F(InteractiveTest, ModesFromBeforeTheFirstStartAreGivenBackAfterARestart) {
-  termios carried = FreshTerminalModes();
-  carried.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  carried.c_cc[VKILL] = 0x0b;
+  termios first = FreshTerminalModes();
+  first.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  first.c_cc[VKILL] = 0x0b;
   const std::string cli = Probe() + " ran";
-  ASSERT_NO_FATAL_FAILURE(Start(
+  SessionOptions options = ToolOptions(fixture_);
+  options.modes = first;
+  ASSERT_NO_FATAL_FAILURE(StartWith(
+      options,
       R"({"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" + Json(cli) + "}",
-      "Stay",
-      {{std::string(kRestartRecordVariable), EncodeRestartRecord({carried, std::nullopt})},
-       {"PROBE_ENV", std::string(kRestartRecordVariable)}}));
+      "Stay"));
   TerminalSession& s = *session_;
-  const std::string unset = "env:" + std::string(kRestartRecordVariable) + " unset\n";
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, "arg:ran\n" + unset));
+    ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kDown, Key::kEnter}, cli, "arg:ran\n"));
     ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
   }
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
@@ -770,19 +863,23 @@ TEST_F(InteractiveTest, ModesFromBeforeTheFirstStartAreGivenBackAfterARestart) {
   EXPECT_EQ(modes->c_cc[VKILL], 0x0b);
 }
 
-class InteractiveCarriedModeTest : public InteractiveTest,
-                                   public ::testing::WithParamInterface<std::string> {};
+// Where the restart's record once travelled, and what a hand-made value there would do if it were
+// taken: modes with another interrupt key and without echo.
+struct ForgedVariableCase {
+  std::string name;
+  std::string variable;
+  std::string value;
+};
 
-// A value that is not exactly what the tool writes is ignored: the modes the tool finds are the
-// ones it gives back. Each value is made from modes without echo, which would show had it been
-// taken.
-TEST_P(InteractiveCarriedModeTest, MalformedValueIsIgnored) {
-  termios carried = FreshTerminalModes();
-  carried.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  std::string value = EncodeRestartRecord({carried, std::nullopt});
+std::ostream& operator<<(std::ostream& out, const ForgedVariableCase& c) { return out << c.name; }
+
+std::string ForgedModesRecord(const std::string& how) {
+  termios forged = FreshTerminalModes();
+  forged.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  forged.c_cc[VINTR] = 'a';
+  std::string value = EncodeRestartRecord({forged, std::nullopt});
   // Where the modes end in the record.
   const size_t modesEnd = value.find(';', value.find(';') + 1);
-  const std::string& how = GetParam();
   if (how == "LastDigitMissing") {
     value.erase(modesEnd - 1, 1);
   } else if (how == "FieldAdded") {
@@ -791,19 +888,41 @@ TEST_P(InteractiveCarriedModeTest, MalformedValueIsIgnored) {
     std::transform(value.begin(), value.end(), value.begin(),
                    [](char c) { return std::toupper(c); });
   } else if (how == "OtherLayout") {
-    value[0] = '2';
-  } else {
-    value = "stty sane";
+    value[0] = '9';
   }
-  ASSERT_NO_FATAL_FAILURE(
-      Start(R"({"Title": "Stay"})", "Stay", {{std::string(kRestartRecordVariable), value}}));
-  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
-  EXPECT_TRUE(LineMode(session_->Modes().value())) << DescribeModes(session_->Modes());
+  return value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Interactive, InteractiveCarriedModeTest,
-                         ::testing::Values("LastDigitMissing", "FieldAdded", "CapitalDigits",
-                                           "OtherLayout", "NotModesAtAll"));
+class InteractiveCarriedModeTest : public InteractiveTest,
+                                   public ::testing::WithParamInterface<ForgedVariableCase> {};
+
+// Only the tool hands its fresh instance the modes to give back: a value in the environment, well
+// made or not, under any name the record ever had, is ignored, and the modes the tool finds are the
+// ones it gives back.
+TEST_P(InteractiveCarriedModeTest, ForgedValueIsIgnored) {
+  const ForgedVariableCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Stay"})", "Stay", {{c.variable, c.value}}));
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+  const std::optional<termios> modes = session_->Modes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_TRUE(LineMode(*modes)) << DescribeModes(modes);
+  EXPECT_EQ(modes->c_cc[VINTR], FreshTerminalModes().c_cc[VINTR]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interactive, InteractiveCarriedModeTest,
+    ::testing::Values(
+        ForgedVariableCase{"WellMade", "VHTOOL_RESTART", ForgedModesRecord("")},
+        ForgedVariableCase{"LastDigitMissing", "VHTOOL_RESTART",
+                           ForgedModesRecord("LastDigitMissing")},
+        ForgedVariableCase{"FieldAdded", "VHTOOL_RESTART", ForgedModesRecord("FieldAdded")},
+        ForgedVariableCase{"CapitalDigits", "VHTOOL_RESTART", ForgedModesRecord("CapitalDigits")},
+        ForgedVariableCase{"OtherLayout", "VHTOOL_RESTART", ForgedModesRecord("OtherLayout")},
+        ForgedVariableCase{"NotModesAtAll", "VHTOOL_RESTART", "stty sane"},
+        ForgedVariableCase{"TerminalModeVariable", "VHTOOL_TERMINAL_MODE", "intr=a -echo"},
+        ForgedVariableCase{"TerminalModeVariableAsRecord", "VHTOOL_TERMINAL_MODE",
+                           ForgedModesRecord("")}),
+    [](const ::testing::TestParamInfo<ForgedVariableCase>& info) { return info.param.name; });
 
 // A command line with escape sequences in it, and what the tool writes of it.
 struct UnsafeTextCase {

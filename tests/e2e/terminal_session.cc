@@ -181,7 +181,8 @@ TerminalSession::TerminalSession(const SessionOptions& options)
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(cols_);
   int master = -1;
-  pid_ = forkpty(&master, nullptr, nullptr, &size);
+  termios modes = options.modes.value_or(termios{});
+  pid_ = forkpty(&master, nullptr, options.modes ? &modes : nullptr, &size);
   if (pid_ < 0) ThrowErrno("forkpty");
   if (pid_ == 0) {
     // The test runner may block or ignore signals; the program must start as from a shell.

@@ -63,6 +63,8 @@ struct SessionOptions {
   std::string dev_dir;
   int cols = 80;
   int rows = 24;
+  // The terminal's modes when the program starts; none: a fresh pseudo-terminal's.
+  std::optional<termios> modes;
 };
 
 enum class Key {

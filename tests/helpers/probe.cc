@@ -1,6 +1,7 @@
 // Reports how it was started, for tests of how commands are run:
 //   every argument after the program word as "arg:<word>", one a line;
 //   PROBE_ENV=A,B      "env:A=<value>" or "env:A unset" for each name listed;
+//   PROBE_FD=N         "fd:N open" or "fd:N closed", whether it inherited descriptor N;
 //   PROBE_STDIN=1      reads standard input to its end and reports "stdin:<bytes read>";
 //   PROBE_BYTES=N      N bytes of 'x', every hundredth of them a line feed instead;
 //   PROBE_NUL_BYTES=N  N NUL bytes, written in large blocks;
@@ -10,6 +11,7 @@
 //   PROBE_STDERR=text  writes the text to standard error;
 //   PROBE_SIGNAL=N     raises signal N at the end, with core images disabled;
 //   PROBE_EXIT=N       exits with status N.
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -76,6 +78,9 @@ void WriteEndStamp(const char* path) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) std::printf("arg:%s\n", argv[i]);
   if (const char* names = Variable("PROBE_ENV")) ReportEnvironment(names);
+  if (const char* fd = Variable("PROBE_FD")) {
+    std::printf("fd:%s %s\n", fd, fcntl(std::atoi(fd), F_GETFD) >= 0 ? "open" : "closed");
+  }
   if (const char* flag = Variable("PROBE_STDIN"); flag != nullptr && std::string(flag) == "1") {
     ReportStandardInput();
   }

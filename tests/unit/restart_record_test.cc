@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/environment.h"
-
 namespace vhtool {
 namespace {
 
@@ -26,10 +24,13 @@ struct termios SampleModes() {
   return modes;
 }
 
-// A title holding every separator of the record, and a byte that is no character.
+// A title holding every separator of the record, and a byte that is no character; toggles on the
+// path and off it.
 MenuPlace SamplePlace() {
   return {{{2, "Tools"}, {10, std::string("a:b+c.d;\xFF\n", 11)}, {0, ""}},
-          {{{{1, "Root toggle"}, true}}, {{{1, "Verbose"}, false}, {{3, "x"}, true}}, {}}};
+          {{{{1, "Root toggle"}}, true},
+           {{{2, "Tools"}, {1, "Verbose"}}, false},
+           {{{4, "Other"}, {0, "Deep"}, {3, "x"}}, true}}};
 }
 
 void ExpectSameModes(const struct termios& got, const struct termios& expected) {
@@ -58,7 +59,7 @@ struct RoundTripCase {
 TEST(RestartRecordTest, DecodingGivesBackWhatWasEncoded) {
   const RoundTripCase cases[] = {
       {"place with toggles", {std::nullopt, SamplePlace()}},
-      {"place without toggles", {std::nullopt, MenuPlace{{{0, "Stay"}}, {{}}}}},
+      {"place without toggles", {std::nullopt, MenuPlace{{{0, "Stay"}}, {}}}},
       {"terminal modes", {SampleModes(), std::nullopt}},
       {"both", {SampleModes(), SamplePlace()}},
       {"empty", {}},
@@ -67,8 +68,7 @@ TEST(RestartRecordTest, DecodingGivesBackWhatWasEncoded) {
     SCOPED_TRACE(c.name);
     const std::string text = EncodeRestartRecord(c.record);
     ExpectSameRecord(DecodeRestartRecord(text), c.record);
-    // Nothing but digits, separators and the toggles' marks, so that the text passes through the
-    // environment as it is.
+    // Nothing but digits, separators and the toggles' marks.
     EXPECT_EQ(text.find_first_not_of("0123456789abcdef:;+.yn"), std::string::npos) << text;
   }
 }
@@ -100,7 +100,8 @@ TEST(RestartRecordTest, DamagedRecordIsIgnoredWhole) {
   const DamageCase cases[] = {
       {"empty", [](std::string) { return std::string(); }},
       {"not a record at all", [](std::string) { return std::string("stty sane"); }},
-      {"other layout", [](std::string text) { return text.replace(0, 1, "2"); }},
+      {"earlier layout", [](std::string text) { return text.replace(0, 1, "1"); }},
+      {"other layout", [](std::string text) { return text.replace(0, 1, "9"); }},
       {"blank in front", [](std::string text) { return " " + text; }},
       {"part added", [](std::string text) { return text + "0.61;"; }},
       {"empty part added", [](std::string text) { return text + ";"; }},
@@ -156,62 +157,22 @@ TEST(RestartRecordTest, DamagedTerminalModesAreDroppedAndThePlaceKept) {
 TEST(RestartRecordTest, DamagedPlaceIsDroppedAndTheTerminalModesKept) {
   const std::string good = EncodeRestartRecord({SampleModes(), SamplePlace()});
   for (const char* place :
-       {"0", "x.61", "01.61", "-1.61", "0.6", "0.6G", "0.6A", "0.61+", "0.61+x0.61", "0.61+y0.6",
-        "1234567890.61", "0.61:", ":0.61", "0.61::1.62", "0.61 ", " 0.61", "stty sane"}) {
+       {"0",      "x.61",        "01.61",      "-1.61",     "0.6",           "0.6G",
+        "0.6A",   "0.61+",       "0.61+x0.61", "0.61+y0.6", "1234567890.61", "0.61:",
+        ":0.61",  "0.61::1.62",  "0.61 ",      " 0.61",     "0.61+y0.62:",   "0.61+y:0.62",
+        "0.61+y", "0.61++y0.62", "stty sane"}) {
     const std::string text = good.substr(0, good.rfind(';', good.size() - 2) + 1) + place + ";";
     const RestartRecord record = DecodeRestartRecord(text);
     EXPECT_FALSE(record.place.has_value()) << '"' << place << '"';
     ASSERT_TRUE(record.terminalModes.has_value()) << '"' << place << '"';
     ExpectSameModes(*record.terminalModes, SampleModes());
   }
-  const std::string text = good.substr(0, good.rfind(';', good.size() - 2) + 1) + "0.61+y0.62;";
+  const std::string text =
+      good.substr(0, good.rfind(';', good.size() - 2) + 1) + "0.61+y0.62+n1.61:0.63;";
   const RestartRecord record = DecodeRestartRecord(text);
-  EXPECT_EQ(record.place, (MenuPlace{{{0, "a"}}, {{{{0, "b"}, true}}}}));
+  EXPECT_EQ(record.place,
+            (MenuPlace{{{0, "a"}}, {{{{0, "b"}}, true}, {{{1, "a"}, {0, "c"}}, false}}}));
   EXPECT_TRUE(record.terminalModes.has_value());
-}
-
-TEST(RestartRecordTest, TheRecordIsTakenOnceAndTheVariableGoes) {
-  const std::string name(kRestartRecordVariable);
-  const RestartRecord written{SampleModes(), SamplePlace()};
-  WriteRestartRecordForNextInstance(written);
-  EXPECT_EQ(GetVariable(name), EncodeRestartRecord(written));
-  ExpectSameRecord(TakeRestartRecord(), written);
-  EXPECT_EQ(GetVariable(name), "");
-  ExpectSameRecord(TakeRestartRecord(), {});
-
-  // A record that is refused goes all the same, so that no command sees it.
-  SetVariable(name, "stty sane");
-  ExpectSameRecord(TakeRestartRecord(), {});
-  for (const std::string& entry : EnvironmentSnapshot()) {
-    EXPECT_NE(entry.rfind(name + "=", 0), 0u) << entry;
-  }
-
-  // Nothing to hand on: nothing is set.
-  WriteRestartRecordForNextInstance({});
-  EXPECT_EQ(GetVariable(name), "");
-}
-
-// The environment takes a variable of limited size: a place too long for it goes without its
-// toggles, or not at all, and the terminal modes go in any case.
-TEST(RestartRecordTest, APlaceTooLongIsCutDownAndTheModesStillGo) {
-  MenuPlace manyToggles{{{0, "Run"}}, {{}}};
-  for (int i = 0; i < 2000; ++i) manyToggles.toggles[0].push_back({{i, "Toggle number"}, true});
-  WriteRestartRecordForNextInstance({SampleModes(), manyToggles});
-  RestartRecord taken = TakeRestartRecord();
-  EXPECT_EQ(taken.place, (MenuPlace{{{0, "Run"}}, {{}}}));
-  ASSERT_TRUE(taken.terminalModes.has_value());
-  ExpectSameModes(*taken.terminalModes, SampleModes());
-
-  MenuPlace longPath;
-  for (int i = 0; i < 2000; ++i) {
-    longPath.path.push_back({i, "Sub-menu number"});
-    longPath.toggles.emplace_back();
-  }
-  WriteRestartRecordForNextInstance({SampleModes(), longPath});
-  taken = TakeRestartRecord();
-  EXPECT_FALSE(taken.place.has_value());
-  ASSERT_TRUE(taken.terminalModes.has_value());
-  ExpectSameModes(*taken.terminalModes, SampleModes());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "pages/menu.h"
 #include "pages/menu_place.h"
 #include "pages/pages.h"
+#include "pages/restart_hand_over.h"
 #include "pages/restart_record.h"
 #include "pages/shown_command.h"
 #include "terminal/terminal_mode.h"
@@ -96,7 +97,8 @@ void RunInteractive(Menu& menu, Option& option) {
     carried.terminalModes = beforeCommand;
   }
   carried.place = PlaceOf(menu);
-  // Written only now, after the command has ended, so that it reaches the fresh instance alone.
+  // Written only now, after the command has ended and right before the exec, so that it reaches
+  // the fresh instance alone.
   WriteRestartRecordForNextInstance(carried);
   // A fresh instance in this same process, so that runs never pile up instances.
   const ErrorValue failure = ReplaceProcess(setup.programPath);

@@ -17,20 +17,49 @@ Option* EntryAt(const SharedList<Option>& options, const MenuPlace::Step& step) 
   return option.Title == step.title ? &option : nullptr;
 }
 
-std::vector<MenuPlace::Toggle> TogglesOf(const SharedList<Option>& options) {
+// Whether Enter on `entry` would open its sub-menu: an exit entry ends the tool, a disabled one
+// does nothing and a toggle only flips, whatever sub-menu each may hold.
+bool OpensOnEnter(const Option& entry) {
+  return !entry.SubOptions.empty() && !entry.Exit && !entry.Disable && !entry.Optional;
+}
+
+// The options of the root menu, which every menu of the tree is reached from.
+const SharedList<Option>& RootOptions(const Menu& menu) {
+  const std::vector<Menu>& parents = menu.context->arrayMenu;
+  return parents.empty() ? menu.Options : parents.front().Options;
+}
+
+// Every toggle of the tree below `root`, each with the steps leading to it. The tree is walked
+// without recursion: its depth is the menu definition's, which no one bounds.
+std::vector<MenuPlace::Toggle> TogglesOf(const SharedList<Option>& root) {
   std::vector<MenuPlace::Toggle> toggles;
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    const Option& option = options[i];
-    if (option.Optional) toggles.push_back({{static_cast<int>(i), option.Title}, option.Selected});
+  std::vector<std::pair<SharedList<Option>, std::vector<MenuPlace::Step>>> pending{{root, {}}};
+  while (!pending.empty()) {
+    auto [options, steps] = std::move(pending.back());
+    pending.pop_back();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      const Option& option = options[i];
+      std::vector<MenuPlace::Step> entry = steps;
+      entry.push_back({static_cast<int>(i), option.Title});
+      if (option.Optional) toggles.push_back({entry, option.Selected});
+      if (!option.SubOptions.empty()) pending.emplace_back(option.SubOptions, std::move(entry));
+    }
   }
   return toggles;
 }
 
-// A toggle whose entry is no longer a toggle of that title is left as the file has it.
-void SetToggles(const SharedList<Option>& options, const std::vector<MenuPlace::Toggle>& toggles) {
-  for (const MenuPlace::Toggle& toggle : toggles) {
-    Option* option = EntryAt(options, toggle.entry);
-    if (option != nullptr && option->Optional) option->Selected = toggle.selected;
+// A toggle whose entry is no longer a toggle of that title, under sub-menus of the same titles,
+// is left as the file has it.
+void SetToggle(const SharedList<Option>& root, const MenuPlace::Toggle& toggle) {
+  SharedList<Option> options = root;
+  for (std::size_t i = 0; i < toggle.entry.size(); ++i) {
+    Option* option = EntryAt(options, toggle.entry[i]);
+    if (option == nullptr) return;
+    if (i + 1 == toggle.entry.size()) {
+      if (option->Optional) option->Selected = toggle.selected;
+      return;
+    }
+    options = option->SubOptions;
   }
 }
 
@@ -44,31 +73,31 @@ std::optional<MenuPlace> PlaceOf(const Menu& menu) {
     }
     place.path.push_back(
         {level.Cursor, level.Options[static_cast<std::size_t>(level.Cursor)].Title});
-    place.toggles.push_back(TogglesOf(level.Options));
     return true;
   };
   for (const Menu& parent : menu.context->arrayMenu) {
     if (!addLevel(parent)) return std::nullopt;
   }
   if (!addLevel(menu)) return std::nullopt;
+  place.toggles = TogglesOf(RootOptions(menu));
   return place;
 }
 
 bool OpenPlace(Menu& menu, const MenuPlace& place) {
-  if (place.path.empty() || place.toggles.size() != place.path.size()) return false;
-  // Checked whole before anything changes: a menu that differs anywhere on the path opens as
-  // though nothing had been carried.
+  if (place.path.empty()) return false;
+  // Checked whole before anything changes: a menu that differs anywhere on the path, or one on it
+  // that can no longer be opened by hand, opens as though nothing had been carried.
   SharedList<Option> options = menu.Options;
   for (std::size_t i = 0; i < place.path.size(); ++i) {
     const Option* entry = EntryAt(options, place.path[i]);
     if (entry == nullptr) return false;
     if (i + 1 < place.path.size()) {
-      if (entry->SubOptions.empty()) return false;
+      if (!OpensOnEnter(*entry)) return false;
       options = entry->SubOptions;
     }
   }
+  for (const MenuPlace::Toggle& toggle : place.toggles) SetToggle(menu.Options, toggle);
   for (std::size_t i = 0; i < place.path.size(); ++i) {
-    SetToggles(menu.Options, place.toggles[i]);
     menu.Cursor = place.path[i].index;
     if (i + 1 < place.path.size()) {
       const Option entry = *menu.CurrentOption();

@@ -11,6 +11,8 @@ Handled HandleEvent(PageView& page, Printing& p, const Event& event) {
     case EventKind::kResize:
       page.Relayout(p);
       return {};
+    case EventKind::kPaste:
+      return {page.Paste(event.paste), true};
     case EventKind::kKey:
       break;
   }

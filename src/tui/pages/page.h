@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "terminal/screen.h"
 #include "widgets/printing.h"
@@ -48,6 +49,9 @@ class PageView {
   // undrawn. True when the screen is then to be shown.
   virtual bool DrawChanges() { return true; }
 
+  // A paste: text for the pages that read some, nothing at all on the others (a paste must never
+  // answer a question or open an entry).
+  virtual std::optional<NextLoop> Paste(std::string_view /*text*/) { return std::nullopt; }
   // Ctrl-L and a resize: the page painted again for the screen's present size.
   virtual void Relayout(Printing& p) { p.Relayout(); }
   // Ctrl-C: the keyboard is raw, so this is the only way it ends the tool.

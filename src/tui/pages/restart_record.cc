@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "base/environment.h"
-
 namespace vhtool {
 namespace {
 
@@ -14,7 +12,7 @@ namespace {
 // is missing is an empty field. The first field names the layout, so that a record written in
 // another layout is not misread; ending every field, rather than separating them, lets a record cut
 // short be told from a whole one, whose last field is always empty.
-constexpr std::string_view kLayout = "1";
+constexpr std::string_view kLayout = "2";
 constexpr char kPartEnd = ';';
 constexpr std::size_t kRecordFields = 4;
 
@@ -26,8 +24,8 @@ constexpr std::size_t kFlagDigits = 2 * sizeof(tcflag_t);
 constexpr std::size_t kCharacterDigits = 2 * sizeof(cc_t);
 constexpr std::size_t kSpeedDigits = 2 * sizeof(speed_t);
 
-// The place: its steps, each followed by the toggles of its menu; an entry is its index, then its
-// title byte by byte.
+// The place: its steps, then its toggles, each a mark and the steps to it; an entry is its index,
+// then its title byte by byte.
 constexpr char kStepSeparator = ':';
 constexpr char kToggleSeparator = '+';
 constexpr char kTitleSeparator = '.';
@@ -38,10 +36,6 @@ constexpr std::size_t kByteDigits = 2;
 constexpr std::size_t kMaxIndexDigits = 9;
 
 constexpr std::string_view kDigits = "0123456789abcdef";
-
-// A single variable longer than about 128 KiB makes the restart fail (E2BIG); well below that, a
-// record is carried whole, else without the place's toggles, else without the place.
-constexpr std::size_t kMaxCarriedBytes = 32 * 1024;
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -131,17 +125,20 @@ void AppendStep(std::string& text, const MenuPlace::Step& step) {
   for (unsigned char c : step.title) AppendHex(text, c, kByteDigits);
 }
 
+void AppendSteps(std::string& text, const std::vector<MenuPlace::Step>& steps) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (i > 0) text += kStepSeparator;
+    AppendStep(text, steps[i]);
+  }
+}
+
 std::string EncodePlace(const MenuPlace& place) {
   std::string text;
-  for (std::size_t i = 0; i < place.path.size(); ++i) {
-    if (i > 0) text += kStepSeparator;
-    AppendStep(text, place.path[i]);
-    if (i >= place.toggles.size()) continue;
-    for (const MenuPlace::Toggle& toggle : place.toggles[i]) {
-      text += kToggleSeparator;
-      text += toggle.selected ? kSelected : kNotSelected;
-      AppendStep(text, toggle.entry);
-    }
+  AppendSteps(text, place.path);
+  for (const MenuPlace::Toggle& toggle : place.toggles) {
+    text += kToggleSeparator;
+    text += toggle.selected ? kSelected : kNotSelected;
+    AppendSteps(text, toggle.entry);
   }
   return text;
 }
@@ -177,28 +174,35 @@ std::optional<MenuPlace::Step> DecodeStep(std::string_view text) {
   return MenuPlace::Step{*index, std::move(*title)};
 }
 
+// One step or more; none is refused, as an empty step is.
+std::optional<std::vector<MenuPlace::Step>> DecodeSteps(std::string_view text) {
+  std::vector<MenuPlace::Step> steps;
+  for (std::string_view field : Split(text, kStepSeparator)) {
+    std::optional<MenuPlace::Step> step = DecodeStep(field);
+    if (!step) return std::nullopt;
+    steps.push_back(std::move(*step));
+  }
+  return steps;
+}
+
 std::optional<MenuPlace::Toggle> DecodeToggle(std::string_view text) {
   if (text.empty() || (text.front() != kSelected && text.front() != kNotSelected)) {
     return std::nullopt;
   }
-  std::optional<MenuPlace::Step> entry = DecodeStep(text.substr(1));
+  std::optional<std::vector<MenuPlace::Step>> entry = DecodeSteps(text.substr(1));
   if (!entry) return std::nullopt;
   return MenuPlace::Toggle{std::move(*entry), text.front() == kSelected};
 }
 
 std::optional<MenuPlace> DecodePlace(std::string_view text) {
-  MenuPlace place;
-  for (std::string_view field : Split(text, kStepSeparator)) {
-    const std::vector<std::string_view> parts = Split(field, kToggleSeparator);
-    std::optional<MenuPlace::Step> step = DecodeStep(parts.front());
-    if (!step) return std::nullopt;
-    place.path.push_back(std::move(*step));
-    std::vector<MenuPlace::Toggle>& toggles = place.toggles.emplace_back();
-    for (std::size_t j = 1; j < parts.size(); ++j) {
-      std::optional<MenuPlace::Toggle> toggle = DecodeToggle(parts[j]);
-      if (!toggle) return std::nullopt;
-      toggles.push_back(std::move(*toggle));
-    }
+  const std::vector<std::string_view> parts = Split(text, kToggleSeparator);
+  std::optional<std::vector<MenuPlace::Step>> path = DecodeSteps(parts.front());
+  if (!path) return std::nullopt;
+  MenuPlace place{std::move(*path), {}};
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::optional<MenuPlace::Toggle> toggle = DecodeToggle(parts[i]);
+    if (!toggle) return std::nullopt;
+    place.toggles.push_back(std::move(*toggle));
   }
   return place;
 }
@@ -222,29 +226,6 @@ RestartRecord DecodeRestartRecord(std::string_view text) {
   if (!fields[1].empty()) record.terminalModes = DecodeModes(fields[1]);
   if (!fields[2].empty()) record.place = DecodePlace(fields[2]);
   return record;
-}
-
-void WriteRestartRecordForNextInstance(const RestartRecord& record) {
-  if (!record.terminalModes && !record.place) return;
-  RestartRecord carried = record;
-  std::string text = EncodeRestartRecord(carried);
-  if (text.size() > kMaxCarriedBytes && carried.place) {
-    for (std::vector<MenuPlace::Toggle>& toggles : carried.place->toggles) toggles.clear();
-    text = EncodeRestartRecord(carried);
-  }
-  if (text.size() > kMaxCarriedBytes) {
-    carried.place.reset();
-    text = EncodeRestartRecord(carried);
-  }
-  SetVariable(std::string(kRestartRecordVariable), text);
-}
-
-RestartRecord TakeRestartRecord() {
-  const std::string name(kRestartRecordVariable);
-  const std::string text = GetVariable(name);
-  UnsetVariable(name);
-  if (text.empty()) return {};
-  return DecodeRestartRecord(text);
 }
 
 }  // namespace vhtool

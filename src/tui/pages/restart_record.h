@@ -10,9 +10,10 @@
 namespace vhtool {
 
 // Where the user was when an interactive command ran, so that the fresh instance after it opens the
-// same sub-menu with the cursor on the entry that ran and the toggles as they were. The fresh
+// same sub-menu with the cursor on the entry that ran and every toggle as it was. The fresh
 // instance reads the menu definition again, which may have changed meanwhile: the place is taken up
-// only when every step of it still names the same entry (OpenPlace, in menu_place.h).
+// only when every step of it still names the same entry and may still be opened (OpenPlace, in
+// menu_place.h).
 struct MenuPlace {
   // One entry of a menu, named by its index and, to tell a changed menu, its title.
   struct Step {
@@ -20,16 +21,18 @@ struct MenuPlace {
     std::string title;
     bool operator==(const Step&) const = default;
   };
+  // A toggle anywhere in the menus: the sub-menu entries leading to it from the root, then the
+  // toggle itself.
   struct Toggle {
-    Step entry;
+    std::vector<Step> entry;
     bool selected = false;
     bool operator==(const Toggle&) const = default;
   };
 
   // From the root: the sub-menu entries opened, then the entry that ran. Never empty.
   std::vector<Step> path;
-  // The toggles of each menu along the path, one list per step: the root's first.
-  std::vector<std::vector<Toggle>> toggles;
+  // The toggles of every menu, on the path or off it.
+  std::vector<Toggle> toggles;
 
   bool operator==(const MenuPlace&) const = default;
 };
@@ -48,22 +51,10 @@ struct RestartRecord {
 // in hexadecimal, so that any byte of them fits.
 std::string EncodeRestartRecord(const RestartRecord& record);
 
-// The record in `text`, which may come from anyone, so nothing but exactly what EncodeRestartRecord
-// writes is taken: a text damaged in its frame (its layout, its number of parts, cut short) gives
-// an empty record; a part damaged inside a sound frame is dropped and the other part kept.
+// The record in `text`, of which nothing but exactly what EncodeRestartRecord writes is taken, lest
+// a damaged record set modes or a place nobody chose: a text damaged in its frame (its layout, its
+// number of parts, cut short) gives an empty record; a part damaged inside a sound frame is dropped
+// and the other part kept.
 RestartRecord DecodeRestartRecord(std::string_view text);
-
-// How the record reaches the fresh instance: a variable of the environment that this process
-// passes on when it replaces itself. Only the two functions below use it.
-inline constexpr std::string_view kRestartRecordVariable = "VHTOOL_RESTART";
-
-// Hands `record` to the instance about to replace this one; called only once the last command of
-// this instance has ended, so that it reaches that instance alone. A place too long to pass safely
-// goes without its toggles, or not at all, and that instance then starts at the root.
-void WriteRestartRecordForNextInstance(const RestartRecord& record);
-
-// The record this instance was handed, removed in any case so that no command sees it; empty on a
-// first start. Called at start-up before anything else.
-RestartRecord TakeRestartRecord();
 
 }  // namespace vhtool

@@ -31,6 +31,7 @@ enum class EventKind {
   kKey,     // a key press; see KeyCode
   kResize,  // the terminal changed its size
   kClosed,  // the terminal is gone: hang-up, end of input or a read error
+  kPaste,   // text the terminal marked as pasted (bracketed paste), whole, in Event::paste
 };
 
 // The keys the tool tells apart; everything else arrives as kOther.
@@ -72,6 +73,8 @@ struct Event {
   EventKind kind = EventKind::kNone;
   KeyCode key = KeyCode::kOther;
   char32_t rune = 0;
+  // The bytes of a kPaste as the terminal sent them; only an input line takes them, as typed text.
+  std::string paste = {};
 };
 
 // What the tool needs of a full-screen terminal cell library. Writes go into a cell buffer that
