@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/environment.h"
-#include "base/sealed_memory_file.h"
 #include "base/unique_fd.h"
+#include "pages/sealed_memory_file.h"
 
 namespace vhtool {
 namespace {

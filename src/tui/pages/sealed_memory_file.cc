@@ -1,4 +1,4 @@
-#include "base/sealed_memory_file.h"
+#include "pages/sealed_memory_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
