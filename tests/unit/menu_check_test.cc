@@ -153,6 +153,12 @@ const MenuCase kMenuCases[] = {
      "go at its end\n"
      "m.json:3:80: error: [2].Args[1].Placeholder: \"@X@\" is no word of Cli; the answer would "
      "go at its end\n"},
+    {"ControlCharactersInAFinding",
+     // The NUL and the escape sequence come from the file; the finding after them is kept.
+     R"([{"Cli": "ls", "Sub\u0000x": 1, "\u001b]0;PWNED\u0007": 2, "Sucess": 3}])",
+     "m.json:1:16: warning: unknown key \"Sub\\u0000x\"\n"
+     "m.json:1:33: warning: unknown key \"\\u001b]0;PWNED\\u0007\"\n"
+     "m.json:1:60: warning: unknown key \"Sucess\"; did you mean \"Success\"?\n"},
     {"SecretOnTheCommandLine",
      R"([{"Cli": "login", "Args": [{"Name": "-p", "Secret": true},)"
      R"( {"Envar": "PASS", "Secret": true}, {"IsBoolean": true, "Secret": true}]}])",
