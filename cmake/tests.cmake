@@ -68,6 +68,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/row_index_test.cc
   tests/unit/row_lengths_test.cc
   tests/unit/run_end_text_test.cc
+  tests/unit/shown_text_test.cc
   tests/unit/signal_relay_test.cc
   tests/unit/signal_scopes_test.cc
   tests/unit/stack_test.cc

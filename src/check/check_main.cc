@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const vhtool::check::CheckRun run = vhtool::check::RunCheck(args, vhtool::check::ProbeProgram);
-  std::fputs(run.out.c_str(), stdout);
-  std::fputs(run.err.c_str(), stderr);
+  std::fwrite(run.out.data(), 1, run.out.size(), stdout);
+  std::fwrite(run.err.data(), 1, run.err.size(), stderr);
   return run.status;
 }

@@ -6,6 +6,7 @@
 #include "check/finding.h"
 #include "check/menu_check.h"
 #include "check/properties_check.h"
+#include "check/shown_text.h"
 #include "config/menu_definition.h"
 #include "config/read_file.h"
 #include "config/stack.h"
@@ -46,12 +47,12 @@ template <typename Check>
 bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found) {
   const ReadFileResult file = ReadWholeFile(path);
   if (file.error) {
-    run.err += "vhtool-check: " + path + ": " + *file.error + "\n";
+    run.err += "vhtool-check: " + ShownText(path + ": " + *file.error) + "\n";
     return false;
   }
   const MenuCheck checked = check(file.bytes);
   if (checked.refusal) {
-    run.err += "vhtool-check: " + *checked.refusal + "\n";
+    run.err += "vhtool-check: " + ShownText(*checked.refusal) + "\n";
     return false;
   }
   for (const Finding& finding : checked.findings) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "check/shown_text.h"
+
 namespace vhtool::check {
 
 std::string FormatFinding(std::string_view file, const Finding& finding) {
-  return std::string(file) + ":" + std::to_string(finding.at.line) + ":" +
+  return ShownText(file) + ":" + std::to_string(finding.at.line) + ":" +
          std::to_string(finding.at.column) + ": " +
-         (finding.severity == Severity::kError ? "error" : "warning") + ": " + finding.text;
+         (finding.severity == Severity::kError ? "error" : "warning") + ": " +
+         ShownText(finding.text);
 }
 
 void SortByPosition(std::vector<Finding>& findings) {

@@ -17,7 +17,8 @@ struct Finding {
   std::string text;
 };
 
-// "FILE:LINE:COLUMN: error: text", without a line feed.
+// "FILE:LINE:COLUMN: error: text", without a line feed; the file's name and the text as ShownText
+// shows them, so that a line is always one line, whole, and inert on a terminal.
 std::string FormatFinding(std::string_view file, const Finding& finding);
 
 // Puts the findings in file order; findings at the same place keep the order they were made in.

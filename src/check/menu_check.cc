@@ -100,6 +100,17 @@ struct CheckedReading {
   bool passedRecordLimit = false;
 };
 
+// What an argument can do to the words of its entry's command line, as vhtool builds them.
+struct ArgumentWords {
+  const JsonNode* placeholder = nullptr;  // a Placeholder that is not empty
+  std::string path;                       // of the Placeholder, when there is one
+  std::string_view name;                  // the Name, the first word of each answer
+  // With Envar the answer goes into a variable: it gives no words, and its Placeholder is not read.
+  bool boundToVariable = false;
+  // Some answer gives no words at all: a yes/no argument answered N.
+  bool mayGiveNoWords = false;
+};
+
 class MenuChecker {
  public:
   explicit MenuChecker(const ProgramProbe& probeProgram) : probeProgram_(probeProgram) {}
@@ -348,10 +359,12 @@ class MenuChecker {
 
   void CheckEntry(const JsonNode& entry, const std::string& path, std::size_t nesting) {
     ++records_;
-    // The placeholders of this entry's arguments are those collected while it is resolved; a
-    // sub-menu's entries take theirs off the end before this one looks.
-    const std::size_t ownPlaceholders = placeholders_.size();
+    // The arguments of this entry are those collected while it is resolved; a sub-menu's entries
+    // take theirs off the end before this one looks.
+    const std::size_t ownArguments = arguments_.size();
     const ResolvedObject fields = Resolve(entry, OptionFieldList(), path, nesting);
+    const std::span<const ArgumentWords> arguments =
+        std::span<const ArgumentWords>(arguments_).subspan(ownArguments);
     const bool opensSubMenu = fields.NonEmptyList("SubOptions");
     const JsonMember* cli = fields.Get("Cli");
     const bool hasCommand = cli && cli->value.kind == Kind::kString && !cli->value.text.empty();
@@ -362,24 +375,89 @@ class MenuChecker {
       Error(fields.Get("Args")->at,
             path + ".Args: never asked: an entry with SubOptions opens its sub-menu instead");
     }
-    if (hasCommand) CheckCommandLine(cli->value, path + ".Cli");
+    if (hasCommand) CheckCommandLine(cli->value, path + ".Cli", arguments);
     if (hasCommand && !opensSubMenu) {
       const std::vector<std::string> words = SplitCommandLine(cli->value.text);
-      for (std::size_t i = ownPlaceholders; i < placeholders_.size(); ++i) {
-        const auto& [placeholder, placeholderPath] = placeholders_[i];
-        if (std::find(words.begin(), words.end(), placeholder->value.text) != words.end()) continue;
-        Error(placeholder->value.at, placeholderPath + ": " + Quoted(placeholder->value.text) +
-                                         " is no word of Cli; the answer would go at its end");
+      CheckPlaceholders(words, arguments);
+      if (CanLeaveNoWords(words, arguments)) {
+        Error(cli->value.at, path +
+                                 ".Cli: every word is a Placeholder that an answer can leave "
+                                 "empty (a yes/no argument answered N), and then there is no "
+                                 "program to run");
       }
     }
-    placeholders_.resize(ownPlaceholders);
+    arguments_.resize(ownArguments);
   }
 
-  void CheckCommandLine(const JsonNode& cli, const std::string& path) {
+  // The argument whose answer takes the place of `word` in the command line: the first with that
+  // Placeholder, as vhtool picks it.
+  static const ArgumentWords* PlacedAt(std::string_view word,
+                                       std::span<const ArgumentWords> arguments) {
+    for (const ArgumentWords& argument : arguments) {
+      if (argument.placeholder && !argument.boundToVariable && argument.placeholder->text == word) {
+        return &argument;
+      }
+    }
+    return nullptr;
+  }
+
+  void CheckPlaceholders(const std::vector<std::string>& words,
+                         std::span<const ArgumentWords> arguments) {
+    for (const ArgumentWords& argument : arguments) {
+      if (!argument.placeholder) continue;
+      const JsonNode& placeholder = *argument.placeholder;
+      const bool inCli = std::find(words.begin(), words.end(), placeholder.text) != words.end();
+      if (argument.boundToVariable) {
+        if (inCli && !PlacedAt(placeholder.text, arguments)) {
+          Error(placeholder.at, argument.path + ": " + Quoted(placeholder.text) +
+                                    " stays in Cli as written: with Envar the answer goes into "
+                                    "the variable, and the Placeholder is not read");
+        } else {
+          Warn(placeholder.at,
+               argument.path + ": not read: with Envar the answer goes into the variable");
+        }
+        continue;
+      }
+      if (const ArgumentWords* first = PlacedAt(placeholder.text, arguments); first != &argument) {
+        Error(placeholder.at, argument.path + ": " + Quoted(placeholder.text) +
+                                  " is already the Placeholder of " + first->path +
+                                  ", whose answer takes its place; this answer would go at the "
+                                  "end of Cli");
+      } else if (!inCli) {
+        Error(placeholder.at, argument.path + ": " + Quoted(placeholder.text) +
+                                  " is no word of Cli; the answer would go at its end");
+      }
+    }
+  }
+
+  // Whether some answers leave the command without a single word: each word of the command line
+  // is taken by an answer that can be empty, and so is every answer that goes at the end.
+  static bool CanLeaveNoWords(const std::vector<std::string>& words,
+                              std::span<const ArgumentWords> arguments) {
+    std::vector<const ArgumentWords*> placed;
+    for (const std::string& word : words) {
+      const ArgumentWords* argument = PlacedAt(word, arguments);
+      if (!argument || !argument->mayGiveNoWords) return false;
+      placed.push_back(argument);
+    }
+    return std::all_of(arguments.begin(), arguments.end(), [&](const ArgumentWords& argument) {
+      return argument.mayGiveNoWords ||
+             std::find(placed.begin(), placed.end(), &argument) != placed.end();
+    });
+  }
+
+  void CheckCommandLine(const JsonNode& cli, const std::string& path,
+                        std::span<const ArgumentWords> arguments) {
     if (!CheckNoNul(cli, path)) return;
     ReportEmptyWords(cli, path);
     const std::vector<std::string> words = SplitCommandLine(cli.text);
-    const std::string& program = words.front();
+    std::string program = words.front();
+    // An answer in the program word's place starts with its Name, when it has one; otherwise the
+    // answer itself is the program, which no look-up can know beforehand.
+    if (const ArgumentWords* answer = PlacedAt(program, arguments)) {
+      if (answer->name.empty() || answer->name.find('\0') != std::string_view::npos) return;
+      program = answer->name;
+    }
     if (program.empty()) return;
     if (const ErrorValue problem = ProbeOnce(program)) {
       Warn(cli.at, path + ": program " + Quoted(program) + " " + *problem);
@@ -461,6 +539,20 @@ class MenuChecker {
     }
   }
 
+  // A yes/no prompt takes Y or N and a list of Choices only its own items: neither matches the
+  // answer against a Pattern.
+  void ReportUnreadPattern(const ResolvedObject& fields, const std::string& path) {
+    const JsonMember* pattern = fields.Get("Pattern");
+    if (!pattern || pattern->value.kind != Kind::kString || pattern->value.text.empty()) return;
+    if (fields.Flag("IsBoolean")) {
+      Warn(pattern->value.at, path +
+                                  ".Pattern: not read: a yes/no argument (IsBoolean) is answered "
+                                  "with Y or N");
+    } else if (fields.NonEmptyList("Choices")) {
+      Warn(pattern->value.at, path + ".Pattern: not read: the answer is picked from the Choices");
+    }
+  }
+
   void CheckArgument(const JsonNode& argument, const std::string& path) {
     ++records_;
     const ResolvedObject fields = Resolve(argument, ArgumentFieldList(), path, 0);
@@ -475,11 +567,17 @@ class MenuChecker {
         CheckNoNul(member->value, path + "." + std::string(name));
       }
     }
+    ArgumentWords words;
     if (const JsonMember* placeholder = fields.Get("Placeholder");
         placeholder && placeholder->value.kind == Kind::kString &&
-        !placeholder->value.text.empty() && fields.Text("Envar").empty()) {
-      placeholders_.emplace_back(placeholder, path + ".Placeholder");
+        !placeholder->value.text.empty()) {
+      words.placeholder = &placeholder->value;
+      words.path = path + ".Placeholder";
     }
+    words.name = fields.Text("Name");
+    words.boundToVariable = !fields.Text("Envar").empty();
+    words.mayGiveNoWords = words.boundToVariable || fields.Flag("IsBoolean");
+    arguments_.push_back(std::move(words));
     if (const JsonMember* answer = fields.Get("Default");
         answer && answer->value.kind == Kind::kString && fields.Flag("IsBoolean")) {
       const std::string_view text = answer->value.text;
@@ -502,6 +600,7 @@ class MenuChecker {
       }
     }
     CheckChoices(fields, path);
+    ReportUnreadPattern(fields, path);
     if (fields.Flag("Secret") && !fields.Flag("IsBoolean") && fields.Text("Envar").empty()) {
       Warn(fields.Get("Secret")->at,
            path +
@@ -523,8 +622,8 @@ class MenuChecker {
   std::string_view bytes_;
   std::vector<Finding> findings_;
   std::size_t dropped_ = 0;  // findings not kept
-  // The placeholders of the arguments met so far whose entry has not been checked yet.
-  std::vector<std::pair<const JsonMember*, std::string>> placeholders_;
+  // The arguments met so far whose entry has not been checked yet.
+  std::vector<ArgumentWords> arguments_;
   // The probe's answers so far, by program word.
   std::unordered_map<std::string, ErrorValue> probed_;
 };

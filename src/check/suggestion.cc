@@ -35,12 +35,19 @@ std::size_t EditDistanceIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view SuggestField(std::string_view key, std::span<const MenuField> fields) {
+  std::vector<std::string_view> names;
+  names.reserve(fields.size());
+  for (const MenuField& field : fields) names.push_back(field.name);
+  return SuggestName(key, names);
+}
+
+std::string_view SuggestName(std::string_view key, std::span<const std::string_view> names) {
   std::string_view best;
   std::size_t bestDistance = kMaxSuggestionEdits + 1;
-  for (const MenuField& field : fields) {
-    const std::size_t distance = EditDistanceIgnoringCase(key, field.name);
+  for (const std::string_view name : names) {
+    const std::size_t distance = EditDistanceIgnoringCase(key, name);
     if (distance < bestDistance) {
-      best = field.name;
+      best = name;
       bestDistance = distance;
     }
   }

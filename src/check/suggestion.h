@@ -16,4 +16,7 @@ std::size_t EditDistanceIgnoringCase(std::string_view a, std::string_view b);
 // first wins.
 std::string_view SuggestField(std::string_view key, std::span<const MenuField> fields);
 
+// The same for a key among `names`.
+std::string_view SuggestName(std::string_view key, std::span<const std::string_view> names);
+
 }  // namespace vhtool::check

@@ -173,10 +173,18 @@ std::optional<std::string> ReadValue(std::string_view rest, LineReader& lines) {
 
 IniValueResult IniSection::Value(std::string_view key) const {
   const auto found = keys_.find(key);
-  if (found != keys_.end()) return {found->second, std::nullopt};
+  if (found != keys_.end()) return {found->second.value, found->second.line, std::nullopt};
   return {{},
+          0,
           "error when getting key of section '" + name_ + "': key '" + std::string(key) +
               "' not exists"};
+}
+
+std::vector<std::string_view> IniSection::Keys() const {
+  std::vector<std::string_view> names;
+  names.reserve(keys_.size());
+  for (const auto& [name, assignment] : keys_) names.push_back(name);
+  return names;
 }
 
 IniSection& IniFile::SectionForWriting(std::string_view name) {
@@ -227,7 +235,7 @@ IniParseResult IniFile::Parse(std::string_view bytes, std::string_view source) {
       return Fault(source, key_line_number,
                    "quoted value of key \"" + key->name + "\" is not closed");
     }
-    section->Set(std::move(key->name), std::move(*value));
+    section->Set(std::move(key->name), std::move(*value), key_line_number);
   }
   IniParseResult result;
   result.file = std::move(file);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/error_value.h"
 
@@ -14,6 +15,7 @@ namespace vhtool {
 // A key's value, or why there is none.
 struct IniValueResult {
   std::string value;
+  int line = 0;  // where the key's last assignment begins (1-based); 0 when there is none
   // "error when getting key of section '<section>': key '<key>' not exists"; `value` is then empty.
   ErrorValue error;
 };
@@ -26,12 +28,22 @@ class IniSection {
   // The value of `key` as read.
   IniValueResult Value(std::string_view key) const;
 
-  // A later assignment to the same key replaces the earlier one.
-  void Set(std::string key, std::string value) { keys_[std::move(key)] = std::move(value); }
+  // The names of the keys given, in byte order.
+  std::vector<std::string_view> Keys() const;
+
+  // A later assignment to the same key replaces the earlier one; `line` is where it begins.
+  void Set(std::string key, std::string value, int line = 0) {
+    keys_[std::move(key)] = {std::move(value), line};
+  }
 
  private:
+  struct Assignment {
+    std::string value;
+    int line = 0;
+  };
+
   std::string name_;
-  std::map<std::string, std::string, std::less<>> keys_;
+  std::map<std::string, Assignment, std::less<>> keys_;
 };
 
 // A syntax fault of a properties file: the line it is on (1-based) and what is wrong there.

@@ -15,12 +15,6 @@ namespace vhtool {
 
 namespace {
 
-constexpr char kSectionName[] = "General";
-constexpr char kKeyName[] = "base_stack_key";
-constexpr char kNameKey[] = "base_stack_name";
-constexpr char kAuditKey[] = "audit";
-constexpr char kAuditToSystemLog[] = "syslog";
-
 // Only a path that does not exist gives way to the fallback; a path that exists but cannot be
 // read, or lies behind a denied directory, is kept so that the failure names it.
 void UseFallbackIfMissing(std::string& path, std::string& notFoundAt, const char* fallback) {
@@ -61,21 +55,21 @@ LoadStackResult LoadStack(ConfigPaths& paths) {
   IniParseResult ini = IniFile::Parse(file.bytes, paths.propFile);
   if (ini.error) return Failure(notFound, ini.error);
 
-  const IniSectionResult general = ini.file->Section(kSectionName);
+  const IniSectionResult general = ini.file->Section(kPropertiesSection);
   if (general.error) return Failure("error parsing ini file " + *general.error);
-  IniValueResult key = general.section->Value(kKeyName);
+  IniValueResult key = general.section->Value(kStackKeyKey);
   if (key.error) return Failure("error parsing base stack " + *key.error);
-  IniValueResult name = general.section->Value(kNameKey);
+  IniValueResult name = general.section->Value(kStackNameKey);
   if (name.error) return Failure("error parsing base stack name " + *name.error);
   Stack stack;
   stack.Name = std::move(name.value);
   stack.Key = std::move(key.value);
   // Optional: without it nothing is recorded anywhere.
   if (const IniValueResult audit = general.section->Value(kAuditKey); !audit.error) {
-    if (audit.value != kAuditToSystemLog) {
+    if (!IsAuditValue(audit.value)) {
       // Worded as the reader's own faults are, which the lines above pass on.
       return Failure(std::string("error parsing audit error when getting key of section '") +
-                     kSectionName + "': key '" + kAuditKey + "' has value '" + audit.value +
+                     kPropertiesSection + "': key '" + kAuditKey + "' has value '" + audit.value +
                      "', not '" + kAuditToSystemLog + "'");
     }
     stack.auditToSystemLog = true;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/error_value.h"
 
@@ -14,6 +15,18 @@ struct Stack {
   // Whether every run is recorded in the system log (`audit = syslog`).
   bool auditToSystemLog = false;
 };
+
+// The keys vhtool reads from the properties file, all in one section; it ignores every other key
+// and section. The stack's key and name must be given; audit may be left out.
+inline constexpr char kPropertiesSection[] = "General";
+inline constexpr char kStackKeyKey[] = "base_stack_key";
+inline constexpr char kStackNameKey[] = "base_stack_name";
+inline constexpr char kAuditKey[] = "audit";
+// The one value of kAuditKey there is: every run recorded in the system log.
+inline constexpr char kAuditToSystemLog[] = "syslog";
+
+// Whether vhtool starts with `value` given for kAuditKey; it refuses any other ("Syslog", "").
+inline bool IsAuditValue(std::string_view value) { return value == kAuditToSystemLog; }
 
 // The relative fallbacks of the two configuration files, looked at when the default path does not
 // exist.

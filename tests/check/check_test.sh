@@ -49,7 +49,32 @@ diff -u "$scratch/want" "$scratch/out" || fail "broken menu: unexpected lines"
 [[ ! -s "$scratch/err" ]] || fail "broken menu: standard error: $(cat "$scratch/err")"
 echo "ok: broken menu: the expected lines, exit 1"
 
-# 3. A file that cannot be read.
+# 3. Text from the files that a terminal would act on, or that a C string would end at: every
+# finding is printed whole, with the control characters escaped.
+printf '[General]\nbase_stack_name = N\nbase_stack_key = k\naudit = Syslog\n' >"$scratch/p.ini"
+cat >"$scratch/m.json" <<'JSON'
+[{"Cli": "ls", "Args": [{"Pattern": "a\u0000|b"}]},
+ {"Cli": "ls", "\u001b]0;PWNED\u0007": 1, "Sucess": "ok"}]
+JSON
+"$check" "$scratch/p.ini" "$scratch/m.json" >"$scratch/out" 2>"$scratch/err"
+status=$?
+[[ $status -eq 1 ]] || fail "control characters: exit status $status, expected 1"
+[[ ! -s "$scratch/err" ]] || fail "control characters: standard error: $(cat "$scratch/err")"
+if LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$scratch/out"); then
+  fail "control characters: a raw control character in: $(cat -v "$scratch/out")"
+fi
+[[ $(wc -l <"$scratch/out") -eq 4 ]] || fail "control characters: not 4 lines: $(cat "$scratch/out")"
+grep -qxF "$scratch/p.ini:4:1: error: key \"audit\" has value \"Syslog\"; vhtool takes only \"syslog\", or no such key to record nothing" "$scratch/out" ||
+  fail "control characters: audit line missing: $(cat "$scratch/out")"
+grep -qF '[0].Args[0].Pattern: "a\u0000|b"' "$scratch/out" ||
+  fail "control characters: the NUL not escaped: $(cat "$scratch/out")"
+grep -qxF "$scratch/m.json:2:16: warning: unknown key \"\\u001b]0;PWNED\\u0007\"" "$scratch/out" ||
+  fail "control characters: the escape sequence not escaped: $(cat "$scratch/out")"
+grep -qxF "$scratch/m.json:2:43: warning: unknown key \"Sucess\"; did you mean \"Success\"?" "$scratch/out" ||
+  fail "control characters: the finding after them is lost: $(cat "$scratch/out")"
+echo "ok: control characters: escaped, every finding kept, exit 1"
+
+# 4. A file that cannot be read.
 "$check" "$scratch/missing.ini" "$source_dir/examples/vhtool/vhtool.json" >"$scratch/out" 2>"$scratch/err"
 status=$?
 [[ $status -eq 2 ]] || fail "missing file: exit status $status, expected 2"

@@ -151,8 +151,55 @@ const MenuCase kMenuCases[] = {
      R"( {"Cli": "env", "Args": [{"Placeholder": "@E@", "Envar": "E"}, {"placeholder": "@X@"}]}])",
      "m.json:1:75: error: [0].Args[1].Placeholder: \"@Q@\" is no word of Cli; the answer would "
      "go at its end\n"
+     "m.json:3:42: warning: [2].Args[0].Placeholder: not read: with Envar the answer goes into "
+     "the variable\n"
      "m.json:3:80: error: [2].Args[1].Placeholder: \"@X@\" is no word of Cli; the answer would "
      "go at its end\n"},
+    {"PlaceholderBesideEnvar",
+     R"([{"Cli": "env @X@", "Args": [{"Envar": "X", "Placeholder": "@X@"}]},)"
+     "\n"
+     R"( {"Cli": "cp @F@ /tmp", "Args": [{"Placeholder": "@F@"}, {"Envar": "F", "Placeholder": "@F@"}]}])",
+     "m.json:1:60: error: [0].Args[0].Placeholder: \"@X@\" stays in Cli as written: with Envar "
+     "the answer goes into the variable, and the Placeholder is not read\n"
+     "m.json:2:88: warning: [1].Args[1].Placeholder: not read: with Envar the answer goes into "
+     "the variable\n"},
+    {"PlaceholderTwice",
+     R"([{"Cli": "cp @F@ /tmp", "Args": [{"Placeholder": "@F@"}, {"Placeholder": "@F@"}]}])",
+     "m.json:1:74: error: [0].Args[1].Placeholder: \"@F@\" is already the Placeholder of "
+     "[0].Args[0].Placeholder, whose answer takes its place; this answer would go at the end of "
+     "Cli\n"},
+    {"PlaceholderCanLeaveNoProgram",
+     // Each line: no word can be left; a later word is left; an answer at the end is left; the
+     // yes/no Name is the program to look up; a value in the program's place is not looked up.
+     R"([{"Title":"B","Cli":"@P@","Args":[{"Title":"Use sudo?","IsBoolean":true,"Placeholder":"@P@","Name":"/usr/bin/sudo"}]},)"
+     "\n"
+     R"( {"Cli": "@A@ @B@", "Args": [{"IsBoolean": true, "Placeholder": "@A@"}, {"IsBoolean": true, "Placeholder": "@B@"}, {"Envar": "E"}]},)"
+     "\n"
+     R"( {"Cli": "@S@ ls", "Args": [{"IsBoolean": true, "Placeholder": "@S@", "Name": "sudo"}]},)"
+     "\n"
+     R"( {"Cli": "@A@", "Args": [{"IsBoolean": true, "Placeholder": "@A@"}, {"Name": "missing-program"}]},)"
+     "\n"
+     R"( {"Cli": "@S@ x", "Args": [{"IsBoolean": true, "Placeholder": "@S@", "Name": "missing-program"}]},)"
+     "\n"
+     R"( {"Cli": "@C@ -v", "Args": [{"Placeholder": "@C@"}]}])",
+     "m.json:1:21: error: [0].Cli: every word is a Placeholder that an answer can leave empty (a "
+     "yes/no argument answered N), and then there is no program to run\n"
+     "m.json:2:10: error: [1].Cli: every word is a Placeholder that an answer can leave empty (a "
+     "yes/no argument answered N), and then there is no program to run\n"
+     "m.json:5:10: warning: [4].Cli: program \"missing-program\" not found in PATH\n"},
+    {"PatternNotRead",
+     R"([{"Cli": "ls", "Args": [{"IsBoolean": true, "Name": "-a", "Pattern": "y"},)"
+     R"( {"Choices": ["a", "b"], "Pattern": "a"}, {"Pattern": "a"}, {"IsBoolean": true, "Pattern": ""}]}])",
+     "m.json:1:70: warning: [0].Args[0].Pattern: not read: a yes/no argument (IsBoolean) is "
+     "answered with Y or N\n"
+     "m.json:1:111: warning: [0].Args[1].Pattern: not read: the answer is picked from the "
+     "Choices\n"},
+    {"ControlCharactersInAFinding",
+     // The NUL and the escape sequence come from the file; the finding after them is kept.
+     R"([{"Cli": "ls", "Sub\u0000x": 1, "\u001b]0;PWNED\u0007": 2, "Sucess": 3}])",
+     "m.json:1:16: warning: unknown key \"Sub\\u0000x\"\n"
+     "m.json:1:33: warning: unknown key \"\\u001b]0;PWNED\\u0007\"\n"
+     "m.json:1:60: warning: unknown key \"Sucess\"; did you mean \"Success\"?\n"},
     {"SecretOnTheCommandLine",
      R"([{"Cli": "login", "Args": [{"Name": "-p", "Secret": true},)"
      R"( {"Envar": "PASS", "Secret": true}, {"IsBoolean": true, "Secret": true}]}])",
