@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/private_memory.h"
 #include "base/utf8.h"
 #include "model/answer_pattern.h"
 #include "pages/choice_prompt.h"
@@ -57,6 +58,8 @@ void PromptPage::StartAnswer() {
     const Argument& argument = option->Args[index];
     // What the line shows of the answer: a secret's as one '*' a character.
     menu.runeBuffer.SetSecret(argument.Secret);
+    // Before the first character of it is typed.
+    if (argument.Secret) KeepMemoryPrivate();
     if (argument.Choices.empty()) {
       menu.runeBuffer.Set(DecodeUtf8(argument.Default));
     } else {
