@@ -124,7 +124,8 @@ void PromptPage::Draw() {
 
 void PromptPage::takeValue(Argument& argument) {
   Menu& menu = menu_;
-  const std::string text = EncodeUtf8(menu.runeBuffer.Text());
+  std::string text = EncodeUtf8(menu.runeBuffer.Text());
+  const OverwrittenOnExit overwritten(text, argument.Secret);
   if (!text.empty() && !argument.Pattern.empty() && !MatchesWhole(text, argument.Pattern)) {
     // The answer stays, to be mended; the pattern is the menu's, never the answer itself.
     problem_ = "does not match " + argument.Pattern;
@@ -133,6 +134,8 @@ void PromptPage::takeValue(Argument& argument) {
   }
   if (!text.empty()) {
     argument.Value.push_back(text);
+    // Taken: the line need not hold the secret while its command runs.
+    if (argument.Secret) menu.runeBuffer.Clear();
     if (!argument.Multiple) {
       menu.NextArgument();
       return;
