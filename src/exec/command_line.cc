@@ -67,6 +67,10 @@ bool ArgumentHoldsNul(const Argument& argument) {
 
 // Whether the program word that the answers leave is a secret answer's value.
 bool ProgramIsSecret(std::string_view cli, const SharedList<Argument>& args) {
+  bool anySecret = false;
+  for (const Argument& argument : args) anySecret = anySecret || argument.Secret;
+  // Spares the copy of every answer for the runs that have no secret.
+  if (!anySecret) return false;
   // A NUL byte never reaches a command, so no real answer reads so.
   const std::string mark("\0secret\0", 8);
   std::vector<std::string> words = SplitCommandLine(cli);
