@@ -121,6 +121,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/run_stop_test.cc
   tests/e2e/result_search_test.cc
   tests/e2e/run_test.cc
+  tests/e2e/secret_answer_test.cc
   tests/e2e/startup_test.cc
   tests/e2e/tool_defaults_hidden.cc
 )

@@ -5,7 +5,6 @@
 
 #include "base/environment.h"
 #include "base/utf8.h"
-#include "exec/command_line.h"
 
 namespace vhtool {
 namespace {
@@ -120,17 +119,9 @@ std::string ShellQuoted(std::string_view word, const CharacterPrints& prints) {
 std::string DisplayCommand(std::string_view cli, const SharedList<Argument>& args,
                            const CharacterPrints& prints) {
   // The same words and variables as the run gets, from answers whose secret values are marked.
-  SharedList<Argument> shown;
-  for (const Argument& argument : args) {
-    Argument copy = argument;
-    if (copy.Secret) {
-      for (std::string& value : copy.Value) value = kSecretMark;
-    }
-    shown.push_back(std::move(copy));
-  }
   std::vector<std::string> words = SplitCommandLine(cli);
   CommandEnvironment variables;
-  ApplyArguments(shown, words, variables);
+  ApplyArguments(WithSecretsMarked(args, kSecretMark), words, variables);
 
   std::string line;
   const auto append = [&line](const std::string& text) {

@@ -4,12 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "exec/command_line.h"
 #include "model/option.h"
 
 namespace vhtool {
-
-// What a secret answer is shown as, wherever the command line is shown or recorded.
-inline constexpr std::string_view kSecretShown = "***";
 
 // Whether a character beyond ASCII leaves a visible trace where the screen draws it. Format
 // characters (bidirectional overrides, zero-width spaces) do not: shown as they are, a word would

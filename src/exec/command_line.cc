@@ -65,6 +65,20 @@ bool ArgumentHoldsNul(const Argument& argument) {
   return false;
 }
 
+// Whether the program word that the answers leave is a secret answer's value.
+bool ProgramIsSecret(std::string_view cli, const SharedList<Argument>& args) {
+  bool anySecret = false;
+  for (const Argument& argument : args) anySecret = anySecret || argument.Secret;
+  // Spares the copy of every answer for the runs that have no secret.
+  if (!anySecret) return false;
+  // A NUL byte never reaches a command, so no real answer reads so.
+  const std::string mark("\0secret\0", 8);
+  std::vector<std::string> words = SplitCommandLine(cli);
+  CommandEnvironment unused;
+  ApplyArguments(WithSecretsMarked(args, mark), words, unused);
+  return !words.empty() && words.front() == mark;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view cli) {
@@ -119,10 +133,22 @@ bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args) {
   return false;
 }
 
+SharedList<Argument> WithSecretsMarked(const SharedList<Argument>& args, const std::string& mark) {
+  SharedList<Argument> marked;
+  for (const Argument& argument : args) {
+    Argument copy = argument;
+    if (copy.Secret) {
+      for (std::string& value : copy.Value) value = mark;
+    }
+    marked.push_back(std::move(copy));
+  }
+  return marked;
+}
+
 void SetAnswerVariables(std::string_view cli, const SharedList<Argument>& args) {
   if (HoldsNulByte(cli, args)) return;
   for (const Argument& argument : args) {
-    if (argument.Envar.empty()) continue;
+    if (argument.Envar.empty() || argument.Secret) continue;
     if (const std::optional<VariableChange> change = ChangeOf(argument)) {
       if (change->set) {
         SetVariable(argument.Envar, std::string(change->value));
@@ -143,7 +169,24 @@ CommandWords BuildCommand(std::string_view cli, const SharedList<Argument>& args
   }
   CommandEnvironment environment = CommandEnvironment::OfTheTool();
   ApplyArguments(args, words, environment);
-  return {std::move(words), std::move(environment), std::nullopt};
+  if (words.empty()) return {{}, CommandEnvironment(), std::string(kNoCommandToRun)};
+  return {std::move(words), std::move(environment), std::nullopt, ProgramIsSecret(cli, args)};
+}
+
+ErrorValue NamingTheProgramAsShown(ErrorValue error, const CommandWords& command,
+                                   const std::string& path) {
+  if (!error || !command.secretProgram || command.words.empty()) return error;
+  const std::string& word = command.words.front();
+  const std::string shown(kSecretShown);
+  if (*error == ProgramNotFound(word)) return ProgramNotFound(shown);
+  // The path is the word itself, or a directory of the search path and the word.
+  const std::string shownPath =
+      path.ends_with(word) ? path.substr(0, path.size() - word.size()) + shown : shown;
+  const std::string named = DescribeStartFailurePrefix(path);
+  if (error->starts_with(named)) {
+    return DescribeStartFailurePrefix(shownPath) + error->substr(named.size());
+  }
+  return error;
 }
 
 }  // namespace vhtool

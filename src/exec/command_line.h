@@ -9,6 +9,13 @@
 
 namespace vhtool {
 
+// What a secret answer is shown as, wherever the command line is shown, recorded or named in a
+// failure.
+inline constexpr std::string_view kSecretShown = "***";
+
+// The failure of a run whose answers leave the command line without a single word.
+inline constexpr std::string_view kNoCommandToRun = "no command to run";
+
 // Splits at every single space: no trimming, no quoting, empty words kept.
 std::vector<std::string> SplitCommandLine(std::string_view cli);
 
@@ -24,8 +31,15 @@ void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& 
 // byte: neither an argument list nor the environment can carry one, so it would be cut.
 bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args);
 
+// A copy of `args` whose secret values each read as `mark`, which no answer can equal when it holds
+// a NUL byte (a run with one is refused): the words and variables built from it tell where the
+// secrets go without holding them.
+SharedList<Argument> WithSecretsMarked(const SharedList<Argument>& args, const std::string& mark);
+
 // Makes the changes of the answers bound to variables in the tool's own environment, where they
-// last: later commands, and the fresh instance after an interactive command, see them too. Call on
+// last: later commands, and the fresh instance after an interactive command, see them too. A secret
+// answer is left out: it reaches its own command's environment alone (BuildCommand), so that no
+// later command, no fresh instance and nothing reading the tool's environment sees it. Call on
 // the thread that owns the menu before the command's run starts, while no other thread of the tool
 // reads the environment. Answers holding a NUL byte change nothing: their run is refused.
 void SetAnswerVariables(std::string_view cli, const SharedList<Argument>& args);
@@ -36,11 +50,19 @@ struct CommandWords {
   // starts the command from a snapshot: no thread ever changes the environment another reads.
   CommandEnvironment environment;
   ErrorValue error;  // set when nothing may run; `words` is then empty
+  // The program word is the value of a secret answer, which no failure text may name.
+  bool secretProgram = false;
 };
 
 // The words and the environment of a run of `cli` with its answers. A NUL byte anywhere fails the
 // run as the system refuses such an argument ("fork/exec PATH: invalid argument", PATH as the
-// program word is found, else the word itself).
+// program word is found, else the word itself); placeholders that leave no word at all fail it
+// with kNoCommandToRun.
 CommandWords BuildCommand(std::string_view cli, const SharedList<Argument>& args);
+
+// `error`, a failure to find or to start the program of `command` as `path`, in the words the
+// user may read: a secret program word is named as kSecretShown, also at the end of its path.
+ErrorValue NamingTheProgramAsShown(ErrorValue error, const CommandWords& command,
+                                   const std::string& path);
 
 }  // namespace vhtool

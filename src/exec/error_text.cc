@@ -27,8 +27,12 @@ std::string DescribeErrno(int error_number) {
   return LowerOrdinaryFirstWord(std::generic_category().message(error_number));
 }
 
+std::string DescribeStartFailurePrefix(const std::string& path) {
+  return "fork/exec " + path + ": ";
+}
+
 std::string DescribeStartFailure(const std::string& path, int error_number) {
-  return "fork/exec " + path + ": " + DescribeErrno(error_number);
+  return DescribeStartFailurePrefix(path) + DescribeErrno(error_number);
 }
 
 namespace {

@@ -14,6 +14,9 @@ std::string LowerOrdinaryFirstWord(std::string text);
 // The system's description of an errno value, its first word as LowerOrdinaryFirstWord leaves it.
 std::string DescribeErrno(int error_number);
 
+// "fork/exec PATH: ", what every failure to start `path` begins with.
+std::string DescribeStartFailurePrefix(const std::string& path);
+
 // "fork/exec PATH: " and the description of the errno value that kept `path` from being started.
 std::string DescribeStartFailure(const std::string& path, int error_number);
 

@@ -33,7 +33,7 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
   const std::vector<std::string>& words = command.words;
   // Looked up where the command's own PATH says, which an answer may have set.
   const ProgramLookup program = FindProgram(words.front(), command.environment.Get("PATH"));
-  if (program.error) return program.error;
+  if (program.error) return NamingTheProgramAsShown(program.error, command, program.path);
   PipeEnds outputPipe;
   if (ErrorValue error = OpenPipe(outputPipe)) return error;
   WidenPipe(outputPipe);
@@ -42,7 +42,7 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
   RunningCommandMark running;
   SpawnResult started = SpawnCaptured(program.path, words, command.environment.Entries(),
                                       {outputPipe.write.Get(), errorPipe.write.Get()});
-  if (started.error) return started.error;
+  if (started.error) return NamingTheProgramAsShown(started.error, command, program.path);
   running.Started(started.child.pid());
   // Only the child may hold the writing ends, or the end of its output would never be seen.
   outputPipe.write.Reset();

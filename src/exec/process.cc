@@ -27,11 +27,12 @@ std::string Execute(const std::string& path, const std::string& firstWord) {
   return DescribeStartFailure(path, errno);
 }
 
-ErrorValue RunAttachedIn(const std::vector<std::string>& words,
-                         const CommandEnvironment& environment, RunEnd& ended) {
-  if (words.empty()) return "exec: no command";
+ErrorValue RunAttachedIn(const CommandWords& command, RunEnd& ended) {
+  const std::vector<std::string>& words = command.words;
+  const CommandEnvironment& environment = command.environment;
+  if (words.empty()) return std::string(kNoCommandToRun);
   const ProgramLookup program = FindProgram(words.front(), environment.Get("PATH"));
-  if (program.error) return program.error;
+  if (program.error) return NamingTheProgramAsShown(program.error, command, program.path);
   // Ignored before the start, as system(3) does, so that no key reaches the tool in between.
   InterruptsIgnored interrupts;
   RunningCommandMark running(CommandKind::kAttached);
@@ -39,7 +40,7 @@ ErrorValue RunAttachedIn(const std::vector<std::string>& words,
   ForegroundJob job(STDIN_FILENO);
   SpawnResult started =
       SpawnAttached(program.path, words, environment.Entries(), job.TerminalForChild());
-  if (started.error) return started.error;
+  if (started.error) return NamingTheProgramAsShown(started.error, command, program.path);
   running.Started(started.child.pid());
   job.Started(started.child.pid());
   job.WaitUntilEnded();
@@ -56,8 +57,7 @@ ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args, R
                        const std::vector<int>& successCodes) {
   RunEnd end;
   CommandWords command = BuildCommand(cli, args);
-  ErrorValue outcome = command.error ? std::move(command.error)
-                                     : RunAttachedIn(command.words, command.environment, end);
+  ErrorValue outcome = command.error ? std::move(command.error) : RunAttachedIn(command, end);
   outcome = ApplySuccessCodes(end, std::move(outcome), successCodes);
   if (ended != nullptr) *ended = std::move(end);
   return outcome;

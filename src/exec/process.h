@@ -22,7 +22,7 @@ ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args,
                        RunEnd* ended = nullptr, const std::vector<int>& successCodes = {});
 
 // Replaces the tool with a fresh instance of itself in the same process, with the tool's own
-// environment (no answer ever changes it): started through `programWord` (looked up like a
+// environment (with the lasting answers' variables, never a secret's): started through `programWord` (looked up like a
 // command's program word), or through /proc/self/exe when that is empty or cannot be started.
 // Returns only when neither could; the error then says why.
 [[nodiscard]] ErrorValue ReplaceProcess(const std::string& programWord);

@@ -15,11 +15,11 @@ bool IsExecutableFile(const std::string& path) {
   return S_ISREG(status.st_mode) && (status.st_mode & 0111) != 0;
 }
 
-ErrorValue NotFound(const std::string& word) {
+}  // namespace
+
+std::string ProgramNotFound(const std::string& word) {
   return "exec: \"" + word + "\": executable file not found in $PATH";
 }
-
-}  // namespace
 
 ProgramLookup FindProgram(const std::string& word, const std::string& searchPath) {
   // A word with a NUL byte cannot name a file; taken as it is, the start refuses it whole instead
@@ -27,9 +27,9 @@ ProgramLookup FindProgram(const std::string& word, const std::string& searchPath
   if (word.find('/') != std::string::npos || word.find('\0') != std::string::npos) {
     return {word, std::nullopt};
   }
-  if (word.empty()) return {"", NotFound(word)};
+  if (word.empty()) return {"", ProgramNotFound(word)};
   // An unset or empty PATH names no directory at all, rather than the working directory.
-  if (searchPath.empty()) return {"", NotFound(word)};
+  if (searchPath.empty()) return {"", ProgramNotFound(word)};
   std::string_view rest = searchPath;
   for (;;) {
     const std::size_t colon = rest.find(':');
@@ -43,7 +43,7 @@ ProgramLookup FindProgram(const std::string& word, const std::string& searchPath
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
   }
-  return {"", NotFound(word)};
+  return {"", ProgramNotFound(word)};
 }
 
 ProgramLookup FindProgram(const std::string& word) {

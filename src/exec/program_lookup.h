@@ -11,6 +11,9 @@ struct ProgramLookup {
   ErrorValue error;
 };
 
+// The failure of a search that found nothing for `word`.
+std::string ProgramNotFound(const std::string& word);
+
 // A word holding a '/' (or a NUL byte) is a path and is taken as it is (starting it reports what
 // is wrong with it). Any other word is searched for in the absolute directories of `searchPath`
 // (a value of PATH), in order; empty and relative entries are skipped. The first regular file with

@@ -243,6 +243,45 @@ TEST(AuditLogTest, TheToolWithoutTheSettingSendsNothing) {
   EXPECT_EQ(log.Records(), std::vector<std::string>{});
 }
 
+// A secret that is the program word shows neither in the failure to find it nor in the record.
+TEST(AuditLogTest, ASecretProgramWordIsNamedNowhere) {
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  fixture.WriteProperties(kAuditedProperties);
+  fixture.WriteConfig(R"([{"Title": "Run", "Cli": "@P@", "Fail": "Not run.",
+    "Args": [{"Title": "Program", "Placeholder": "@P@", "Secret": true}]}])");
+  SessionOptions options = ToolOptions(fixture);
+  options.dev_dir = log.Dir();
+  TerminalSession session(options);
+  if (!session.WaitForText("Run")) {
+    const std::optional<int> status = session.WaitForExit();
+    SKIP_UNLESS_COVERED(status, session.Output());
+    FAIL() << session.Output();
+  }
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForText("Program:")) << session.Screen();
+  session.Type("hunter4");
+  session.Press(Key::kEnter);
+  const std::string failure =
+      "Not run. Error ocurred:exec: \"***\": executable file not found in $PATH";
+  ASSERT_TRUE(session.WaitFor([&] { return FindLine(session, failure).has_value(); }))
+      << session.Screen();
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(session.WaitFor([&] { return TrimmedRow(session, session.Rows() - 1) == kExitBar; }))
+      << session.Screen();
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+
+  const std::vector<std::string> records = log.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_NE(records[1].find("executable file not found"), std::string::npos) << records[1];
+  for (const std::string& record : records) {
+    EXPECT_EQ(record.find("hunter4"), std::string::npos) << record;
+  }
+  EXPECT_EQ(session.Output().find("hunter4"), std::string::npos);
+}
+
 // An interactive run is recorded too: its start before the command, its end once it has ended,
 // before the wait for Enter.
 TEST(AuditLogTest, TheToolRecordsAnInteractiveRun) {

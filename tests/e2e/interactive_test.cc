@@ -589,6 +589,40 @@ TEST_F(InteractiveTest, AnswersReachTheCommandAndItsVariableTheNewInstance) {
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
+// A secret is the command's alone: the fresh instance after it starts without it in its
+// environment, and so does every command it runs.
+TEST_F(InteractiveTest, SecretReachesTheCommandAndNotTheNewInstance) {
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Show", "Cli": )" + Json(Probe()) +
+                                    R"(, "Success": "Shown", "PrintOut": true},
+      {"Title": "Console", "External": true, "Cli": )" +
+                                    Json(Probe()) + R"(, "Args": [
+        {"Title": "Password", "Envar": "PW", "Secret": true}]})",
+                                "Show", {{"PROBE_ENV", "PW"}}));
+  TerminalSession& s = *session_;
+  s.Press(Key::kDown);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuOnAltScreenWithCursorOn(s, "Console"); }))
+      << s.Screen();
+  s.Press(Key::kEnter);
+  s.Type("hunter3");
+  ASSERT_TRUE(s.WaitFor([&] { return FindLine(s, "*******" + std::string(kBlock)).has_value(); }))
+      << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kEnter}, Probe(), "env:PW=hunter3\n"));
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
+
+  // The fresh instance is the same process.
+  const std::string environment = ReadProcFile("/proc/" + std::to_string(s.Pid()) + "/environ");
+  EXPECT_NE(environment.find("PROBE_ENV=PW"), std::string::npos);
+  EXPECT_EQ(environment.find("hunter3"), std::string::npos);
+  s.Press(Key::kEnter);
+  const std::string result =
+      PageText({"  " + std::string(kRootTitle) + " > Show", "", "  Shown", "", "  env:PW unset"},
+               ResultBar());
+  ASSERT_EQ(WaitForScreen(s, result), result);
+  s.Press(Key::kEscape);
+  ASSERT_NO_FATAL_FAILURE(WaitForRootMenu());
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
 TEST_F(InteractiveTest, VariableSetByACapturedRunReachesTheCommand) {
   ASSERT_NO_FATAL_FAILURE(Start(
       R"({"Title": "Set", "Cli": "true", "Success": "Set", "Args": [

@@ -1,5 +1,6 @@
 // Answers placed in the middle of a command line, where the menu author put a placeholder word.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,63 @@ TEST(PlaceholderTest, TheAnswerTakesThePlaceOfItsWord) {
   ASSERT_TRUE(s.WaitForText("Done.")) << s.Screen();
   EXPECT_EQ(fixture.ReadFile("got"), "restart\nnginx\n--now\n--quiet\n");
 }
+
+// A placeholder that stands for the program word, and an answer that leaves it no word at all: the
+// run fails with its reason instead of starting anything, on either path, asked first or not.
+struct NoProgramCase {
+  std::string name;
+  bool external;
+  bool confirm;
+};
+
+void PrintTo(const NoProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class NoProgramWordTest : public ToolTest, public ::testing::WithParamInterface<NoProgramCase> {};
+
+TEST_P(NoProgramWordTest, FailsWithItsReason) {
+  const NoProgramCase& c = GetParam();
+  StartTool(std::string(R"([{"Title": "B", "Cli": "@P@", "Fail": "Not run.", "External": )") +
+            (c.external ? "true" : "false") + (c.confirm ? R"(, "Confirm": "Run it?")" : "") +
+            R"(, "Args": [{"Title": "Use sudo?", "IsBoolean": true, "Placeholder": "@P@",
+              "Name": "/usr/bin/sudo"}]}])");
+  TerminalSession& session = s();
+  ASSERT_TRUE(session.WaitFor([&] { return RootMenuWithCursorOn(session, "B"); }))
+      << session.Screen();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForText("Use sudo?:")) << session.Screen();
+  session.Type("n");
+  if (c.confirm) {
+    ASSERT_TRUE(session.WaitForText("Run it?")) << session.Screen();
+    session.Type("y");
+  }
+  if (c.external) {
+    ASSERT_TRUE(session.WaitForText("error: no command to run")) << session.Screen();
+    ASSERT_TRUE(session.WaitForText("Press the Enter Key to return to the menu"))
+        << session.Screen();
+    session.Press(Key::kEnter);
+    ASSERT_TRUE(session.WaitFor([&] { return RootMenuWithCursorOn(session, "B"); }))
+        << session.Screen();
+  } else {
+    ASSERT_TRUE(session.WaitFor([&] {
+      return FindLine(session, "Not run. Error ocurred:no command to run").has_value();
+    })) << session.Screen();
+    EXPECT_EQ(TrimmedRow(session, session.Rows() - 1), ResultBar(""));
+    session.Press(Key::kEscape);
+    ASSERT_TRUE(session.WaitFor([&] { return RootMenuWithCursorOn(session, "B"); }))
+        << session.Screen();
+  }
+  session.Press(Key::kEscape);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, NoProgramWordTest,
+                         ::testing::Values(NoProgramCase{"Captured", false, false},
+                                           NoProgramCase{"CapturedConfirmed", false, true},
+                                           NoProgramCase{"Interactive", true, false},
+                                           NoProgramCase{"InteractiveConfirmed", true, true}),
+                         [](const ::testing::TestParamInfo<NoProgramCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace vhtool::e2e

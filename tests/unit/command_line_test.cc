@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,100 @@ TEST(SetAnswerVariablesTest, ChangesTheToolsEnvironment) {
   EXPECT_EQ(c, "kept");
   EXPECT_EQ(afterNul, "kept");
 }
+
+Argument Secret(Argument argument) {
+  argument.Secret = true;
+  return argument;
+}
+
+Argument Placed(Argument argument, std::string placeholder) {
+  argument.Placeholder = std::move(placeholder);
+  return argument;
+}
+
+// A secret reaches its own command's environment and never the tool's, whatever a lasting answer
+// beside it does.
+TEST(SetAnswerVariablesTest, LeavesSecretsOutOfTheToolsEnvironment) {
+  const std::optional<std::string> savedA = Lookup("VHTOOL_TEST_A");
+  const std::optional<std::string> savedS = Lookup("VHTOOL_TEST_S");
+  UnsetVariable("VHTOOL_TEST_S");
+  const SharedList<Argument> args(
+      {Values("", {"lasting"}, "VHTOOL_TEST_A"), Secret(Values("", {"hunter2"}, "VHTOOL_TEST_S"))});
+  SetAnswerVariables("prog", args);
+  const std::optional<std::string> a = Lookup("VHTOOL_TEST_A");
+  const std::optional<std::string> s = Lookup("VHTOOL_TEST_S");
+  const CommandWords command = BuildCommand("prog", args);
+  const CommandWords next = BuildCommand("prog", SharedList<Argument>());
+  for (const auto& [name, saved] :
+       {std::pair{"VHTOOL_TEST_A", savedA}, std::pair{"VHTOOL_TEST_S", savedS}}) {
+    if (saved) {
+      SetVariable(name, *saved);
+    } else {
+      UnsetVariable(name);
+    }
+  }
+  EXPECT_EQ(a, "lasting");
+  EXPECT_EQ(s, std::nullopt);
+  EXPECT_EQ(Lookup(command.environment, "VHTOOL_TEST_S"), "hunter2");
+  EXPECT_EQ(Lookup(next.environment, "VHTOOL_TEST_S"), std::nullopt);
+}
+
+// Placeholders that take the place of every word, the program word too, leave nothing to run.
+TEST(BuildCommandTest, AnswersThatLeaveNoWordFailTheRun) {
+  const CommandWords command =
+      BuildCommand("@P@", SharedList<Argument>({Placed(Flag("/usr/bin/sudo", false), "@P@")}));
+  EXPECT_EQ(command.error, "no command to run");
+  EXPECT_TRUE(command.words.empty());
+  const CommandWords yes =
+      BuildCommand("@P@ -n", SharedList<Argument>({Placed(Flag("/usr/bin/sudo", true), "@P@")}));
+  EXPECT_EQ(yes.error, std::nullopt);
+  EXPECT_THAT(yes.words, ElementsAre("/usr/bin/sudo", "-n"));
+}
+
+// A failure to find or start the program names a secret program word as the display shows it:
+// alone, or at the end of the path it was found as. Other words, and failures that do not name
+// the program, read as they are.
+struct ShownFailureCase {
+  std::string name;
+  bool secret;
+  std::string word;
+  std::string path;
+  std::string error;
+  std::string shown;
+};
+
+void PrintTo(const ShownFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class NamingTheProgramAsShownTest : public testing::TestWithParam<ShownFailureCase> {};
+
+TEST_P(NamingTheProgramAsShownTest, HidesOnlyASecretProgramWord) {
+  const ShownFailureCase& c = GetParam();
+  Argument program = Values("", {c.word});
+  program.Secret = c.secret;
+  const CommandWords command =
+      BuildCommand("@P@ x", SharedList<Argument>({Placed(program, "@P@")}));
+  ASSERT_EQ(command.error, std::nullopt);
+  EXPECT_EQ(command.secretProgram, c.secret);
+  EXPECT_EQ(NamingTheProgramAsShown(c.error, command, c.path), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamingTheProgramAsShownTest,
+    testing::Values(ShownFailureCase{"SecretNotFound", true, "e", "",
+                                     "exec: \"e\": executable file not found in $PATH",
+                                     "exec: \"***\": executable file not found in $PATH"},
+                    ShownFailureCase{"SecretFoundInTheSearchPath", true, "e", "/usr/bin/e",
+                                     "fork/exec /usr/bin/e: exec format error",
+                                     "fork/exec /usr/bin/***: exec format error"},
+                    ShownFailureCase{"SecretPath", true, "/opt/hunter4", "/opt/hunter4",
+                                     "fork/exec /opt/hunter4: no such file or directory",
+                                     "fork/exec ***: no such file or directory"},
+                    ShownFailureCase{"SecretNotNamed", true, "e", "/usr/bin/e",
+                                     "pipe: too many open files", "pipe: too many open files"},
+                    ShownFailureCase{"PlainWord", false, "hunter4", "",
+                                     "exec: \"hunter4\": executable file not found in $PATH",
+                                     "exec: \"hunter4\": executable file not found in $PATH"}),
+    [](const testing::TestParamInfo<ShownFailureCase>& info) { return info.param.name; });
 
 TEST(CommandEnvironmentTest, SetReplacesInPlaceOrAppendsAndUnsetRemovesEveryCopy) {
   CommandEnvironment environment({"A=1", "AB=2", "B=3", "A=4", "C="});

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/private_memory.h"
 #include "base/utf8.h"
 #include "model/answer_pattern.h"
 #include "pages/choice_prompt.h"
@@ -57,6 +58,8 @@ void PromptPage::StartAnswer() {
     const Argument& argument = option->Args[index];
     // What the line shows of the answer: a secret's as one '*' a character.
     menu.runeBuffer.SetSecret(argument.Secret);
+    // Before the first character of it is typed.
+    if (argument.Secret) KeepMemoryPrivate();
     if (argument.Choices.empty()) {
       menu.runeBuffer.Set(DecodeUtf8(argument.Default));
     } else {
@@ -121,7 +124,8 @@ void PromptPage::Draw() {
 
 void PromptPage::takeValue(Argument& argument) {
   Menu& menu = menu_;
-  const std::string text = EncodeUtf8(menu.runeBuffer.Text());
+  std::string text = EncodeUtf8(menu.runeBuffer.Text());
+  const OverwrittenOnExit overwritten(text, argument.Secret);
   if (!text.empty() && !argument.Pattern.empty() && !MatchesWhole(text, argument.Pattern)) {
     // The answer stays, to be mended; the pattern is the menu's, never the answer itself.
     problem_ = "does not match " + argument.Pattern;
@@ -130,6 +134,8 @@ void PromptPage::takeValue(Argument& argument) {
   }
   if (!text.empty()) {
     argument.Value.push_back(text);
+    // Taken: the line need not hold the secret while its command runs.
+    if (argument.Secret) menu.runeBuffer.Clear();
     if (!argument.Multiple) {
       menu.NextArgument();
       return;

@@ -1,3 +1,4 @@
+#include "base/private_memory.h"
 #include "exec/command_line.h"
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
@@ -32,6 +33,10 @@ int OutputTopRow(Size size) { return size.height / 2 + 2; }
 }  // namespace
 
 void Menu::RunCommand(Option& option) {
+  // Also for secrets that the menu definition gives, which no prompt asked for.
+  for (const Argument& argument : option.Args) {
+    if (argument.Secret) KeepMemoryPrivate();
+  }
   // Here, before any thread of the run starts: the environment is changed by this thread alone.
   SetAnswerVariables(option.Cli, option.Args);
   // An interactive command never comes back here: a fresh instance replaces the process.

@@ -1,5 +1,7 @@
 #include "widgets/input_line.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -10,8 +12,33 @@
 
 namespace vhtool {
 
+namespace {
+
+// Room for any secret a person types, so that the text is never moved and leaves no copy behind.
+constexpr std::size_t kSecretRoom = 256;
+
+}  // namespace
+
+void InputLine::SetSecret(bool secret) {
+  secret_ = secret;
+  if (secret_) text_.reserve(kSecretRoom);
+}
+
+void InputLine::Wipe() {
+  if (!secret_) return;
+  text_.resize(text_.capacity());
+  ::explicit_bzero(text_.data(), text_.size() * sizeof(char32_t));
+  text_.clear();
+}
+
 void InputLine::Set(std::u32string text) {
-  text_ = std::move(text);
+  Wipe();
+  if (secret_) {
+    // Into the room kept, which a moved-in string would give up.
+    text_.assign(text.begin(), text.end());
+  } else {
+    text_ = std::move(text);
+  }
   cursor_ = text_.size();
   changedFrom_.reset();
 }

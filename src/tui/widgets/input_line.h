@@ -21,13 +21,21 @@ namespace vhtool {
 // once.
 class InputLine {
  public:
+  InputLine() = default;
+  ~InputLine() { Wipe(); }
+  InputLine(const InputLine&) = default;
+  InputLine& operator=(const InputLine&) = default;
+  InputLine(InputLine&&) = default;
+  InputLine& operator=(InputLine&&) = default;
+
   // Replaces the text, the cursor after it; nothing of it is drawn yet.
   void Set(std::u32string text);
   void Clear() { Set({}); }
   const std::u32string& Text() const { return text_; }
   std::size_t Cursor() const { return cursor_; }
-  // A secret shows one '*' a character.
-  void SetSecret(bool secret) { secret_ = secret; }
+  // A secret shows one '*' a character, and what the line held of it is overwritten once the line
+  // is set again or goes.
+  void SetSecret(bool secret);
 
   // An editing key: true when it was one, even if it changed nothing (Left at the start).
   bool Edit(const Event& key);
@@ -50,6 +58,9 @@ class InputLine {
   void DrawInRow(Printing& p, CellStyle style, int y, std::string_view lead) const;
 
  private:
+  // Overwrites a secret's characters, up to the end of the line's storage, where deleted ones may
+  // linger.
+  void Wipe();
   // What the screen shows of the text: the text, or a secret's stars.
   std::u32string_view shown(std::u32string& masked) const;
 
