@@ -6,11 +6,11 @@
 #include <optional>
 #include <string_view>
 
-#include "base/private_memory.h"
 #include "base/utf8.h"
 #include "model/answer_pattern.h"
 #include "pages/choice_prompt.h"
 #include "pages/option_activation.h"
+#include "pages/private_memory.h"
 
 namespace vhtool {
 namespace {

@@ -1,4 +1,3 @@
-#include "base/private_memory.h"
 #include "exec/command_line.h"
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
@@ -6,6 +5,7 @@
 #include "pages/interactive.h"
 #include "pages/menu.h"
 #include "pages/pages.h"
+#include "pages/private_memory.h"
 #include "pages/shown_command.h"
 #include "widgets/collected_output.h"
 #include "widgets/live_output.h"

@@ -1,4 +1,4 @@
-#include "base/private_memory.h"
+#include "pages/private_memory.h"
 
 #include <string.h>
 #include <sys/prctl.h>
