@@ -112,5 +112,30 @@ TEST_F(TerminalReportsTest, PasteMarkersAreAskedForAtStartAndGivenUpAtTheEnd) {
   EXPECT_EQ(s().Output().find(kPasteMarkersOn, mark), std::string::npos);
 }
 
+// An interactive command reads the terminal as a shell would: pastes unmarked. The fresh instance
+// after it takes the terminal over as the first one did.
+TEST_F(TerminalReportsTest, AnInteractiveCommandGetsPastesUnmarked) {
+  const std::string cli = Probe() + " one";
+  StartTool(R"([{"Title": "Stay"}, {"Title": "Console", "External": true, "Cli": )" + Json(cli) +
+            "}]");
+  ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Stay"); })) << s().Screen();
+  const std::size_t mark = s().Output().size();
+  s().Press(Key::kDown);
+  s().Press(Key::kEnter);
+  ASSERT_TRUE(s().WaitFor([&] { return s().Output().find("arg:one", mark) != std::string::npos; }))
+      << s().Screen();
+  const std::string run = s().Output().substr(mark);
+  const std::size_t off = run.find(kPasteMarkersOff);
+  ASSERT_NE(off, std::string::npos) << "bracketed paste left on for the command";
+  EXPECT_LT(off, run.find("arg:one"));
+  EXPECT_EQ(run.find(kPasteMarkersOn), std::string::npos);
+
+  const std::size_t restart = s().Output().size();
+  s().Press(Key::kEnter);
+  ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Console"); })) << s().Screen();
+  EXPECT_NE(s().Output().find(kPasteMarkersOn, restart), std::string::npos);
+  EXPECT_NE(s().Output().find("\x1b[?1000l", restart), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vhtool::e2e
