@@ -1,6 +1,8 @@
 // What the terminal sends besides keys: mouse reports, which mean nothing here, and pastes, which
 // it marks once the tool asks for it; and two Escapes that arrive together.
 
+#include <signal.h>
+
 #include <string>
 #include <string_view>
 
@@ -110,6 +112,16 @@ TEST_F(TerminalReportsTest, PasteMarkersAreAskedForAtStartAndGivenUpAtTheEnd) {
   EXPECT_NE(s().Output().find(kPasteMarkersOff, mark), std::string::npos)
       << "bracketed paste left on";
   EXPECT_EQ(s().Output().find(kPasteMarkersOn, mark), std::string::npos);
+}
+
+TEST_F(TerminalReportsTest, ASignalThatEndsTheToolTurnsPasteMarkingOffToo) {
+  StartTool(R"([{"Title": "Record", "Cli": "true"}])");
+  ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Record"); })) << s().Screen();
+  const std::size_t mark = s().Output().size();
+  ASSERT_EQ(::kill(s().Pid(), SIGTERM), 0);
+  ASSERT_TRUE(s().WaitForExit().has_value()) << s().Screen();
+  EXPECT_NE(s().Output().find(kPasteMarkersOff, mark), std::string::npos)
+      << "bracketed paste left on";
 }
 
 // An interactive command reads the terminal as a shell would: pastes unmarked. The fresh instance
