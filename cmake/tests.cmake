@@ -123,6 +123,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/run_test.cc
   tests/e2e/secret_answer_test.cc
   tests/e2e/startup_test.cc
+  tests/e2e/terminal_reports_test.cc
   tests/e2e/tool_defaults_hidden.cc
 )
 add_executable(e2e_tests ${VHTOOL_E2E_HARNESS_SOURCES} ${VHTOOL_E2E_TEST_SOURCES})

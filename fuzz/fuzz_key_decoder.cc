@@ -1,6 +1,7 @@
 // The terminal's bytes through the key decoder, driven as the screen drives it: the keys must not
-// depend on how the reads cut the bytes, only on the pauses between them, and a key must never
-// wait on more bytes than the longest key is made of.
+// depend on how the reads cut the bytes, only on the pauses between them, a key must never wait
+// on more bytes than the longest key is made of (a paste waits for its end marker instead), and
+// once the pauses are over nothing is held.
 //
 // The first byte chooses the character set (bit 0 set: not UTF-8). Then a count byte and, for
 // each of that many reads, a length byte and a pause byte: the pause after the read in
@@ -32,9 +33,11 @@ void Check(bool condition) {
 }
 
 constexpr std::size_t kMaxReads = 8;
-// No key a terminal sends is longer after its Escapes (CSI or SS3 with its parameters); what
-// comes after so many bytes is not waited for.
-constexpr std::size_t kLongestKey = 32;
+// No key a terminal sends is longer than a CSI or SS3 sequence with its parameters, after an
+// Escape that makes it Alt and the key: what comes after so many bytes is not waited for.
+constexpr std::size_t kLongestKey = 1 + 32;
+// "CSI 201 ~", which ends a paste.
+constexpr std::size_t kPasteEndLength = 6;
 // Pieces of one read come this far apart at most: well within the Escape's wait.
 constexpr milliseconds kPieceStep{3};
 static_assert(7 * kPieceStep < KeyDecoder::kEscapeDelay);
@@ -72,7 +75,7 @@ Script TakeScript(std::string_view input) {
 }
 
 bool SameEvent(const Event& a, const Event& b) {
-  return a.kind == b.kind && a.key == b.key && a.rune == b.rune;
+  return a.kind == b.kind && a.key == b.key && a.rune == b.rune && a.paste == b.paste;
 }
 
 bool SameEvents(const std::vector<Event>& a, const std::vector<Event>& b) {
@@ -102,14 +105,9 @@ class Terminal {
     WaitUntil(at);
     decoder_.Feed(bytes, at);
     fed_ += bytes.size();
-    const std::size_t before = events_.size();
     TakeKeys(at);
-    if (events_.size() > before) {
-      waiting_ = 0;
-    } else {
-      for (char c : bytes) waiting_ += c == '\x1b' ? 0 : 1;
-      Check(waiting_ <= kLongestKey);
-    }
+    // What a paste has taken is out of the bytes held, all but what may begin its end marker.
+    Check(decoder_.Held() <= (decoder_.Pasting() ? kPasteEndLength - 1 : kLongestKey));
   }
 
   void Resize(Clock::time_point at) {
@@ -125,22 +123,12 @@ class Terminal {
     TakeKeys(at);
   }
 
-  // No more bytes come: every wait ends. All that may stay held is the start of a character, and
-  // a byte that cannot continue it ends it.
+  // No more bytes come: every wait ends, and with it everything held, a part of a character and
+  // a paste without its end marker among them.
   const std::vector<Event>& End() {
     WaitUntil(Clock::time_point::max());
     Check(!decoder_.Deadline());
-    KeyDecoder ended = decoder_;
-    ended.Feed("x", last_);
-    std::optional<Event> lastKey;
-    for (std::size_t keys = 0; std::optional<Event> event = ended.Next(last_); ++keys) {
-      Check(keys <= 4);
-      lastKey = event;
-    }
-    Check(!ended.Holding());
-    if (decoder_.Holding()) {
-      Check(lastKey && SameEvent(*lastKey, Event{EventKind::kKey, KeyCode::kRune, U'x'}));
-    }
+    Check(!decoder_.Holding());
     return events_;
   }
 
@@ -151,7 +139,6 @@ class Terminal {
     while (const std::optional<Clock::time_point> due = decoder_.Deadline()) {
       if (*due >= at) return;
       TakeKeys(*due);
-      waiting_ = 0;
       // At its deadline, what time turns into keys has been taken.
       const std::optional<Clock::time_point> next = decoder_.Deadline();
       Check(!next || *next > *due);
@@ -165,6 +152,10 @@ class Terminal {
 
   void Record(const Event& event) {
     CheckRune(event, utf8_);
+    Check(event.kind == EventKind::kKey || event.kind == EventKind::kPaste ||
+          event.kind == EventKind::kResize);
+    Check(event.paste.size() <= KeyDecoder::kPasteLimit);
+    if (event.kind != EventKind::kPaste) Check(event.paste.empty());
     events_.push_back(event);
     // Every key takes at least one byte.
     Check(events_.size() <= fed_ + resizes_ + 1);
@@ -175,8 +166,6 @@ class Terminal {
   std::vector<Event> events_;
   std::size_t fed_ = 0;
   std::size_t resizes_ = 0;
-  // Bytes other than Escape received since the last key.
-  std::size_t waiting_ = 0;
   Clock::time_point last_{};
 };
 

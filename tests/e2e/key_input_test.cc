@@ -85,6 +85,15 @@ TEST_F(KeyInputTest, AnUndecodableByteIsOneReplacementAndKeepsWhatFollows) {
   EXPECT_EQ(EnterAndReceive(), "ab\uFFFD" + std::string(300, 'c'));
 }
 
+// As a terminal in Latin-1 sends "abcé": the last byte begins a character that never
+// comes. Nothing more is typed, and still the line shows what arrived, the byte as a replacement.
+TEST_F(KeyInputTest, APartOfACharacterAtTheEndOfTheInputIsShownWithoutAnotherKey) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  s().Send("abc\xE9");
+  ASSERT_TRUE(InputShows("abc\uFFFD")) << s().Screen();
+  EXPECT_EQ(EnterAndReceive(), "abc\uFFFD");
+}
+
 TEST_F(KeyInputTest, InACharacterSetThatIsNotUtf8EachHighByteIsOneQuestionMark) {
   ASSERT_NO_FATAL_FAILURE(Open("C"));
   s().Send(

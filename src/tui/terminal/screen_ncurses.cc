@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,22 @@ bool HasControllingTerminal() {
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+// The private modes a terminal of the ANSI kind may be left in: mouse reporting in each of its
+// forms (X10, normal, button and any motion; UTF-8, SGR and urxvt encodings), turned off since a
+// command that died with them on (htop, mc) leaves them so, and a click must not arrive as keys.
+constexpr std::string_view kMouseReportsOff =
+    "\033[?9l\033[?1000l\033[?1002l\033[?1003l\033[?1005l\033[?1006l\033[?1015l";
+// Bracketed paste: pasted text arrives between markers, so that it is never taken for keys.
+constexpr std::string_view kPasteMarkersOn = "\033[?2004h";
+constexpr std::string_view kPasteMarkersOff = "\033[?2004l";
+
+// Whether the terminal reads ANSI control sequences, and so ignores a private mode it does not
+// know: its cursor is addressed by one. Others would show the sequences as text.
+bool TakesPrivateModes() {
+  const std::string address = Capability("cup");
+  return address.rfind("\033[", 0) == 0 || address.rfind("\233", 0) == 0;
 }
 
 enum class ColourMode { kNone, kPalette, kDirect };
@@ -145,6 +162,7 @@ class NcursesScreen : public Screen {
   // Learnt while the screen is up, used after it has been given back.
   std::string clearSequence_;
   std::string showCursor_;
+  std::string pasteMarkersOff_;
 };
 
 void NcursesScreen::applyLocale(const CharsetDecision& charset) {
@@ -203,6 +221,14 @@ ErrorValue NcursesScreen::Init() {
   for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup", "cnorm"})
     restore += Capability(capability);
   showCursor_ = Capability("cnorm");
+  if (TakesPrivateModes()) {
+    pasteMarkersOff_ = kPasteMarkersOff;
+    restore += pasteMarkersOff_;
+    std::string modes(kMouseReportsOff);
+    modes += kPasteMarkersOn;
+    std::fputs(modes.c_str(), stdout);
+    std::fflush(stdout);
+  }
   ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, savedMode_ ? &*savedMode_ : nullptr, restore);
   clearSequence_ = Capability("clear");
   return {};
@@ -449,7 +475,9 @@ bool NcursesScreen::DrawsInOneColumn(char32_t c) const {
 bool NcursesScreen::InputPending() const {
   {
     std::lock_guard lock(mutex_);
-    if (keys_ && keys_->Holding()) return true;
+    // Bytes held that wait for more (an Escape, a part of a character) are no key yet: the page
+    // is shown meanwhile.
+    if (keys_ && keys_->EventReady()) return true;
   }
   int pending = 0;
   return ::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending > 0;
@@ -463,6 +491,8 @@ void NcursesScreen::Fini() {
   ::endwin();
   // Shown again after the alternate screen is left, whatever its saved state brings back.
   std::fputs(showCursor_.c_str(), stdout);
+  // Whoever reads the terminal next (a shell, an interactive command) expects pastes as typed.
+  std::fputs(pasteMarkersOff_.c_str(), stdout);
   std::fflush(stdout);
   // endwin gives back the modes ncurses found, which in a restarted instance may differ from the
   // ones from before the first start.
