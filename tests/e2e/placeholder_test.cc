@@ -74,10 +74,11 @@ TEST_P(NoProgramWordTest, FailsWithItsReason) {
     ASSERT_TRUE(session.WaitFor([&] { return RootMenuWithCursorOn(session, "B"); }))
         << session.Screen();
   } else {
+    // The page and its bar may reach the terminal in more than one write: wait for both.
     ASSERT_TRUE(session.WaitFor([&] {
-      return FindLine(session, "Not run. Error ocurred:no command to run").has_value();
+      return FindLine(session, "Not run. Error ocurred:no command to run").has_value() &&
+             TrimmedRow(session, session.Rows() - 1) == ResultBar("");
     })) << session.Screen();
-    EXPECT_EQ(TrimmedRow(session, session.Rows() - 1), ResultBar(""));
     session.Press(Key::kEscape);
     ASSERT_TRUE(session.WaitFor([&] { return RootMenuWithCursorOn(session, "B"); }))
         << session.Screen();
