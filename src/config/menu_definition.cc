@@ -476,9 +476,9 @@ class MenuDecoder {
     frames_.push_back({std::move(target), key, nesting});
   }
 
-  // A Pattern that cannot be used is reported, and its prompt will take any answer. Menus repeat
-  // their patterns (a port, a unit name): each is compiled once.
-  // Once the argument is complete, as a later "Pattern" key replaces an earlier one.
+  // A Pattern that cannot be used is reported, and its prompt will take any answer. Checked once
+  // the argument is complete, as a later "Pattern" key replaces an earlier one. Menus repeat their
+  // patterns (a port, a unit name): each is compiled once.
   void CheckPattern(const Argument& argument) {
     if (argument.Pattern.empty()) return;
     auto [known, isNew] = patternProblems_.try_emplace(argument.Pattern);

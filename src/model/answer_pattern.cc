@@ -10,9 +10,9 @@ namespace {
 
 bool HoldsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
-RE2::Options PatternOptions() {
-  RE2::Options options;
-  options.set_encoding(RE2::Options::EncodingUTF8);
+re2::RE2::Options PatternOptions() {
+  re2::RE2::Options options;
+  options.set_encoding(re2::RE2::Options::EncodingUTF8);
   options.set_max_mem(kPatternMemoryBudget);
   // Groups only group: nothing is extracted, so the engine need not track where they matched.
   options.set_never_capture(true);
@@ -24,7 +24,7 @@ RE2::Options PatternOptions() {
 
 ErrorValue ProblemOf(const re2::RE2& compiled) {
   if (compiled.ok()) return {};
-  if (compiled.error_code() == RE2::ErrorPatternTooLarge) {
+  if (compiled.error_code() == re2::RE2::ErrorPatternTooLarge) {
     return "too large: it needs more than the " + std::to_string(kPatternMemoryBudget >> 20) +
            " MiB a pattern may take";
   }

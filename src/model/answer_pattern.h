@@ -21,7 +21,8 @@ namespace vhtool {
 // it is paid: compiling one at start-up stays within about 100 ms and 20 MB even at the limit, and
 // matching an answer of 100,000 characters takes under a second in the engine's worst case,
 // linear in the answer whatever the pattern. The engine also refuses, whatever the budget,
-// repetition counts above 1000 and nested counts whose product is, such as ((a{1,100}){1,100}).
+// repetition counts above 1000, and nested ones whose product is above 1000, such as
+// ((a{1,100}){1,100}).
 inline constexpr std::int64_t kPatternMemoryBudget = std::int64_t{4} << 20;
 
 // A Pattern of an argument, compiled once: an RE2 regular expression in UTF-8 that the whole
