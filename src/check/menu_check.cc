@@ -588,13 +588,14 @@ class MenuChecker {
     }
     if (const JsonMember* pattern = fields.Get("Pattern");
         pattern && pattern->value.kind == Kind::kString) {
-      if (const ErrorValue problem = PatternProblem(pattern->value.text)) {
-        Error(pattern->value.at, path + ".Pattern: " + Quoted(pattern->value.text) +
-                                     " is not an extended regular expression: " + *problem);
+      // Compiled by the engine and with the budget that vhtool uses.
+      const AnswerPattern compiled(pattern->value.text);
+      if (const ErrorValue& problem = compiled.Problem()) {
+        Error(pattern->value.at,
+              path + ".Pattern: " + PatternRefusal(Quoted(pattern->value.text), *problem));
       } else if (const JsonMember* answer = fields.Get("Default");
                  answer && answer->value.kind == Kind::kString && !answer->value.text.empty() &&
-                 !fields.Flag("IsBoolean") &&
-                 !MatchesWhole(answer->value.text, pattern->value.text)) {
+                 !fields.Flag("IsBoolean") && !compiled.MatchesWhole(answer->value.text)) {
         Error(answer->value.at, path + ".Default: " + Quoted(answer->value.text) +
                                     " does not match the Pattern, so Enter would refuse it");
       }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "config/json_array_sizes.h"
 #include "config/json_lenience.h"
 #include "config/menu_fields.h"
+#include "model/answer_pattern.h"
 
 namespace vhtool {
 namespace {
@@ -319,6 +321,9 @@ class MenuDecoder {
       --skipping_;
       return true;
     }
+    if (Argument* const* argument = std::get_if<Argument*>(&frames_.back().target)) {
+      CheckPattern(**argument);
+    }
     std::visit(
         [](auto& target) {
           if constexpr (requires { target.into; }) {
@@ -471,6 +476,20 @@ class MenuDecoder {
     frames_.push_back({std::move(target), key, nesting});
   }
 
+  // A Pattern that cannot be used is reported, and its prompt will take any answer. Checked once
+  // the argument is complete, as a later "Pattern" key replaces an earlier one. Menus repeat their
+  // patterns (a port, a unit name): each is compiled once.
+  void CheckPattern(const Argument& argument) {
+    if (argument.Pattern.empty()) return;
+    auto [known, isNew] = patternProblems_.try_emplace(argument.Pattern);
+    if (isNew) known->second = PatternProblem(argument.Pattern);
+    if (const ErrorValue& problem = known->second) {
+      Report([&] {
+        return OpenPath() + ".Pattern: " + PatternRefusal('"' + argument.Pattern + '"', *problem);
+      });
+    }
+  }
+
   template <typename MakePath>
   void Mismatch(const MakePath& path, std::string_view expected, JsonKind found) {
     Report([&] {
@@ -536,6 +555,7 @@ class MenuDecoder {
   ErrorValue refusal_;
   std::vector<std::string> problems_;
   std::size_t moreProblems_ = 0;
+  std::unordered_map<std::string, ErrorValue> patternProblems_;
 };
 
 // A file of which nothing is decoded, for the one problem that says why.

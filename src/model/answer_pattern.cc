@@ -1,56 +1,64 @@
 #include "model/answer_pattern.h"
 
-#include <regex.h>
+#include <re2/re2.h>
 
 #include <string>
+#include <utility>
 
 namespace vhtool {
 namespace {
 
-// A compiled expression that frees itself.
-class Regex {
- public:
-  explicit Regex(const std::string& pattern)
-      : status_(::regcomp(&compiled_, pattern.c_str(), REG_EXTENDED | REG_NOSUB)) {}
-  ~Regex() {
-    if (status_ == 0) ::regfree(&compiled_);
-  }
-  Regex(const Regex&) = delete;
-  Regex& operator=(const Regex&) = delete;
-
-  ErrorValue Problem() const {
-    if (status_ == 0) return {};
-    char text[256];
-    ::regerror(status_, &compiled_, text, sizeof text);
-    return std::string(text);
-  }
-  bool Matches(const std::string& text) const {
-    return status_ == 0 && ::regexec(&compiled_, text.c_str(), 0, nullptr, 0) == 0;
-  }
-
- private:
-  regex_t compiled_{};
-  int status_;
-};
-
 bool HoldsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
-// Anchored at both ends and grouped, so that an alternation inside cannot match a part.
-std::string Whole(std::string_view pattern) { return "^(" + std::string(pattern) + ")$"; }
+re2::RE2::Options PatternOptions() {
+  re2::RE2::Options options;
+  options.set_encoding(re2::RE2::Options::EncodingUTF8);
+  options.set_max_mem(kPatternMemoryBudget);
+  // Groups only group: nothing is extracted, so the engine need not track where they matched.
+  options.set_never_capture(true);
+  // The reason is reported where the menu definition's problems are; the library would write it
+  // to the standard error, under the screen.
+  options.set_log_errors(false);
+  return options;
+}
+
+ErrorValue ProblemOf(const re2::RE2& compiled) {
+  if (compiled.ok()) return {};
+  if (compiled.error_code() == re2::RE2::ErrorPatternTooLarge) {
+    return "too large: it needs more than the " + std::to_string(kPatternMemoryBudget >> 20) +
+           " MiB a pattern may take";
+  }
+  return compiled.error();
+}
 
 }  // namespace
 
-ErrorValue PatternProblem(std::string_view pattern) {
-  if (HoldsNul(pattern)) return "holds a NUL character";
-  // The pattern alone too: a stray parenthesis could pair with those of the anchoring group.
-  if (ErrorValue problem = Regex(std::string(pattern)).Problem()) return problem;
-  return Regex(Whole(pattern)).Problem();
+AnswerPattern::AnswerPattern(std::string_view pattern) : text_(pattern) {
+  if (HoldsNul(pattern)) {
+    problem_ = "holds a NUL character";
+    return;
+  }
+  auto compiled = std::make_unique<const re2::RE2>(re2::StringPiece(pattern.data(), pattern.size()),
+                                                   PatternOptions());
+  problem_ = ProblemOf(*compiled);
+  if (!problem_) compiled_ = std::move(compiled);
 }
 
-bool MatchesWhole(std::string_view answer, std::string_view pattern) {
-  if (HoldsNul(answer) || HoldsNul(pattern) || Regex(std::string(pattern)).Problem()) return false;
-  // Matches nothing when it does not compile.
-  return Regex(Whole(pattern)).Matches(std::string(answer));
+AnswerPattern::~AnswerPattern() = default;
+AnswerPattern::AnswerPattern(AnswerPattern&&) noexcept = default;
+AnswerPattern& AnswerPattern::operator=(AnswerPattern&&) noexcept = default;
+
+bool AnswerPattern::MatchesWhole(std::string_view answer) const {
+  // Anchored at both ends around the pattern as a whole: an alternation inside cannot match a
+  // part of the answer.
+  return compiled_ && !HoldsNul(answer) &&
+         re2::RE2::FullMatch(re2::StringPiece(answer.data(), answer.size()), *compiled_);
+}
+
+ErrorValue PatternProblem(std::string_view pattern) { return AnswerPattern(pattern).Problem(); }
+
+std::string PatternRefusal(std::string_view quoted, std::string_view problem) {
+  return std::string(quoted) + " cannot be used: " + std::string(problem);
 }
 
 }  // namespace vhtool

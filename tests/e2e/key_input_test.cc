@@ -255,5 +255,28 @@ TEST_F(PatternAnswerTest, ARefusedAnswerStaysToBeMended) {
   EXPECT_EQ(fixture_.ReadFile("got"), "-p\n80\n");
 }
 
+// A pattern the engine refuses, such as one with backreferences, which would make matching
+// exponential in the answer, is a problem of the menu shown at start-up; its prompt takes any
+// answer at once, however long.
+TEST_F(PatternAnswerTest, ARefusedPatternIsReportedAndTheLongAnswerTakenAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(kRecorder, R"([{"Title": "Record", "Cli": "sh ./record.sh",
+    "Success": "Recorded.", "Args": [{"Title": "Word", "Pattern": "(.*)(.*)(.*)\\2\\3x"}]}])",
+                                  "Record"));
+  TerminalSession& s = this->s();
+  // Folded at the width of the page.
+  EXPECT_TRUE(
+      s.Contains(R"(error: ./vhtool/vhtool.json: [0].Args[0].Pattern: "(.*)(.*)(.*)\2\3x" cannot)"))
+      << s.Screen();
+  EXPECT_TRUE(s.Contains(R"(be used: invalid escape sequence: \2)")) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(OpenValuePrompt());
+  std::string typed;
+  while (typed.size() < 1000) typed += "abcdefghijklmnopqrstuvwxyz";
+  typed.resize(1000);
+  s.Type(typed);
+  s.Press(Key::kEnter);
+  EXPECT_TRUE(s.WaitForText("Recorded.")) << s.Screen();
+  EXPECT_EQ(fixture_.ReadFile("got"), typed);
+}
+
 }  // namespace
 }  // namespace vhtool::e2e

@@ -40,6 +40,9 @@ echo "ok: built $(basename "$deb")"
 [[ $(dpkg-deb -f "$deb" Section) == admin ]] || fail "section"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == *libc6* && "$depends" == *libncursesw6* ]] || fail "Depends lacks libc6 or libncursesw6: $depends"
+# The C++ runtime and the libraries written in C++ are linked in, for a quicker start.
+[[ "$depends" != *libstdc++* && "$depends" != *libre2* ]] ||
+  fail "Depends holds a shared C++ library: $depends"
 echo "ok: control fields (Depends: $depends)"
 
 # 3. Its contents.

@@ -213,10 +213,22 @@ const MenuCase kMenuCases[] = {
     {"PatternAndItsDefault",
      R"([{"Cli": "ss", "Args": [{"Pattern": "[0-9", "Default": "x"},)"
      R"( {"Pattern": "[0-9]{1,5}", "Default": "80a"}, {"Pattern": "[0-9]+", "Default": "22"}]}])",
-     "m.json:1:37: error: [0].Args[0].Pattern: \"[0-9\" is not an extended regular expression: "
-     "Unmatched [, [^, [:, [., or [=\n"
+     "m.json:1:37: error: [0].Args[0].Pattern: \"[0-9\" cannot be used: missing ]: [0-9\n"
      "m.json:1:99: error: [0].Args[1].Default: \"80a\" does not match the Pattern, so Enter "
      "would refuse it\n"},
+    // The engine and the budget of vhtool, matching characters whatever the locale.
+    {"PatternsVhtoolRefuses",
+     R"([{"Cli": "ss", "Args": [{"Pattern": "([a-z])([0-9])\\2"},)"
+     R"( {"Pattern": "((a{1,100}){1,100}){1,100}"}, {"Pattern": "\\pL{1,1000}"},)"
+     R"( {"Pattern": ".", "Default": "é"}, {"Pattern": "..", "Default": "é"}]}])",
+     "m.json:1:37: error: [0].Args[0].Pattern: \"([a-z])([0-9])\\2\" cannot be used: invalid "
+     "escape sequence: \\2\n"
+     "m.json:1:71: error: [0].Args[1].Pattern: \"((a{1,100}){1,100}){1,100}\" cannot be used: "
+     "invalid repetition size: {1,100}\n"
+     "m.json:1:114: error: [0].Args[2].Pattern: \"\\pL{1,1000}\" cannot be used: too large: it "
+     "needs more than the 4 MiB a pattern may take\n"
+     "m.json:1:194: error: [0].Args[4].Default: \"é\" does not match the Pattern, so Enter would "
+     "refuse it\n"},
     {"Choices",
      R"([{"Cli": "journalctl", "Args": [{"Choices": []}, {"IsBoolean": true, "Choices": ["y"]},)"
      R"( {"Choices": ["info", "debug"], "Default": "warn"},)"

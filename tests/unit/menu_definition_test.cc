@@ -714,6 +714,25 @@ TEST(MenuDefinitionTest, MoreProblemsTextCountsThem) {
   EXPECT_EQ(MoreProblemsText(9900), "… and 9900 more problems");
 }
 
+// A Pattern the engine refuses is a problem of the file, found where it is each time it occurs;
+// the entry is kept as written. Only the last of two Pattern keys counts.
+TEST(MenuDefinitionTest, APatternThatCannotBeUsedIsAProblem) {
+  const DecodeResult result = Decode(
+      R"([{"Cli": "ss", "Args": [{"Pattern": "(a)\\1"}, {"Pattern": "[0-9]+"}]},)"
+      R"( {"SubOptions": [{"Cli": "ls", "Args": [{"Pattern": "(a)\\1"},)"
+      R"( {"Pattern": "[0-9", "Pattern": "[0-9]"}, {"Pattern": "[0-9]", "Pattern": "[0-9"}]}]}])");
+  const std::vector<std::string> expected = {
+      Problem(R"([0].Args[0].Pattern: "(a)\1" cannot be used: invalid escape sequence: \1)"),
+      Problem(R"([1].SubOptions[0].Args[0].Pattern: "(a)\1" cannot be used: invalid escape )"
+              R"(sequence: \1)"),
+      Problem(R"([1].SubOptions[0].Args[2].Pattern: "[0-9" cannot be used: missing ]: [0-9)"),
+  };
+  EXPECT_EQ(result.problems, expected);
+  EXPECT_EQ(result.error, expected.front());
+  ASSERT_EQ(result.options.size(), 2u);
+  EXPECT_EQ(result.options[0].Args[0].Pattern, "(a)\\1");
+}
+
 // The syntax error of a malformed file is kept after the problems found before it.
 TEST(MenuDefinitionTest, SyntaxErrorIsKeptAmongTheProblems) {
   const DecodeResult result = Decode(R"([{"Title": 1}, {"Title": tru}])");

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "base/utf8.h"
-#include "model/answer_pattern.h"
 #include "pages/choice_prompt.h"
 #include "pages/option_activation.h"
 #include "pages/private_memory.h"
@@ -126,7 +125,7 @@ void PromptPage::takeValue(Argument& argument) {
   Menu& menu = menu_;
   std::string text = EncodeUtf8(menu.runeBuffer.Text());
   const OverwrittenOnExit overwritten(text, argument.Secret);
-  if (!text.empty() && !argument.Pattern.empty() && !MatchesWhole(text, argument.Pattern)) {
+  if (!text.empty() && patternRefuses(argument, text)) {
     // The answer stays, to be mended; the pattern is the menu's, never the answer itself.
     problem_ = "does not match " + argument.Pattern;
     Show();
@@ -147,6 +146,12 @@ void PromptPage::takeValue(Argument& argument) {
   // One more value, or an empty answer refused: the same prompt again.
   menu.runeBuffer.Clear();
   menu.ShowOption();
+}
+
+bool PromptPage::patternRefuses(const Argument& argument, std::string_view answer) {
+  if (argument.Pattern.empty()) return false;
+  if (!pattern_ || pattern_->Text() != argument.Pattern) pattern_.emplace(argument.Pattern);
+  return !pattern_->Problem() && !pattern_->MatchesWhole(answer);
 }
 
 void PromptPage::answerYesNo(Argument& argument, const Event& event) {

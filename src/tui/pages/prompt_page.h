@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "model/answer_pattern.h"
 #include "model/option.h"
 #include "pages/menu.h"
 #include "pages/page.h"
@@ -35,6 +37,9 @@ class PromptPage : public PageView {
   void answerValue(Argument& argument, const Event& key);
   // Enter on a value prompt.
   void takeValue(Argument& argument);
+  // Whether the argument's Pattern refuses `answer`. A pattern that cannot be used refuses
+  // nothing: it is a problem of the menu definition, reported when the menu is read.
+  bool patternRefuses(const Argument& argument, std::string_view answer);
   // Enter on a prompt with Choices: the marked choices, in the list's order, or else the
   // highlighted one; with no match and nothing marked there is nothing to take.
   void takeChoices(Argument& argument);
@@ -46,6 +51,9 @@ class PromptPage : public PageView {
   Menu& menu_;
   // Why the answer typed was refused, shown under the input line until the next key.
   std::string problem_;
+  // The Pattern last matched, compiled on the first Enter that needs it and kept while the
+  // prompts ask with that pattern, so that no Enter compiles it again.
+  std::optional<AnswerPattern> pattern_;
   // The answers a prompt with Choices offers, as its filter line narrows them.
   ChoiceList choices_;
   // The list of choices changed since it was last drawn.
