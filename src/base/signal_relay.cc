@@ -23,6 +23,9 @@ struct CommandState {
   Phase phase = Phase::kIdle;
   int owedSignal = 0;  // a fatal signal the tool still has to end with
   pid_t pid = 0;
+  // A run is under way whose end is still to be recorded (RunUnderWay): no fatal signal but a
+  // crash ends the tool before that.
+  bool runUnderWay = false;
 };
 
 // One word, so that the handler and the thread running the command change it only by exchange
@@ -30,12 +33,13 @@ struct CommandState {
 constexpr std::uint64_t Pack(CommandState state) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(state.pid)) |
          static_cast<std::uint64_t>(static_cast<std::uint8_t>(state.owedSignal)) << 32 |
-         static_cast<std::uint64_t>(state.phase) << 40;
+         static_cast<std::uint64_t>(state.phase) << 40 |
+         static_cast<std::uint64_t>(state.runUnderWay ? 1 : 0) << 48;
 }
 
 constexpr CommandState Unpack(std::uint64_t word) {
   return {static_cast<Phase>((word >> 40) & 0xFF), static_cast<int>((word >> 32) & 0xFF),
-          static_cast<pid_t>(word & 0xFFFFFFFF)};
+          static_cast<pid_t>(word & 0xFFFFFFFF), ((word >> 48) & 1) == 1};
 }
 
 // Process-wide because a signal handler can reach nothing else; lock-free, so using it there is
@@ -65,16 +69,20 @@ AfterFatalSignal PassFatalSignalToCommand(int sig) {
   std::uint64_t word = gCommand.load();
   for (;;) {
     const CommandState state = Unpack(word);
-    switch (state.phase) {
-      case Phase::kIdle:
-        return AfterFatalSignal::kEndTool;
-      case Phase::kGroup:
-      case Phase::kSingle:
-        SignalCommand(state, sig);
-        return AfterFatalSignal::kEndTool;
-      case Phase::kStarting:
-      case Phase::kAttached:
-        break;
+    // During a run the signal is owed whatever the phase: the command gets it and is stopped, and
+    // the tool ends with it once the run's end is recorded.
+    if (!state.runUnderWay) {
+      switch (state.phase) {
+        case Phase::kIdle:
+          return AfterFatalSignal::kEndTool;
+        case Phase::kGroup:
+        case Phase::kSingle:
+          SignalCommand(state, sig);
+          return AfterFatalSignal::kEndTool;
+        case Phase::kStarting:
+        case Phase::kAttached:
+          break;
+      }
     }
     if (state.owedSignal == 0) {
       CommandState owing = state;
@@ -85,6 +93,26 @@ AfterFatalSignal PassFatalSignalToCommand(int sig) {
     SignalCommand(state, sig);
     return AfterFatalSignal::kWait;
   }
+}
+
+void RelaySignalToCommand(int sig) { SignalCommand(Unpack(gCommand.load()), sig); }
+
+int OwedFatalSignal() { return Unpack(gCommand.load()).owedSignal; }
+
+RunUnderWay::RunUnderWay() {
+  std::uint64_t word = gCommand.load();
+  CommandState marked;
+  do {
+    marked = Unpack(word);
+    marked.runUnderWay = true;
+  } while (!gCommand.compare_exchange_weak(word, Pack(marked)));
+}
+
+RunUnderWay::~RunUnderWay() {
+  const CommandState before = Unpack(gCommand.exchange(Pack({})));
+  // The run's end is recorded by now: nothing holds the signal any more, and the handler ends the
+  // tool with it.
+  if (before.owedSignal != 0) ::raise(before.owedSignal);
 }
 
 void EndCommandWithTheTool() {
@@ -104,7 +132,15 @@ RunningCommandMark::RunningCommandMark(CommandKind kind) : kind_(kind) {
   sigset_t all;
   sigfillset(&all);
   blocked_ = ::pthread_sigmask(SIG_BLOCK, &all, &previousMask_) == 0;
-  gCommand.store(Pack({Phase::kStarting, 0, 0}));
+  // A signal owed already (it came during the run, before this start) reaches the command as soon
+  // as its pid is known.
+  std::uint64_t word = gCommand.load();
+  CommandState starting;
+  do {
+    const CommandState before = Unpack(word);
+    starting = {Phase::kStarting, before.runUnderWay ? before.owedSignal : 0, 0,
+                before.runUnderWay};
+  } while (!gCommand.compare_exchange_weak(word, Pack(starting)));
 }
 
 void RunningCommandMark::unblockSignals() {
@@ -117,7 +153,12 @@ void RunningCommandMark::Started(pid_t pid) {
   if (kind_ == CommandKind::kCaptured) {
     phase = ::getpgid(pid) == pid ? Phase::kGroup : Phase::kSingle;
   }
-  const CommandState before = Unpack(gCommand.exchange(Pack({phase, 0, pid})));
+  std::uint64_t word = gCommand.load();
+  CommandState before;
+  do {
+    before = Unpack(word);
+  } while (!gCommand.compare_exchange_weak(
+      word, Pack({phase, before.runUnderWay ? before.owedSignal : 0, pid, before.runUnderWay})));
   unblockSignals();
   // Raised again now that the command can be reached: the handler passes it on.
   if (before.owedSignal != 0) ::raise(before.owedSignal);
@@ -127,13 +168,22 @@ void RunningCommandMark::Ended() {
   std::uint64_t word = gCommand.load();
   CommandState ended;
   do {
-    ended = {Phase::kIdle, Unpack(word).owedSignal, 0};
+    const CommandState before = Unpack(word);
+    ended = {Phase::kIdle, before.owedSignal, 0, before.runUnderWay};
   } while (!gCommand.compare_exchange_weak(word, Pack(ended)));
 }
 
 RunningCommandMark::~RunningCommandMark() {
-  const CommandState before = Unpack(gCommand.exchange(Pack({})));
+  std::uint64_t word = gCommand.load();
+  CommandState before;
+  do {
+    before = Unpack(word);
+    // During a run the signal stays owed until its end is recorded (~RunUnderWay raises it).
+  } while (!gCommand.compare_exchange_weak(
+      word, Pack(before.runUnderWay ? CommandState{Phase::kIdle, before.owedSignal, 0, true}
+                                    : CommandState{})));
   unblockSignals();
+  if (before.runUnderWay) return;
   // No command is left to hand it to: the handler ends the tool.
   if (before.owedSignal != 0) ::raise(before.owedSignal);
 }

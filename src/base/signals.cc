@@ -28,8 +28,11 @@ constexpr std::array kEndingSignals = {
 };
 
 // A command expects the terminal's signals and SIGPIPE to act as they do by default, whatever the
-// tool did with them: it ignores SIGINT and SIGQUIT itself while it waits.
-constexpr std::array kCommandDefaultSignals = {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH};
+// tool did with them: it ignores SIGINT and SIGQUIT itself while it waits, and the screen library
+// ignores SIGTSTP for a moment around each update, on another thread than the one starting the
+// command.
+constexpr std::array kCommandDefaultSignals = {SIGPIPE,  SIGINT,  SIGQUIT, SIGTERM, SIGHUP,
+                                               SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU};
 
 // The signals that were ignored when the tool started (under nohup, or after trap "" HUP): written
 // once, before any handler is installed and before any other thread runs, and only read after.

@@ -19,11 +19,15 @@ namespace vhtool {
 //   ending signals      SIGHUP SIGINT SIGQUIT SIGTERM SIGUSR1 SIGUSR2 SIGALRM SIGVTALRM SIGPROF
 //                       SIGXCPU SIGXFSZ SIGSYS SIGPIPE SIGIO, SIGPWR and SIGSTKFLT where they
 //                       exist, and every real-time signal SIGRTMIN..SIGRTMAX Relayed to the running
-//                       command's process group (signal_relay.cc). A captured command gets it and
-//                       the tool ends with it at once; an interactive one gets it and the tool
-//                       ends with it once the command has ended and the tool has taken the
-//                       terminal back. A command that has ended gets none: the relay forgets its
-//                       pid before it is reaped (RunningCommandMark::Ended).
+//                       command's process group (signal_relay.cc). Outside a run the tool ends
+//                       with it at once. During a run (RunUnderWay) it is owed: a captured
+//                       command gets it and is then stopped as on Escape (SIGTERM, SIGKILL after
+//                       the grace period); an interactive one gets it, and for SIGHUP and SIGTERM
+//                       SIGHUP and SIGTERM follow, with SIGKILL after the grace period if a member
+//                       of its group is left (exec/foreground_job.cc). The run's end is recorded
+//                       with the tool's signal as its outcome, and the tool ends with it. A
+//                       command that has ended gets none: the relay forgets its pid before it is
+//                       reaped (RunningCommandMark::Ended).
 //   both of the above   Not handled when the tool was started with them ignored: they stay so.
 //                       While one handler runs, all of them are blocked. The terminal is given
 //                       back (RestoreTerminal) only while the tool is in its foreground group, and
@@ -45,6 +49,8 @@ namespace vhtool {
 //                       waitpid and waitid.
 //   SIGTSTP SIGTTIN     Left at their defaults: while the screen is up the terminal is raw, so its
 //                       keys send none, and a tool stopped from elsewhere stops as any program.
+//                       The screen library ignores SIGTSTP for a moment around its updates; every
+//                       command gets these and SIGTTOU at their defaults all the same.
 //   SIGTTOU             Left at its default, but blocked (TerminalStopSignalBlocked) around what
 //                       the tool does to the terminal from outside its foreground group: giving
 //                       the terminal to an interactive command and taking it back, setting its
@@ -67,9 +73,9 @@ namespace vhtool {
 void InstallFatalSignalHandlers();
 
 // The signals a started command gets at their default actions even where the tool ignores them
-// (an exec passes an ignored signal on): SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGWINCH,
-// less those that were ignored when the tool started. Those stay ignored in every command, as
-// system(3) and every shell keep them.
+// (an exec passes an ignored signal on): SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH,
+// SIGTSTP, SIGTTIN and SIGTTOU, less those that were ignored when the tool started. Those stay
+// ignored in every command, as system(3) and every shell keep them.
 sigset_t CommandDefaultSignals();
 
 // While it lives, SIGINT and SIGQUIT are ignored, as system(3) does while its command runs: the
@@ -168,6 +174,26 @@ enum class AfterFatalSignal {
 // once the command has ended.
 AfterFatalSignal PassFatalSignalToCommand(int sig);
 
+// Passes `sig` on to the running command as PassFatalSignalToCommand does, without owing it: for
+// the tool's own use outside a handler, when it ends the command for a reason of its own.
+void RelaySignalToCommand(int sig);
+
+// The fatal signal the tool has been sent during the run under way and still has to end with; 0
+// when none. The run's stop follows it: the command is stopped as on request, the run's end is
+// recorded, and the tool ends when the RunUnderWay goes.
+int OwedFatalSignal();
+
+// Marks a run from before its start is recorded until after its end is: while it lives, a fatal
+// signal other than a crash is owed instead of ending the tool at once (the command, if one runs,
+// still gets it at once). When it goes, an owed signal is raised again and ends the tool.
+class RunUnderWay {
+ public:
+  RunUnderWay();
+  ~RunUnderWay();
+  RunUnderWay(const RunUnderWay&) = delete;
+  RunUnderWay& operator=(const RunUnderWay&) = delete;
+};
+
 // For a signal that ends the tool at once, such as a crash: the running command is ended with
 // SIGTERM, waiting for nothing but, at most 0.2 s, the pid of a command being started.
 // Async-signal-safe.
@@ -180,7 +206,7 @@ enum class CommandKind {
 };
 
 // Marks the start of a command; the mark stays while it runs. A fatal signal owed when the mark
-// goes is raised again then, which ends the tool.
+// goes is raised again then, which ends the tool, unless a RunUnderWay holds it longer.
 class RunningCommandMark {
  public:
   explicit RunningCommandMark(CommandKind kind = CommandKind::kCaptured);

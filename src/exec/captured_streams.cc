@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/unique_fd.h"
+#include "base/signals.h"
 #include "exec/bounded_tail.h"
 #include "exec/process_group.h"
 
@@ -117,7 +118,8 @@ CapturedStreamsEnd ReadCapturedStreams(const ChildProcess& child, int output_fd,
       stopSignal = child.StopSignal();
       if (stopSignal != 0) stop.Kill();
     }
-    stop.Update(output.CancelRequested(), output.KillRequested(), now);
+    // A command must not outlive the tool, which ends once the run's end is recorded.
+    stop.Update(output.CancelRequested() || OwedFatalSignal() != 0, output.KillRequested(), now);
     const bool bothAtEnd = streams[0].fd < 0 && streams[1].fd < 0;
     pouring = false;
     if (ended && (bothAtEnd || now - endedAt >= kDrainLimit)) drained = true;

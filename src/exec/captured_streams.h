@@ -6,12 +6,10 @@
 
 #include "exec/child_process.h"
 #include "exec/output_channel.h"
+#include "exec/process_group.h"
 
 namespace vhtool {
 
-// How a captured command is stopped on request: SIGTERM to its process group, then SIGKILL to the
-// group when a process of it is still there after this long.
-inline constexpr std::chrono::seconds kStopGrace{3};
 // How long the pipes are still read once the command itself has ended: a process it left behind
 // may keep them open, and writing, for as long as it likes.
 inline constexpr std::chrono::milliseconds kDrainLimit{500};
@@ -28,7 +26,8 @@ struct CapturedStreamsEnd {
 // Reads a captured command's standard output (sent on `output`, in the pieces each read brings)
 // and standard error until the command has ended and what it left in the pipes is read.
 //
-// A cancel request on `output` stops the command's process group: SIGTERM, and SIGKILL once
+// A cancel request on `output`, or a fatal signal the tool owes (OwedFatalSignal: the tool is
+// about to end), stops the command's process group: SIGTERM, and SIGKILL once
 // kStopGrace has passed while a process of the group is left, whether or not the command itself
 // has ended by then; a kill request sends SIGKILL at once. A command seen stopped by a signal is
 // ended at once, its group with it, as nothing would ever continue it. A command that ends with no

@@ -52,7 +52,7 @@ ErrorValue DescribeWaitStatus(int status) {
     return "exit status " + std::to_string(WEXITSTATUS(status));
   }
   if (WIFSIGNALED(status)) {
-    std::string text = "signal: " + DescribeSignal(WTERMSIG(status));
+    std::string text = DescribeSignalEnd(WTERMSIG(status));
     if (WCOREDUMP(status)) text += " (core dumped)";
     return text;
   }
@@ -62,6 +62,10 @@ ErrorValue DescribeWaitStatus(int status) {
 std::string DescribeEnd(int status) {
   if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
   return DescribeWaitStatus(status).value_or("exit 0");
+}
+
+std::string DescribeSignalEnd(int signal_number) {
+  return "signal: " + DescribeSignal(signal_number);
 }
 
 std::string DescribeStopSignal(int signal_number) {

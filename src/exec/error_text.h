@@ -29,6 +29,9 @@ ErrorValue DescribeWaitStatus(int status);
 // signal as DescribeWaitStatus gives it ("signal: terminated").
 std::string DescribeEnd(int status);
 
+// A process ended by the signal, as DescribeWaitStatus tells it: "signal: terminated" for SIGTERM.
+std::string DescribeSignalEnd(int signal_number);
+
 // The outcome of a child that a signal stopped, and that was ended for it: "stopped by signal: "
 // and the signal's description as DescribeWaitStatus gives it ("stopped (signal)" for SIGSTOP).
 std::string DescribeStopSignal(int signal_number);

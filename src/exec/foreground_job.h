@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+
 namespace vhtool {
 
 // An interactive command as the terminal's foreground job, the way a shell runs one: the command
@@ -15,6 +17,11 @@ namespace vhtool {
 // the tool itself have been moved to the background meanwhile (stopped, and continued by its shell
 // in the background), the terminal is not taken from its new owner; the command is continued
 // without it every tenth of a second, until the tool holds the terminal again or the command ends.
+//
+// The command ends with the terminal and with the tool: once the terminal has hung up, or the tool
+// owes SIGHUP or SIGTERM (OwedFatalSignal), the command's group gets SIGHUP and SIGTERM, and
+// SIGKILL after kStopGrace if a process of it is still there, also when the command itself has
+// ended by then.
 class ForegroundJob {
  public:
   // `terminal` is the descriptor of the terminal (the tool's standard input). The tool lends the
@@ -31,10 +38,13 @@ class ForegroundJob {
   int TerminalForChild() const { return lent_ ? terminal_ : -1; }
   // The command has started as `pid`, the leader of its group: the terminal goes to that group.
   void Started(pid_t pid);
-  // Waits until the command has ended, continuing it whenever it stops. The command is left to be
-  // reaped (ChildProcess::Wait).
+  // Waits until the command has ended, continuing it whenever it stops, and until its group is
+  // stopped when it has to end with the terminal or the tool. The command is left to be reaped
+  // (ChildProcess::Wait).
   void WaitUntilEnded();
-  // Makes the tool's group the foreground group again, when the command's group still is.
+  // Makes the tool's group the foreground group again, when the command's group still is, or a
+  // group that a process of the command made and gave the terminal to (a job of a shell run as the
+  // command), as a shell takes the terminal back from a job that ended.
   void TakeTerminalBack();
 
  private:
@@ -42,11 +52,26 @@ class ForegroundJob {
   // group; false when someone else holds it.
   bool lendTerminal();
   void resumeStopped();
+  // Waits for a moment, or until the terminal hangs up.
+  void pause();
+  // Starts or goes on with the stop when the command has to end with the terminal or the tool.
+  void updateStop();
 
   int terminal_;
   // Whether the terminal is lent (or offered to the child) and so has to be taken back.
   bool lent_ = false;
   pid_t group_ = -1;
+  // When the command started, in clock ticks since boot; what it started after it is its own.
+  unsigned long long startedAt_ = 0;
+  bool haveStart_ = false;
+  bool watchTerminal_ = false;
+  bool terminalGone_ = false;
+  bool stopping_ = false;
+  bool killed_ = false;
+  std::chrono::steady_clock::time_point stoppingSince_{};
 };
+
+// Whether the terminal `fd` has hung up (the line dropped, its other end closed).
+bool TerminalHungUp(int fd);
 
 }  // namespace vhtool

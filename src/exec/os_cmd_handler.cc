@@ -40,6 +40,8 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
   PipeEnds errorPipe;
   if (ErrorValue error = OpenPipe(errorPipe)) return error;
   RunningCommandMark running;
+  // A signal has come that ends the tool once this run is recorded: nothing new starts.
+  if (OwedFatalSignal() != 0) return "the tool is ending";
   SpawnResult started = SpawnCaptured(program.path, words, command.environment.Entries(),
                                       {outputPipe.write.Get(), errorPipe.write.Get()});
   if (started.error) return NamingTheProgramAsShown(started.error, command, program.path);

@@ -36,6 +36,8 @@ ErrorValue RunAttachedIn(const CommandWords& command, RunEnd& ended) {
   // Ignored before the start, as system(3) does, so that no key reaches the tool in between.
   InterruptsIgnored interrupts;
   RunningCommandMark running(CommandKind::kAttached);
+  // A signal has come that ends the tool once this run is recorded: nothing new starts.
+  if (OwedFatalSignal() != 0) return "the tool is ending";
   // After the mark, so that the terminal is the tool's again before an owed signal ends the tool.
   ForegroundJob job(STDIN_FILENO);
   SpawnResult started =

@@ -3,14 +3,19 @@
 // is a datagram socket the test reads.
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -322,6 +327,103 @@ TEST(AuditLogTest, TheToolRecordsAnInteractiveRun) {
   ExpectRecord(records[0], "event=run-start " + who);
   ExpectRecord(records[1], "event=run-end " + who + " outcome=\"exit 3\" seconds=\\d+\\.\\d{3}");
 }
+
+// Whether the process has ended (a zombie has), waiting up to `timeout` for it; it need not be a
+// child of the test.
+bool EndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    char state = 'X';
+    if (FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+      char line[512] = {};
+      const size_t n = std::fread(line, 1, sizeof line - 1, stat);
+      std::fclose(stat);
+      const char* close = std::strrchr(line, ')');
+      if (n > 0 && close != nullptr && close[1] == ' ') state = close[2];
+    }
+    if (state == 'Z' || state == 'X') return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const struct timespec pause = {0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+struct EndingSignalCase {
+  std::string name;
+  bool interactive;
+  int signal;
+  std::string outcome;  // as the end record gives it
+};
+
+void PrintTo(const EndingSignalCase& c, std::ostream* os) { *os << c.name; }
+
+class AuditLogEndingSignalTest : public ::testing::TestWithParam<EndingSignalCase> {};
+
+// A signal that ends the tool during a run still leaves the run's end in the log, with the signal
+// as its outcome; the command's whole group is ended first, also a member that ignores SIGHUP and
+// SIGTERM (killed once the grace period is over), so nothing of the run outlives the tool.
+TEST_P(AuditLogEndingSignalTest, EndRecordIsWrittenAndNothingOfTheRunIsLeft) {
+  const EndingSignalCase& c = GetParam();
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  fixture.WriteProperties(kAuditedProperties);
+  fixture.WriteConfig(std::string(R"([{"Title": "Stubborn", "Cli": "sh ./stubborn.sh")") +
+                      (c.interactive ? R"(, "External": true)" : "") + "}]");
+  fixture.WriteFile("stubborn.sh",
+                    "trap '' HUP TERM\n"
+                    "sleep 30 &\n"
+                    "echo \"$$ $!\" > pids.tmp && mv pids.tmp pids\n"
+                    "wait\n");
+  SessionOptions options = ToolOptions(fixture);
+  options.dev_dir = log.Dir();
+  TerminalSession session(options);
+  if (!session.WaitForText("Stubborn")) {
+    const std::optional<int> status = session.WaitForExit();
+    SKIP_UNLESS_COVERED(status, session.Output());
+    FAIL() << session.Output();
+  }
+  session.Press(Key::kEnter);
+  // An interactive command's start writes nothing more to the terminal: the file is looked for
+  // every few milliseconds, not only when output comes.
+  const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+  const auto started = [&] {
+    return fixture.Exists("pids") && fixture.ReadFile("pids").ends_with("\n");
+  };
+  while (!session.WaitFor(started, std::chrono::milliseconds(10)) &&
+         std::chrono::steady_clock::now() < deadline) {
+  }
+  ASSERT_TRUE(started()) << session.Screen();
+  pid_t shell = 0;
+  pid_t sleeper = 0;
+  std::istringstream(fixture.ReadFile("pids")) >> shell >> sleeper;
+  ASSERT_GT(shell, 0);
+  ASSERT_GT(sleeper, 0);
+
+  ASSERT_EQ(::kill(session.Pid(), c.signal), 0);
+  // The members ignore both signals: only the kill after the grace period ends them.
+  EXPECT_EQ(session.WaitForExit(std::chrono::seconds(15)), 128 + c.signal) << session.Output();
+  EXPECT_TRUE(EndsWithin(shell, std::chrono::seconds(2)))
+      << "the command (pid " << shell << ") outlived the tool";
+  EXPECT_TRUE(EndsWithin(sleeper, std::chrono::seconds(2)))
+      << "its background process (pid " << sleeper << ") outlived the tool";
+  if (!EndsWithin(shell, std::chrono::seconds(0))) ::kill(shell, SIGKILL);
+  if (!EndsWithin(sleeper, std::chrono::seconds(0))) ::kill(sleeper, SIGKILL);
+
+  const std::vector<std::string> records = log.Records();
+  ASSERT_EQ(records.size(), 2u);
+  ExpectRecord(records[0], "event=run-start .* command=\"sh \\./stubborn\\.sh\"");
+  ExpectRecord(records[1], "event=run-end .* command=\"sh \\./stubborn\\.sh\" outcome=\"" +
+                               c.outcome + "\" seconds=\\d+\\.\\d{3}");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signal, AuditLogEndingSignalTest,
+    ::testing::Values(EndingSignalCase{"CapturedTerminate", false, SIGTERM, "signal: terminated"},
+                      EndingSignalCase{"CapturedHangUp", false, SIGHUP, "signal: hangup"},
+                      EndingSignalCase{"InteractiveTerminate", true, SIGTERM, "signal: terminated"},
+                      EndingSignalCase{"InteractiveHangUp", true, SIGHUP, "signal: hangup"}),
+    [](const ::testing::TestParamInfo<EndingSignalCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vhtool::e2e

@@ -133,5 +133,40 @@ INSTANTIATE_TEST_SUITE_P(
                                   false}),
     [](const ::testing::TestParamInfo<IgnoredCase>& info) { return info.param.name; });
 
+// The row of the result page that shows the command's "SigIgn:" line.
+std::optional<int> IgnoredMaskRow(const TerminalSession& s) {
+  for (int y = 0; y < s.Rows(); ++y) {
+    if (TrimmedRow(s, y).starts_with("  SigIgn:")) return y;
+  }
+  return std::nullopt;
+}
+
+// The job-control signals reach every command at their defaults, however the screen's updates on
+// the spinner's thread fall against the start: the screen library ignores SIGTSTP for a moment
+// around each of them.
+TEST_F(CapturedCommandTest, JobControlSignalsAreAtTheirDefaultsInEveryRun) {
+  StartTool(R"([{"Title": "Mask", "Cli": "grep ^SigIgn: /proc/self/status", "PrintOut": true}])");
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(s.WaitFor([&] { return FindLine(s, "Mask").has_value(); })) << s.Screen();
+  constexpr int kRuns = 20;
+  for (int run = 0; run < kRuns; ++run) {
+    s.Press(Key::kEnter);
+    std::optional<int> row;
+    ASSERT_TRUE(s.WaitFor([&] {
+      row = IgnoredMaskRow(s);
+      return row.has_value();
+    })) << "run "
+        << run << "\n"
+        << s.Screen();
+    const unsigned long long mask = IgnoredMask(TrimmedRow(s, *row));
+    const auto ignored = [mask](int sig) { return ((mask >> (sig - 1)) & 1) == 1; };
+    EXPECT_FALSE(ignored(SIGTSTP)) << "run " << run << ": " << std::hex << mask;
+    EXPECT_FALSE(ignored(SIGTTIN)) << "run " << run << ": " << std::hex << mask;
+    EXPECT_FALSE(ignored(SIGTTOU)) << "run " << run << ": " << std::hex << mask;
+    s.Press(Key::kEscape);
+    ASSERT_TRUE(s.WaitFor([&] { return !IgnoredMaskRow(s).has_value(); })) << s.Screen();
+  }
+}
+
 }  // namespace
 }  // namespace vhtool::e2e

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -854,6 +856,104 @@ TEST_F(InteractiveTest, SuspendKeyLeavesTheCommandRunning) {
   ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Ask"));
   EXPECT_EQ(SessionProcesses(s.Pid()), std::vector<pid_t>{s.Pid()});
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
+// Reads output until `condition` holds, looking at it every few milliseconds also while nothing
+// is written: what an interactive command does meanwhile shows in files and processes only.
+bool WaitQuietly(TerminalSession& session, const std::function<bool()>& condition,
+                 std::chrono::milliseconds timeout = kDefaultTimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!session.WaitFor(condition, std::chrono::milliseconds(10))) {
+    if (std::chrono::steady_clock::now() >= deadline) return condition();
+  }
+  return true;
+}
+
+// The pid a script wrote to `file` once the whole line is there.
+std::optional<pid_t> WrittenPid(const Fixture& fixture, std::string_view file) {
+  if (!fixture.Exists(file)) return std::nullopt;
+  const std::string text = fixture.ReadFile(file);
+  if (text.empty() || text.back() != '\n') return std::nullopt;
+  return static_cast<pid_t>(std::stol(text));
+}
+
+bool Ended(pid_t pid) {
+  const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t name_end = stat.rfind(')');
+  return name_end == std::string::npos || stat.compare(name_end, 4, ") Z ") == 0 ||
+         stat.compare(name_end, 4, ") X ") == 0;
+}
+
+// The line drops while a command that ignores SIGHUP and SIGTERM runs: its group gets both and
+// SIGKILL after the grace period, and the tool ends; nothing is left running on a terminal nobody
+// has.
+TEST_F(InteractiveTest, CommandIgnoringHangUpAndTerminateEndsWithTheTerminal) {
+  fixture_.WriteExecutable("deaf.sh",
+                           "#!/bin/sh\n"
+                           "trap '' HUP TERM\n"
+                           "echo $$ > deaf.pid\n"
+                           "echo ready\n"
+                           "i=0\n"
+                           "while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n");
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Deaf", "External": true, "Cli": "./deaf.sh"})", "Stay"));
+  TerminalSession& s = *session_;
+  const size_t mark = s.Output().size();
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with("\n\nready\n"); })) << Since(s, mark);
+  const std::optional<pid_t> command = WrittenPid(fixture_, "deaf.pid");
+  ASSERT_TRUE(command.has_value());
+  s.CloseTerminal();
+  const std::optional<int> status = s.WaitForExit(std::chrono::seconds(10));
+  ASSERT_TRUE(status.has_value()) << "the tool still runs after its terminal closed";
+  EXPECT_TRUE(*status == 0 || *status == 128 + SIGHUP) << "exit status " << *status;
+  const bool gone = WaitQuietly(
+      s, [&] { return Ended(*command); }, std::chrono::seconds(2));
+  if (!gone) ::kill(*command, SIGKILL);
+  EXPECT_TRUE(gone) << "the command (pid " << *command << ") outlived the terminal";
+}
+
+// A shell run as the command gives the terminal to a job of its own and is killed meanwhile: the
+// tool takes the terminal back from the job before it waits for Enter, as a shell would, so that
+// the wait reads the Enter and the fresh instance runs in the foreground.
+TEST_F(InteractiveTest, TerminalIsTakenBackFromAJobTheCommandLeftHoldingIt) {
+  fixture_.WriteExecutable("jobs.sh",
+                           "#!/bin/sh\n"
+                           "set -m\n"
+                           "echo $$ > shell.pid\n"
+                           "sleep 30 &\n"
+                           "echo $! > job.pid\n"
+                           "fg >/dev/null\n");
+  ASSERT_NO_FATAL_FAILURE(Start(
+      R"({"Title": "Stay"}, {"Title": "Jobs", "External": true, "Cli": "./jobs.sh"})", "Stay"));
+  TerminalSession& s = *session_;
+  const size_t mark = s.Output().size();
+  s.Press(Key::kDown);
+  s.Press(Key::kEnter);
+  std::optional<pid_t> shell;
+  std::optional<pid_t> job;
+  ASSERT_TRUE(WaitQuietly(s,
+                          [&] {
+                            shell = WrittenPid(fixture_, "shell.pid");
+                            job = WrittenPid(fixture_, "job.pid");
+                            const std::optional<Groups> tool = GroupsOf(s.Pid());
+                            return shell && job && tool && tool->foreground == *job;
+                          }))
+      << "the job never held the terminal\n"
+      << Since(s, mark);
+  ASSERT_EQ(::kill(*shell, SIGKILL), 0);
+  ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with(Closing("signal: killed")); }))
+      << Since(s, mark);
+  const std::optional<Groups> tool = GroupsOf(s.Pid());
+  ASSERT_TRUE(tool.has_value());
+  EXPECT_EQ(tool->foreground, tool->group);
+  // Still waiting for the Enter: no fresh menu until it comes.
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_FALSE(s.ExitStatus().has_value());
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Jobs"));
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+  ::kill(*job, SIGKILL);
 }
 
 // A command that leaves the terminal raw and without echo: the modes from before it come back

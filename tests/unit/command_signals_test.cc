@@ -97,22 +97,23 @@ TEST(CommandSignalsDeathTest, SignalsIgnoredAtTheStartStayIgnoredInCommands) {
 }
 
 // Without a signal ignored at the start, the command gets even those the tool ignores meanwhile at
-// their defaults.
+// their defaults: SIGPIPE, and the job-control signals, which the screen library ignores for a
+// moment around its updates.
 TEST(CommandSignalsDeathTest, SignalsIgnoredLaterAreDefaultedInCommands) {
   EXPECT_EXIT(
       {
         struct sigaction byDefault {};
         byDefault.sa_handler = SIG_DFL;
         sigemptyset(&byDefault.sa_mask);
-        for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
+        for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) {
           ::sigaction(sig, &byDefault, nullptr);
         }
         InstallFatalSignalHandlers();
-        Ignore(SIGPIPE);
+        for (int sig : {SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) Ignore(sig);
         const InterruptsIgnored interrupts;
         for (bool attached : {false, true}) {
           const unsigned long long ignored = IgnoredInACommand(attached);
-          for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
+          for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) {
             if (Has(ignored, sig)) ::_exit(attached ? 2 : 3);
           }
         }

@@ -26,6 +26,7 @@
 
 #include "argument_builders.h"
 #include "base/environment.h"
+#include "base/signals.h"
 #include "exec/process.h"
 #include "receive_next.h"
 
@@ -772,6 +773,31 @@ TEST_F(OSCmdHandlerTest, RunAttachedReportsStartFailures) {
   fs::create_symlink(kProbe, dir_ / "with space" / "vhprobe");
   SetVariable("PROBE_EXIT", "6");
   EXPECT_EQ(RunAttachedWords({Path("with space/vhprobe")}), "exit status 6");
+}
+
+// Once the tool owes a signal during a run it is about to end: no command starts any more, on
+// either path.
+TEST(OSCmdHandlerDeathTest, NoCommandStartsOnceTheToolIsEnding) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        std::string dir = (fs::temp_directory_path() / "vhtool-ending-XXXXXX").string();
+        if (::mkdtemp(dir.data()) == nullptr) ::_exit(2);
+        const std::string marker = dir + "/started";
+        {
+          const RunUnderWay run;
+          if (PassFatalSignalToCommand(SIGUSR1) != AfterFatalSignal::kWait) ::_exit(3);
+          if (RunHandler(Command("touch " + marker)).error != "the tool is ending") {
+            ::_exit(4);
+          }
+          if (RunAttached("touch " + marker, {}) != "the tool is ending") ::_exit(5);
+          const bool started = fs::exists(marker);
+          fs::remove_all(dir);
+          if (started) ::_exit(6);
+        }
+        ::_exit(7);
+      },
+      ::testing::KilledBySignal(SIGUSR1), "");
 }
 
 }  // namespace

@@ -155,5 +155,30 @@ TEST(SignalRelayDeathTest, AttachedCommandGetsTheSignalAndTheToolEndsAfterIt) {
       ::testing::KilledBySignal(SIGTERM), "");
 }
 
+// During a run a fatal signal is owed, before the command starts, while it runs and after it has
+// ended: the command gets it as soon as it can be reached, and the tool ends with the first one
+// only when the run is over (its end recorded).
+TEST(SignalRelayDeathTest, DuringARunTheSignalEndsTheToolOnlyOnceTheRunIsOver) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        {
+          const RunUnderWay run;
+          if (PassFatalSignalToCommand(SIGUSR1) != AfterFatalSignal::kWait) ::_exit(2);
+          {
+            RunningCommandMark mark;
+            ChildProcess child(StartWaitingChild(kOwnGroup));
+            mark.Started(child.pid());
+            if (child.Wait(mark) != "signal: user defined signal 1") ::_exit(3);
+          }
+          if (OwedFatalSignal() != SIGUSR1) ::_exit(4);
+          ::raise(SIGUSR2);
+          if (OwedFatalSignal() != SIGUSR1) ::_exit(5);
+        }
+        ::_exit(6);
+      },
+      ::testing::KilledBySignal(SIGUSR1), "");
+}
+
 }  // namespace
 }  // namespace vhtool

@@ -1,5 +1,6 @@
 #include "pages/interactive.h"
 
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cstdio>
 
 #include "base/signals.h"
+#include "exec/error_text.h"
+#include "exec/foreground_job.h"
 #include "exec/process.h"
 #include "pages/menu.h"
 #include "pages/menu_place.h"
@@ -51,38 +54,51 @@ void RunInteractive(Menu& menu, Option& option) {
   struct termios beforeCommand {};
   bool haveMode = false;
   {
-    // From the moment the screen goes until the command has ended, the interrupt and quit keys
-    // are the command's: a key pressed before it has started must not end the tool. They are the
-    // tool's again before the restart, which would keep them ignored.
-    InterruptsIgnored interrupts;
-    // The page must not stay around the command's output on a terminal without an alternate
-    // screen; what start-up had to report is written after the clearing, so that it stays.
-    const std::string clear = p.screen().ClearSequence();
-    p.screen().Fini();
-    std::fputs(clear.c_str(), stdout);
-    menu.Quit();
-    std::fputs(kSeparator, stdout);
-    // The command line comes from the menu definition: written as a page would show it, so that
-    // no escape sequence in it reaches the terminal.
-    std::printf("%s\n\n", PlainTerminalText("Executing " + option.Cli + "...", widths).c_str());
-    std::fflush(stdout);
-    haveMode = ::tcgetattr(STDIN_FILENO, &beforeCommand) == 0;
-    // A signal that ends the tool during the command gives these modes back too, once the
-    // command has ended and the terminal is the tool's again.
-    if (haveMode) ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, &beforeCommand, {});
-    setup.audit.RunStarted(record);
-    const auto startedAt = std::chrono::steady_clock::now();
-    outcome = RunAttached(option.Cli, option.Args, &option.Run->Ended, option.SuccessCodes);
-    option.Run->Ended.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
-    // Kept for the record only when the command never started: then it says why.
-    option.Run->Error = option.Run->Ended.status.empty() ? outcome : std::nullopt;
-    DisarmTerminalRestore();
+    // Goes last: a signal that ends the tool during the run does so once its end is recorded.
+    const RunUnderWay underWay;
+    {
+      // From the moment the screen goes until the command has ended, the interrupt and quit keys
+      // are the command's: a key pressed before it has started must not end the tool. They are the
+      // tool's again before the restart, which would keep them ignored.
+      InterruptsIgnored interrupts;
+      // The page must not stay around the command's output on a terminal without an alternate
+      // screen; what start-up had to report is written after the clearing, so that it stays.
+      const std::string clear = p.screen().ClearSequence();
+      p.screen().Fini();
+      std::fputs(clear.c_str(), stdout);
+      menu.Quit();
+      std::fputs(kSeparator, stdout);
+      // The command line comes from the menu definition: written as a page would show it, so that
+      // no escape sequence in it reaches the terminal.
+      std::printf("%s\n\n", PlainTerminalText("Executing " + option.Cli + "...", widths).c_str());
+      std::fflush(stdout);
+      haveMode = ::tcgetattr(STDIN_FILENO, &beforeCommand) == 0;
+      // A signal that ends the tool during the command gives these modes back too, once the
+      // command has ended and the terminal is the tool's again.
+      if (haveMode) ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, &beforeCommand, {});
+      setup.audit.RunStarted(record);
+      const auto startedAt = std::chrono::steady_clock::now();
+      outcome = RunAttached(option.Cli, option.Args, &option.Run->Ended, option.SuccessCodes);
+      option.Run->Ended.seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+      // Kept for the record only when the command never started: then it says why.
+      option.Run->Error = option.Run->Ended.status.empty() ? outcome : std::nullopt;
+      DisarmTerminalRestore();
+    }
+    // A command that leaves the terminal raw or without echo would leave Enter unable to end the
+    // wait below, and the user typing blind.
+    if (haveMode) SetTerminalMode(STDIN_FILENO, beforeCommand);
+    const int ending = OwedFatalSignal();
+    setup.audit.RunEnded(record, ending != 0 ? DescribeSignalEnd(ending) : RunOutcomeText(option),
+                         option.Run->Ended.seconds);
   }
-  // A command that leaves the terminal raw or without echo would leave Enter unable to end the
-  // wait below, and the user typing blind.
-  if (haveMode) SetTerminalMode(STDIN_FILENO, beforeCommand);
-  setup.audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  // The command was ended because the terminal went: nobody is left to press Enter, nor to use a
+  // fresh instance. A tool started with the hang-up ignored ends as at the end of its input.
+  if (TerminalHungUp(STDIN_FILENO)) {
+    std::fflush(nullptr);
+    ::raise(SIGHUP);
+    ::_exit(0);
+  }
 
   std::fputs(kSeparator, stdout);
   if (outcome) std::printf("%s\n", PlainTerminalText("error: " + *outcome, widths).c_str());

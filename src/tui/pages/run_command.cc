@@ -1,4 +1,6 @@
+#include "base/signals.h"
 #include "exec/command_line.h"
+#include "exec/error_text.h"
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
 #include "pages/background_thread.h"
@@ -48,6 +50,9 @@ void Menu::RunCommand(Option& option) {
 
   const RunRecord record = RecordOf(option, *this);
   const AuditLog& audit = context->pages->run.Setup().audit;
+  // Declared before everything of the run, so that it goes last: a signal that ends the tool
+  // during the run does so only once the run's threads are joined and its end is recorded.
+  const RunUnderWay underWay;
   audit.RunStarted(record);
   const auto startedAt = std::chrono::steady_clock::now();
   OutputChannel channel;
@@ -102,6 +107,11 @@ void Menu::RunCommand(Option& option) {
   handler.join();
   option.Run->Ended.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+  // The command was stopped because the tool ends: the record says why, and no page follows.
+  if (const int ending = OwedFatalSignal()) {
+    audit.RunEnded(record, DescribeSignalEnd(ending), option.Run->Ended.seconds);
+    return;
+  }
   audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
   option.Run->bufferErr = PageText(option.Run->bufferErr, p->widths());
   ShowResult(option);

@@ -90,7 +90,7 @@ std::optional<NextLoop> RunPage::TerminalGone() {
     // Nobody is left to see the result: the command's group gets the hang-up, and the stop
     // follows for a command that ignores it (as it may, when the tool was started so). The loop
     // after the run finds the terminal gone and ends the tool.
-    (void)PassFatalSignalToCommand(SIGHUP);
+    RelaySignalToCommand(SIGHUP);
     channel_->Cancel();
   }
   return NextLoop::kNone;
