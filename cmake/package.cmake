@@ -143,7 +143,7 @@ if(NOT BUILD_TESTING)
 endif()
 add_test(NAME package
          COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/package/package_test.sh"
-                 "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CPACK_COMMAND}")
+                 "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CPACK_COMMAND}" "${VHTOOL_RUNTIME_LINKED_IN}")
 # Its time limit allows for installing lintian on a machine that lacks it; a test's own TIMEOUT
 # wins over ctest's --timeout.
 set_tests_properties(package PROPERTIES LABELS package TIMEOUT 600 SKIP_RETURN_CODE 77)

@@ -4,11 +4,13 @@
 # and runs the binary from there: once without configuration files, then on the example stack that
 # the package installs.
 #
-# Usage: package_test.sh BUILD_DIR [CPACK]
+# Usage: package_test.sh BUILD_DIR [CPACK] [RUNTIME_LINKED_IN]
+#   RUNTIME_LINKED_IN  ON (the default) when the build links the C++ runtime into the binaries
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
 cpack=${2:-cpack}
+runtime_linked_in=${3:-ON}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -40,9 +42,12 @@ echo "ok: built $(basename "$deb")"
 [[ $(dpkg-deb -f "$deb" Section) == admin ]] || fail "section"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == *libc6* && "$depends" == *libncursesw6* ]] || fail "Depends lacks libc6 or libncursesw6: $depends"
-# The C++ runtime and the libraries written in C++ are linked in, for a quicker start.
-[[ "$depends" != *libstdc++* && "$depends" != *libre2* ]] ||
-  fail "Depends holds a shared C++ library: $depends"
+# The C++ runtime and the libraries written in C++ are linked in, for a quicker start; a sanitized
+# build links the shared runtime its sanitizers expect, and only RE2 is linked in there.
+[[ "$depends" != *libre2* ]] || fail "Depends holds RE2's shared library: $depends"
+if [[ "$runtime_linked_in" == ON ]]; then
+  [[ "$depends" != *libstdc++* ]] || fail "Depends holds the shared C++ runtime: $depends"
+fi
 echo "ok: control fields (Depends: $depends)"
 
 # 3. Its contents.
