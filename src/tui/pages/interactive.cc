@@ -47,6 +47,7 @@ void RunInteractive(Menu& menu, Option& option) {
   // tool's first start, not whatever the command leaves.
   const std::optional<struct termios> firstMode = p.screen().ModeToGiveBack();
   ErrorValue outcome;
+  ErrorValue auditFailure;
   struct termios beforeCommand {};
   bool haveMode = false;
   {
@@ -69,7 +70,8 @@ void RunInteractive(Menu& menu, Option& option) {
     // A signal that ends the tool during the command gives these modes back too, once the
     // command has ended and the terminal is the tool's again.
     if (haveMode) ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, &beforeCommand, {});
-    setup.audit.RunStarted(record);
+    // Told after the command, with its outcome: the terminal is the command's until then.
+    auditFailure = setup.audit.RunStarted(record);
     const auto startedAt = std::chrono::steady_clock::now();
     outcome = RunAttached(option.Cli, option.Args, &option.Run->Ended, option.SuccessCodes);
     option.Run->Ended.seconds =
@@ -81,10 +83,15 @@ void RunInteractive(Menu& menu, Option& option) {
   // A command that leaves the terminal raw or without echo would leave Enter unable to end the
   // wait below, and the user typing blind.
   if (haveMode) SetTerminalMode(STDIN_FILENO, beforeCommand);
-  setup.audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  const ErrorValue endFailure =
+      setup.audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  if (!auditFailure) auditFailure = endFailure;
 
   std::fputs(kSeparator, stdout);
   if (outcome) std::printf("%s\n", PlainTerminalText("error: " + *outcome, widths).c_str());
+  if (auditFailure) {
+    std::printf("%s\n", PlainTerminalText(AuditFailureLine(*auditFailure), widths).c_str());
+  }
   std::fputs("\nPress the Enter Key to return to the menu\n", stdout);
   std::fflush(stdout);
   WaitForEnter(STDIN_FILENO);

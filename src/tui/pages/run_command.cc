@@ -39,7 +39,8 @@ void Menu::RunCommand(Option& option) {
 
   const RunRecord record = RecordOf(option, *this);
   const AuditLog& audit = context->pages->run.Setup().audit;
-  audit.RunStarted(record);
+  // A record that cannot be written stops nothing: the page says so once the run is over.
+  ErrorValue auditFailure = audit.RunStarted(record);
   const auto startedAt = std::chrono::steady_clock::now();
   OutputChannel channel;
   std::jthread handler = StartThread([&option, &channel] { option.Run->Execute(option, channel); });
@@ -88,9 +89,11 @@ void Menu::RunCommand(Option& option) {
   handler.join();
   option.Run->Ended.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
-  audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  const ErrorValue endFailure =
+      audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  if (!auditFailure) auditFailure = endFailure;
   option.Run->bufferErr = PageText(option.Run->bufferErr, p->widths());
-  ShowResult(option);
+  ShowResult(option, auditFailure);
 }
 
 }  // namespace vhtool
