@@ -30,7 +30,9 @@ std::string Collect(const std::vector<std::string>& chunks, OutputBudget budget,
 // What `budget` keeps of `text`, worked out on the whole text at once: the text itself when it
 // fits; else the head, the longest start that fits the first quarter of the budget (whole
 // characters), and the tail, the longest end that starts a row and fits in the rest of the
-// budget, with the notice between them. `text` must be one the output filter passes unchanged.
+// budget, with the notice between them; where no such end holds any text, the tail is the last
+// row's end, as much of it as fits, whole characters. `text` must be one the output filter passes
+// unchanged.
 std::string Expected(std::string_view text, OutputBudget budget) {
   if (text.size() <= budget.bytes && Breaks(text) <= budget.lineBreaks) return std::string(text);
   const OutputBudget head{budget.bytes / 4, budget.lineBreaks / 4};
@@ -51,10 +53,17 @@ std::string Expected(std::string_view text, OutputBudget budget) {
     if (rowStart && end.size() <= tail.bytes && Breaks(end) <= tail.lineBreaks) tailStart = start;
     if (end.size() > tail.bytes) break;
   }
+  if (!tailStart || *tailStart == text.size()) {
+    // The last row, with the line break that ends it; a row the head cut starts the tail.
+    std::size_t rowStart = text.size() - 1;
+    while (rowStart > headEnd && !IsBreak(text[rowStart - 1])) --rowStart;
+    tailStart = std::max(rowStart, text.size() - std::min(text.size(), tail.bytes));
+    while (*tailStart < text.size() && (text[*tailStart] & 0xC0) == 0x80) ++*tailStart;
+  }
   std::string page(text.substr(0, headEnd));
   if (headEnd > 0 && !IsBreak(text[headEnd - 1])) page += '\n';
-  page += DroppedOutputNotice(tailStart.value_or(text.size()) - headEnd);
-  if (tailStart) page += "\n" + std::string(text.substr(*tailStart));
+  page += DroppedOutputNotice(*tailStart - headEnd);
+  page += "\n" + std::string(text.substr(*tailStart));
   return page;
 }
 
@@ -87,11 +96,25 @@ TEST(CollectedOutput, KeepsBothEndsOfOutputPastTheBudget) {
        {40, 100},
        "aaaaa\nbbbbb\nccccc\nddddd\neeeee\nfffff\nggggg\nhhh",
        "aaaaa\nbbbb\n[output cut here: 8 bytes not kept]\nddddd\neeeee\nfffff\nggggg\nhhh"},
-      // A row longer than the tail can ever hold goes whole, up to its line break.
+      // The last row, longer than the tail can ever hold, keeps its end: the output's end.
       {"LineThatNeverEnds",
        {40, 8},
-       std::string(100, 'x'),
-       std::string(10, 'x') + "\n[output cut here: 90 bytes not kept]"},
+       std::string(90, 'x') + "THE-END",
+       std::string(10, 'x') + "\n[output cut here: 57 bytes not kept]\n" + std::string(23, 'x') +
+           "THE-END"},
+      {"LongLastRowWithItsLineBreak",
+       {40, 8},
+       std::string(90, 'x') + "THE-END\n",
+       std::string(10, 'x') + "\n[output cut here: 58 bytes not kept]\n" + std::string(22, 'x') +
+           "THE-END\n"},
+      // Never half a character: the last 30 bytes begin within one, the tail at the next.
+      {"LongLastRowOfWideCharacters",
+       {40, 8},
+       std::string(10, 'x') + "\n" + std::string(20, 'a') + "\u00e9\u00e9\u00e9\u00e9" +
+           std::string(25, 'b'),
+       std::string(10, 'x') + "\n[output cut here: 25 bytes not kept]\n" + "\u00e9\u00e9" +
+           std::string(25, 'b')},
+      // Rows after it are the end of the output: the long row goes whole, up to its line break.
       {"LongLineThenShortRows",
        {40, 8},
        std::string(100, 'x') + "\nok\n",
@@ -213,15 +236,17 @@ TEST(CollectedOutput, TheDefaultBudgetIs16MiBAndAMillionLineBreaks) {
   EXPECT_EQ(rows.size(), 1000000u * 2 + DroppedOutputNotice(100).size() + 1);
   EXPECT_TRUE(rows.ends_with("x\n"));
 
-  // By bytes: a line of 20 MiB keeps its first 4 MiB; the rest of it goes whole.
+  // By bytes: a line of 20 MiB keeps its first 4 MiB and its last 12 MiB.
   std::string bytes;
   CollectedOutput line(bytes, Widths{});
   const std::string chunk(1024 * 1024, 'y');
   for (int i = 0; i < 20; ++i) line.Append(chunk);
+  line.Append("THE-END");
   line.Finish();
-  EXPECT_EQ(line.dropped(), 16u * chunk.size());
-  EXPECT_EQ(bytes,
-            std::string(4 * chunk.size(), 'y') + "\n" + DroppedOutputNotice(16 * chunk.size()));
+  EXPECT_EQ(line.dropped(), 4u * chunk.size() + 7);
+  EXPECT_EQ(bytes, std::string(4 * chunk.size(), 'y') + "\n" +
+                       DroppedOutputNotice(4 * chunk.size() + 7) + "\n" +
+                       std::string(12 * chunk.size() - 7, 'y') + "THE-END");
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ void CollectedOutput::Finish() {
   std::string row;
   if (headEnd_ > 0 && !IsLineBreak(buffer_[headEnd_ - 1])) row += '\n';
   row += DroppedOutputNotice(dropped_);
-  // Unless the output ended within a dropped row, the tail starts the next row.
-  if (!droppingRow_) row += '\n';
+  // The tail starts the next row, also where it begins within one of the output's rows.
+  row += '\n';
   const std::size_t gap = tailStart_ - headEnd_;
   buffer_.replace(headEnd_, gap, row);
   tailStart_ = tailStart_ - gap + row.size();
@@ -90,17 +90,14 @@ void CollectedOutput::startTail() {
 }
 
 void CollectedOutput::appendToTail(std::string_view text, bool lineBreak) {
-  if (droppingRow_) {
-    dropped_ += text.size();
-    droppingRow_ = !lineBreak;
+  if (cuttingRow_ || buffer_.size() - lastRowStart_ + text.size() > tailBudget_.bytes) {
+    keepEndOfRow(text, lineBreak);
     return;
   }
-  if (buffer_.size() - lastRowStart_ + text.size() > tailBudget_.bytes) {
-    // The row this text belongs to cannot fit even alone: it goes, and every row before it.
-    dropWholeTail();
-    dropped_ += text.size();
-    droppingRow_ = !lineBreak;
-    return;
+  // A row kept by its end alone stays only while it is the last one.
+  if (rowCut_) {
+    dropFirstRow();
+    rowCut_ = false;
   }
   // Room first, so that the buffer never holds more than the budget.
   while (buffer_.size() - tailStart_ + text.size() > tailBudget_.bytes) dropFirstRow();
@@ -109,6 +106,44 @@ void CollectedOutput::appendToTail(std::string_view text, bool lineBreak) {
     ++tailLineBreaks_;
     lastRowStart_ = buffer_.size();
     if (tailLineBreaks_ > tailBudget_.lineBreaks) dropFirstRow();
+  }
+  compact();
+}
+
+void CollectedOutput::keepEndOfRow(std::string_view text, bool lineBreak) {
+  if (!cuttingRow_) {
+    // The rows before this one go: the end of the output is in this one.
+    dropped_ += lastRowStart_ - tailStart_;
+    tailStart_ = lastRowStart_;
+    tailLineBreaks_ = 0;
+    cuttingRow_ = rowCut_ = true;
+  }
+  if (text.size() >= tailBudget_.bytes) {
+    dropWholeTail();
+    std::size_t from = text.size() - tailBudget_.bytes;
+    while (from < text.size() && IsUtf8ContinuationByte(text[from])) ++from;
+    dropped_ += from;
+    text.remove_prefix(from);
+  } else {
+    // The front of what is kept goes, never half a character of it.
+    const std::size_t kept = buffer_.size() - tailStart_;
+    std::size_t from = tailStart_ + Remaining(kept + text.size(), tailBudget_.bytes);
+    while (from < buffer_.size() && IsUtf8ContinuationByte(buffer_[from])) ++from;
+    dropped_ += from - tailStart_;
+    tailStart_ = from;
+    if (tailStart_ == buffer_.size()) {
+      std::size_t skip = 0;
+      while (skip < text.size() && IsUtf8ContinuationByte(text[skip])) ++skip;
+      dropped_ += skip;
+      text.remove_prefix(skip);
+    }
+  }
+  buffer_.append(text);
+  lastRowStart_ = tailStart_;
+  if (lineBreak) {
+    ++tailLineBreaks_;
+    lastRowStart_ = buffer_.size();
+    cuttingRow_ = false;
   }
   compact();
 }

@@ -24,7 +24,9 @@ struct OutputBudget {
 // of the budget (up to its bytes or its line breaks, whichever runs out first), and the tail, the
 // last rows that fit in what the head left of the budget. The end of a log or a build is where its
 // answer is. The tail starts at a row start: a row that reaches into the output dropped between
-// them goes whole. Finish() puts a row telling how much was dropped between the two.
+// them goes whole, unless it is the last row and longer than the tail's budget alone: then the
+// tail is its last bytes, so that the end of the output is always kept. Finish() puts a row
+// telling how much was dropped between the two.
 //
 // While output comes in, the buffer holds the head, then dropped bytes that wait to be compacted
 // away, then the tail: head() and tail() are the text kept so far, and the newest rows kept are at
@@ -63,6 +65,8 @@ class CollectedOutput final : private FilteredTextSink {
   std::size_t takeIntoHead(std::string_view text, bool lineBreak);
   void startTail();
   void appendToTail(std::string_view text, bool lineBreak);
+  // The row being received is longer than the tail's budget: keeps its last bytes alone.
+  void keepEndOfRow(std::string_view text, bool lineBreak);
   // Drops the tail's first row, which is not its last one.
   void dropFirstRow();
   void dropWholeTail();
@@ -85,8 +89,10 @@ class CollectedOutput final : private FilteredTextSink {
   std::size_t tailStart_ = 0;
   std::size_t lastRowStart_ = 0;
   std::size_t tailLineBreaks_ = 0;
-  // The tail was dropped in the middle of a row: the rest of that row goes too.
-  bool droppingRow_ = false;
+  // The row being received is longer than the tail's budget, and loses its front as it grows.
+  bool cuttingRow_ = false;
+  // The tail's first row is the end of such a row.
+  bool rowCut_ = false;
   std::size_t dropped_ = 0;
 };
 
