@@ -331,6 +331,10 @@ TEST(AuditLogTest, AnUnreadSystemLogStopsNothingAndThePageSaysSo) {
     ASSERT_TRUE(session.WaitForText("Done.")) << "run " << run << "\n" << session.Screen();
     ASSERT_TRUE(session.WaitForText(notWritten)) << session.Screen();
     EXPECT_TRUE(session.Contains("up 3 days")) << session.Screen();
+    // The page's last row above the bar.
+    int last = session.Rows() - 2;
+    while (last > 0 && TrimmedRow(session, last).empty()) --last;
+    EXPECT_EQ(TrimmedRow(session, last), "  " + notWritten) << session.Screen();
     session.Press(Key::kEscape);
     ASSERT_TRUE(session.WaitFor([&] { return !session.Contains("Done."); })) << session.Screen();
   }
