@@ -144,6 +144,11 @@ void CollectedOutput::keepEndOfRow(std::string_view text, bool lineBreak) {
     ++tailLineBreaks_;
     lastRowStart_ = buffer_.size();
     cuttingRow_ = false;
+    // A budget of no line breaks at all cannot hold a row that ends.
+    if (tailLineBreaks_ > tailBudget_.lineBreaks) {
+      dropWholeTail();
+      rowCut_ = false;
+    }
   }
   compact();
 }
