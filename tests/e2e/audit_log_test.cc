@@ -328,15 +328,24 @@ TEST(AuditLogTest, AnUnreadSystemLogStopsNothingAndThePageSaysSo) {
   // More runs than the socket's queue ever let through before.
   for (int run = 1; run <= 8; ++run) {
     session.Press(Key::kEnter);
-    ASSERT_TRUE(session.WaitForText("Done.")) << "run " << run << "\n" << session.Screen();
-    ASSERT_TRUE(session.WaitForText(notWritten)) << session.Screen();
+    // The whole result page, its bar drawn: then the row is the page's last one above the bar.
+    const auto lastRowAboveTheBar = [&] {
+      int last = session.Rows() - 2;
+      while (last > 0 && TrimmedRow(session, last).empty()) --last;
+      return TrimmedRow(session, last);
+    };
+    ASSERT_TRUE(session.WaitFor([&] {
+      return TrimmedRow(session, session.Rows() - 1).starts_with("  Press ESC to go back") &&
+             session.Contains("Done.") && lastRowAboveTheBar() == "  " + notWritten;
+    })) << "run "
+        << run << "\n"
+        << session.Screen();
     EXPECT_TRUE(session.Contains("up 3 days")) << session.Screen();
-    // The page's last row above the bar.
-    int last = session.Rows() - 2;
-    while (last > 0 && TrimmedRow(session, last).empty()) --last;
-    EXPECT_EQ(TrimmedRow(session, last), "  " + notWritten) << session.Screen();
     session.Press(Key::kEscape);
-    ASSERT_TRUE(session.WaitFor([&] { return !session.Contains("Done."); })) << session.Screen();
+    // The whole menu again, down to its bar, before the next run.
+    ASSERT_TRUE(session.WaitFor([&] {
+      return !session.Contains("Done.") && TrimmedRow(session, session.Rows() - 1) == kExitBar;
+    })) << session.Screen();
   }
   EXPECT_EQ(fixture.ReadFile("ran"), "ran\nran\nran\nran\nran\nran\nran\nran\n");
   // An interactive run says it after the command, before the wait for Enter.
