@@ -73,6 +73,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/signal_scopes_test.cc
   tests/unit/stack_test.cc
   tests/unit/suggestion_test.cc
+  tests/unit/system_log_test.cc
   tests/unit/text_scan_test.cc
   tests/unit/text_search_test.cc
   tests/unit/unique_fd_test.cc

@@ -61,6 +61,23 @@ class SystemLog {
   SystemLog& operator=(const SystemLog&) = delete;
 
   bool Bound() const { return bound_; }
+
+  // Queues datagrams until the socket takes no more, as a system log that has stopped reading
+  // leaves it; whether it filled.
+  bool Fill() const {
+    const int other = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    bool full = false;
+    if (::connect(other, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+      for (int sent = 0; sent < 100000 && !full; ++sent) {
+        full = ::send(other, "x", 1, MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+      }
+    }
+    ::close(other);
+    return full;
+  }
   const std::string& Dir() const { return dir_; }
 
   // Every record sent so far. The writer has ended when this is called, and a datagram is queued
@@ -424,6 +441,108 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingSignalCase{"InteractiveTerminate", true, SIGTERM, "signal: terminated"},
                       EndingSignalCase{"InteractiveHangUp", true, SIGHUP, "signal: hangup"}),
     [](const ::testing::TestParamInfo<EndingSignalCase>& info) { return info.param.name; });
+
+// A system log that has stopped reading costs each record a short wait, and the run's page says
+// what was not written; the run itself, and the keys, go on as ever.
+TEST(AuditLogTest, AnUnreadSystemLogStopsNothingAndThePageSaysSo) {
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  ASSERT_TRUE(log.Fill());
+  fixture.WriteProperties(kAuditedProperties);
+  fixture.WriteConfig(R"([
+    {"Title": "Uptime", "Cli": "sh ./uptime.sh", "Success": "Done.", "PrintOut": true},
+    {"Title": "Console", "External": true, "Cli": "sh ./console.sh"}
+  ])");
+  fixture.WriteFile("uptime.sh", "echo up 3 days; echo ran >> ran\n");
+  fixture.WriteFile("console.sh", "echo on the terminal\n");
+  SessionOptions options = ToolOptions(fixture);
+  options.dev_dir = log.Dir();
+  TerminalSession session(options);
+  if (!session.WaitForText("Uptime")) {
+    const std::optional<int> status = session.WaitForExit();
+    SKIP_UNLESS_COVERED(status, session.Output());
+    FAIL() << session.Output();
+  }
+  const std::string notWritten =
+      "audit record not written: /dev/log: the system log took nothing for 200 ms";
+  // More runs than the socket's queue ever let through before.
+  for (int run = 1; run <= 8; ++run) {
+    session.Press(Key::kEnter);
+    // The whole result page, its bar drawn: then the row is the page's last one above the bar.
+    const auto lastRowAboveTheBar = [&] {
+      int last = session.Rows() - 2;
+      while (last > 0 && TrimmedRow(session, last).empty()) --last;
+      return TrimmedRow(session, last);
+    };
+    ASSERT_TRUE(session.WaitFor([&] {
+      return TrimmedRow(session, session.Rows() - 1).starts_with("  Press ESC to go back") &&
+             session.Contains("Done.") && lastRowAboveTheBar() == "  " + notWritten;
+    })) << "run "
+        << run << "\n"
+        << session.Screen();
+    EXPECT_TRUE(session.Contains("up 3 days")) << session.Screen();
+    session.Press(Key::kEscape);
+    // The whole menu again, down to its bar, before the next run.
+    ASSERT_TRUE(session.WaitFor([&] {
+      return !session.Contains("Done.") && TrimmedRow(session, session.Rows() - 1) == kExitBar;
+    })) << session.Screen();
+  }
+  EXPECT_EQ(fixture.ReadFile("ran"), "ran\nran\nran\nran\nran\nran\nran\nran\n");
+  // An interactive run says it after the command, before the wait for Enter.
+  session.Press(Key::kDown);
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForText("Press the Enter Key to return to the menu")) << session.Screen();
+  EXPECT_TRUE(session.Contains(notWritten)) << session.Screen();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitFor([&] { return TrimmedRow(session, session.Rows() - 1) == kExitBar; }))
+      << session.Screen();
+  session.Press(Key::kEscape);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Output();
+}
+
+// A record longer than a datagram may be arrives shortened where it is longest, and says so.
+TEST(AuditLogTest, ARecordOfLongAnswersArrivesShortened) {
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  fixture.WriteProperties(kAuditedProperties);
+  const std::string first(120 * 1024, 'a');
+  const std::string second(120 * 1024, 'b');
+  fixture.WriteConfig(R"([{"Title": "Long", "Cli": "sh ./long.sh", "Success": "Done.", "Args": [
+    {"Title": "First", "Default": ")" +
+                      first + R"("},
+    {"Title": "Second", "Default": ")" +
+                      second + R"("}]}])");
+  fixture.WriteFile("long.sh", "printf '%s %s' \"${#1}\" \"${#2}\" > ran\n");
+  SessionOptions options = ToolOptions(fixture);
+  options.dev_dir = log.Dir();
+  TerminalSession session(options);
+  if (!session.WaitForText("Long")) {
+    const std::optional<int> status = session.WaitForExit();
+    SKIP_UNLESS_COVERED(status, session.Output());
+    FAIL() << session.Output();
+  }
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForText("First:")) << session.Screen();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForText("Second:")) << session.Screen();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForText("Done.")) << session.Screen();
+  EXPECT_FALSE(session.Contains("audit record not written")) << session.Screen();
+  EXPECT_EQ(fixture.ReadFile("ran"), "122880 122880");
+
+  const std::vector<std::string> records = log.Records();
+  ASSERT_EQ(records.size(), 2u);
+  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+                          " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
+                          Quoted("Demo Stack Frequently Run Commands > Long") +
+                          "\" command=\"sh \\./long\\.sh a+\\.\\.\\.\"";
+  ExpectRecord(records[0], "event=run-start " + who + " cut=command");
+  ExpectRecord(records[1],
+               "event=run-end " + who + " outcome=\"exit 0\" seconds=\\d+\\.\\d{3} cut=command");
+  for (const std::string& record : records) EXPECT_LE(record.size(), 8192u);
+}
 
 }  // namespace
 }  // namespace vhtool::e2e

@@ -4,7 +4,8 @@
 //
 //   vhtool_audit_writer PAGE COMMAND-LINE OUTCOME SECONDS
 //
-// Prints "recorded" or "not recorded" when done; a properties fault is printed as the tool
+// Prints the row the tool shows for each record that could not be written, then "recorded" or
+// "not recorded" when done; a properties fault is printed as the tool
 // prints it, with status 1.
 
 #include <cstdio>
@@ -27,8 +28,10 @@ int main(int argc, char** argv) {
   }
   const vhtool::AuditLog log = vhtool::AuditLogFor(*loaded.stack);
   const vhtool::RunRecord run{argv[1], argv[2]};
-  log.RunStarted(run);
-  log.RunEnded(run, argv[3], std::strtod(argv[4], nullptr));
+  for (const vhtool::ErrorValue& failure :
+       {log.RunStarted(run), log.RunEnded(run, argv[3], std::strtod(argv[4], nullptr))}) {
+    if (failure) std::printf("%s\n", vhtool::AuditFailureLine(*failure).c_str());
+  }
   std::puts(log.Records() ? "recorded" : "not recorded");
   return 0;
 }

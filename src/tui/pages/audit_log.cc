@@ -1,65 +1,29 @@
 #include "pages/audit_log.h"
 
 #include <pwd.h>
-#include <syslog.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "base/environment.h"
+#include "pages/system_log.h"
 
 namespace vhtool {
 namespace {
 
-constexpr char kIdent[] = "vhtool";
-
-bool NeedsQuotes(std::string_view value) {
-  if (value.empty()) return true;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte == 0x7f || c == '"' || c == '\\' || c == '=') return true;
-  }
-  return false;
-}
-
-void AppendField(std::string& line, std::string_view key, std::string_view value) {
-  if (!line.empty()) line += ' ';
-  line += key;
-  line += '=';
-  if (!NeedsQuotes(value)) {
-    line += value;
-    return;
-  }
-  line += '"';
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      line += '\\';
-      line += c;
-    } else if (byte < ' ' || byte == 0x7f) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      line += escaped;
-    } else {
-      line += c;
-    }
-  }
-  line += '"';
-}
-
-std::string CommonFields(std::string_view event, const RunUser& user, std::string_view stack,
-                         const RunRecord& run) {
-  std::string line;
-  AppendField(line, "event", event);
-  AppendField(line, "user", user.login);
-  AppendField(line, "uid", std::to_string(user.uid));
-  if (user.sudoUser) AppendField(line, "sudo_user", *user.sudoUser);
-  AppendField(line, "tty", user.terminal);
-  AppendField(line, "stack", stack);
-  AppendField(line, "page", run.page);
-  AppendField(line, "command", run.commandLine);
-  return line;
+std::vector<AuditField> CommonFields(std::string_view event, const RunUser& user,
+                                     std::string_view stack, const RunRecord& run,
+                                     const std::string& uid) {
+  std::vector<AuditField> fields{
+      {"event", event, false}, {"user", user.login}, {"uid", uid, false}};
+  if (user.sudoUser) fields.push_back({"sudo_user", *user.sudoUser});
+  fields.push_back({"tty", user.terminal});
+  fields.push_back({"stack", stack});
+  fields.push_back({"page", run.page});
+  fields.push_back({"command", run.commandLine});
+  return fields;
 }
 
 // The name of `uid` from the user database, or none.
@@ -74,11 +38,10 @@ std::optional<std::string> LoginName(uid_t uid) {
   return std::string(found->pw_name);
 }
 
-void WriteToSystemLog(const std::string& line) {
-  // openlog only sets what each record carries; the connection is made by the first record and
-  // closed on exec (glibc opens it close-on-exec), so no command inherits it.
-  ::openlog(kIdent, LOG_PID, LOG_AUTHPRIV);
-  ::syslog(LOG_AUTHPRIV | LOG_INFO, "%s", line.c_str());
+ErrorValue WriteToSystemLog(const std::string& line) {
+  std::string record = SystemLogHeader(::getpid(), std::time(nullptr));
+  record += line;
+  return SendToSystemLog(record, SystemLogSocket{});
 }
 
 }  // namespace
@@ -94,30 +57,41 @@ RunUser CurrentRunUser() {
   return user;
 }
 
-std::string FormatRunStarted(const RunUser& user, std::string_view stack, const RunRecord& run) {
-  return CommonFields("run-start", user, stack, run);
+std::string FormatRunStarted(const RunUser& user, std::string_view stack, const RunRecord& run,
+                             std::size_t maxBytes) {
+  const std::string uid = std::to_string(user.uid);
+  return JoinRecordFields(CommonFields("run-start", user, stack, run, uid), maxBytes);
 }
 
 std::string FormatRunEnded(const RunUser& user, std::string_view stack, const RunRecord& run,
-                           std::string_view outcome, double seconds) {
-  std::string line = CommonFields("run-end", user, stack, run);
-  AppendField(line, "outcome", outcome);
+                           std::string_view outcome, double seconds, std::size_t maxBytes) {
+  const std::string uid = std::to_string(user.uid);
+  std::vector<AuditField> fields = CommonFields("run-end", user, stack, run, uid);
+  fields.push_back({"outcome", outcome});
   char duration[32];
   std::snprintf(duration, sizeof duration, "%.3f", seconds < 0 ? 0.0 : seconds);
-  AppendField(line, "seconds", duration);
-  return line;
+  fields.push_back({"seconds", duration, false});
+  return JoinRecordFields(fields, maxBytes);
+}
+
+std::string AuditFailureLine(std::string_view reason) {
+  return "audit record not written: " + std::string(reason);
 }
 
 AuditLog AuditLog::ToSystemLog(std::string stack) {
-  return AuditLog(WriteToSystemLog, CurrentRunUser(), std::move(stack));
+  return AuditLog(WriteToSystemLog, CurrentRunUser(), std::move(stack),
+                  kSystemLogRecordBytes - kSystemLogHeaderBytes);
 }
 
-void AuditLog::RunStarted(const RunRecord& run) const {
-  if (sink_) sink_(FormatRunStarted(user_, stack_, run));
+ErrorValue AuditLog::RunStarted(const RunRecord& run) const {
+  if (!sink_) return std::nullopt;
+  return sink_(FormatRunStarted(user_, stack_, run, maxBytes_));
 }
 
-void AuditLog::RunEnded(const RunRecord& run, std::string_view outcome, double seconds) const {
-  if (sink_) sink_(FormatRunEnded(user_, stack_, run, outcome, seconds));
+ErrorValue AuditLog::RunEnded(const RunRecord& run, std::string_view outcome,
+                              double seconds) const {
+  if (!sink_) return std::nullopt;
+  return sink_(FormatRunEnded(user_, stack_, run, outcome, seconds, maxBytes_));
 }
 
 }  // namespace vhtool

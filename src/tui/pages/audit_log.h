@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_value.h"
+#include "pages/audit_fields.h"
+
 namespace vhtool {
 
 // Who starts runs: the real user and the terminal of the process, found once.
@@ -26,37 +29,49 @@ struct RunRecord {
   std::string commandLine;  // as the Confirm page shows it
 };
 
-// The record's text, one line of key=value fields in a fixed order; a value with a blank, a quote,
-// a backslash, an '=' or a control character (or an empty one) is quoted, with '"' and '\' escaped
-// by a backslash and control characters written as \xHH, so that a menu definition can neither
-// break the line nor forge a field. Begins "event=run-start" or "event=run-end"; the end adds
-// outcome= (the exit status or signal as the result page tells it) and seconds= (three decimals).
-std::string FormatRunStarted(const RunUser& user, std::string_view stack, const RunRecord& run);
+// The record's text, one line of key=value fields in a fixed order, each value as RecordValue
+// writes it, so that a menu definition can neither break the line nor forge a field. Begins
+// "event=run-start" or "event=run-end"; the end adds outcome= (the exit status or signal as the
+// result page tells it) and seconds= (three decimals). A record longer than `maxBytes` is
+// shortened as JoinRecordFields does it.
+std::string FormatRunStarted(const RunUser& user, std::string_view stack, const RunRecord& run,
+                             std::size_t maxBytes = kNoRecordLimit);
 std::string FormatRunEnded(const RunUser& user, std::string_view stack, const RunRecord& run,
-                           std::string_view outcome, double seconds);
+                           std::string_view outcome, double seconds,
+                           std::size_t maxBytes = kNoRecordLimit);
+
+// The row a run's page ends with when one of its records could not be written.
+std::string AuditFailureLine(std::string_view reason);
 
 // Records the start and the end of every run, when the properties file asks for it; a default
 // AuditLog records nothing. Copies share nothing but the sink.
 class AuditLog {
  public:
-  using Sink = std::function<void(const std::string& line)>;
+  // Takes one record's text; what kept it from being written, if anything.
+  using Sink = std::function<ErrorValue(const std::string& line)>;
 
   AuditLog() = default;
-  // Into the system log: ident "vhtool", facility authpriv, one record per line.
+  // Into the system log: ident "vhtool", facility authpriv, one datagram per record, never
+  // waiting long for a system log that does not read (see SendToSystemLog).
   static AuditLog ToSystemLog(std::string stack);
-  // Into `sink`, with `user` for who runs: for tests.
-  AuditLog(Sink sink, RunUser user, std::string stack)
-      : sink_(std::move(sink)), user_(std::move(user)), stack_(std::move(stack)) {}
+  // Into `sink`, with `user` for who runs, each record at most `maxBytes` long.
+  AuditLog(Sink sink, RunUser user, std::string stack, std::size_t maxBytes = kNoRecordLimit)
+      : sink_(std::move(sink)),
+        user_(std::move(user)),
+        stack_(std::move(stack)),
+        maxBytes_(maxBytes) {}
 
   bool Records() const { return static_cast<bool>(sink_); }
 
-  void RunStarted(const RunRecord& run) const;
-  void RunEnded(const RunRecord& run, std::string_view outcome, double seconds) const;
+  // What kept the record from being written, if anything: the run goes on all the same.
+  ErrorValue RunStarted(const RunRecord& run) const;
+  ErrorValue RunEnded(const RunRecord& run, std::string_view outcome, double seconds) const;
 
  private:
   Sink sink_;
   RunUser user_;
   std::string stack_;
+  std::size_t maxBytes_ = kNoRecordLimit;
 };
 
 }  // namespace vhtool

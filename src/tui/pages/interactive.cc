@@ -51,6 +51,7 @@ void RunInteractive(Menu& menu, Option& option) {
   // tool's first start, not whatever the command leaves.
   const std::optional<struct termios> firstMode = p.screen().ModeToGiveBack();
   ErrorValue outcome;
+  ErrorValue auditFailure;
   struct termios beforeCommand {};
   bool haveMode = false;
   {
@@ -76,7 +77,8 @@ void RunInteractive(Menu& menu, Option& option) {
       // A signal that ends the tool during the command gives these modes back too, once the
       // command has ended and the terminal is the tool's again.
       if (haveMode) ArmTerminalRestore(STDIN_FILENO, STDOUT_FILENO, &beforeCommand, {});
-      setup.audit.RunStarted(record);
+      // Told after the command, with its outcome: the terminal is the command's until then.
+      auditFailure = setup.audit.RunStarted(record);
       const auto startedAt = std::chrono::steady_clock::now();
       outcome = RunAttached(option.Cli, option.Args, &option.Run->Ended, option.SuccessCodes);
       option.Run->Ended.seconds =
@@ -89,8 +91,10 @@ void RunInteractive(Menu& menu, Option& option) {
     // wait below, and the user typing blind.
     if (haveMode) SetTerminalMode(STDIN_FILENO, beforeCommand);
     const int ending = OwedFatalSignal();
-    setup.audit.RunEnded(record, ending != 0 ? DescribeSignalEnd(ending) : RunOutcomeText(option),
-                         option.Run->Ended.seconds);
+    const ErrorValue endFailure = setup.audit.RunEnded(
+        record, ending != 0 ? DescribeSignalEnd(ending) : RunOutcomeText(option),
+        option.Run->Ended.seconds);
+    if (!auditFailure) auditFailure = endFailure;
   }
   // The command was ended because the terminal went: nobody is left to press Enter, nor to use a
   // fresh instance. A tool started with the hang-up ignored ends as at the end of its input.
@@ -102,6 +106,9 @@ void RunInteractive(Menu& menu, Option& option) {
 
   std::fputs(kSeparator, stdout);
   if (outcome) std::printf("%s\n", PlainTerminalText("error: " + *outcome, widths).c_str());
+  if (auditFailure) {
+    std::printf("%s\n", PlainTerminalText(AuditFailureLine(*auditFailure), widths).c_str());
+  }
   std::fputs("\nPress the Enter Key to return to the menu\n", stdout);
   std::fflush(stdout);
   WaitForEnter(STDIN_FILENO);

@@ -97,7 +97,8 @@ struct Menu {
   void RunCommand(Option& option);
   // The result page of a run: takes the output over from the option copy. Output that was cut
   // already holds the row that tells how much was dropped (CollectedOutput::Finish).
-  void ShowResult(Option& option);
+  // `auditFailure`: why a record of the run was not written, told on the page's last row.
+  void ShowResult(Option& option, const ErrorValue& auditFailure = std::nullopt);
 
   // The screen, the stack of parent menus and the pages; not owned. Always set: NewMenu makes
   // every menu record, and the parent copies on the stack share the same context.

@@ -53,7 +53,8 @@ void Menu::RunCommand(Option& option) {
   // Declared before everything of the run, so that it goes last: a signal that ends the tool
   // during the run does so only once the run's threads are joined and its end is recorded.
   const RunUnderWay underWay;
-  audit.RunStarted(record);
+  // A record that cannot be written stops nothing: the page says so once the run is over.
+  ErrorValue auditFailure = audit.RunStarted(record);
   const auto startedAt = std::chrono::steady_clock::now();
   OutputChannel channel;
   std::jthread handler = StartThread([&option, &channel] { option.Run->Execute(option, channel); });
@@ -107,14 +108,17 @@ void Menu::RunCommand(Option& option) {
   handler.join();
   option.Run->Ended.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
-  // The command was stopped because the tool ends: the record says why, and no page follows.
+  // The command was stopped because the tool ends: the record says why, and no page follows (nor
+  // any word of a record that could not be written: the tool is ending).
   if (const int ending = OwedFatalSignal()) {
-    audit.RunEnded(record, DescribeSignalEnd(ending), option.Run->Ended.seconds);
+    (void)audit.RunEnded(record, DescribeSignalEnd(ending), option.Run->Ended.seconds);
     return;
   }
-  audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  const ErrorValue endFailure =
+      audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
+  if (!auditFailure) auditFailure = endFailure;
   option.Run->bufferErr = PageText(option.Run->bufferErr, p->widths());
-  ShowResult(option);
+  ShowResult(option, auditFailure);
 }
 
 }  // namespace vhtool

@@ -1,6 +1,7 @@
 #include <utility>
 #include <vector>
 
+#include "pages/audit_log.h"
 #include "pages/menu.h"
 #include "pages/pages.h"
 #include "widgets/result_view.h"
@@ -17,7 +18,7 @@ constexpr std::string_view kBarSeparator = " | ";
 
 }  // namespace
 
-void Menu::ShowResult(Option& option) {
+void Menu::ShowResult(Option& option, const ErrorValue& auditFailure) {
   const Style& style = p->style();
   std::vector<PageBlock> blocks;
   // As every page header: a text and an empty row under it, both left out for an empty text.
@@ -55,6 +56,12 @@ void Menu::ShowResult(Option& option) {
     // that was cut holds the row that tells so where it was cut (see CollectedOutput).
     blocks.push_back(PageBlock{std::move(option.Run->bufferOut), style.Default, true, false});
     option.Run->bufferOut.clear();
+  }
+  if (auditFailure) {
+    // One empty row above it, which output ending in a line feed already leaves.
+    const bool spaced = blocks.empty() || blocks.back().gap || blocks.back().text.ends_with('\n');
+    if (!spaced) blocks.push_back(PageBlock{{}, {}, false, true});
+    blocks.push_back(PageBlock{AuditFailureLine(*auditFailure), style.Default, false, false});
   }
   const std::string ended = RunEndText(option.Run->Ended);
   context->pages->result.Show(std::make_unique<ResultView>(
