@@ -102,6 +102,12 @@ void MemoryScreen::QueueRunes(std::u32string_view runes) {
   for (char32_t r : runes) Queue(Event{EventKind::kKey, KeyCode::kRune, r});
 }
 
+void MemoryScreen::InjectPaste(std::string bytes) {
+  Event event{EventKind::kPaste};
+  event.paste = std::move(bytes);
+  Queue(std::move(event));
+}
+
 void MemoryScreen::Resize(int width, int height) {
   std::lock_guard lock(mutex_);
   std::vector<Cell_> resized(static_cast<std::size_t>(width * height), Cell_{U" ", defaultStyle_});

@@ -35,6 +35,8 @@ class MemoryScreen : public Screen {
   void Queue(Event event);
   void QueueKey(KeyCode key);
   void QueueRunes(std::u32string_view runes);
+  // A paste as a terminal in bracketed paste mode marks one: `bytes` as they were pasted.
+  void InjectPaste(std::string bytes);
   void Resize(int width, int height);
   // Draws nothing past ASCII as itself, as in a locale whose character set is ASCII.
   void SetAsciiOnly(bool asciiOnly);

@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "pages/option_activation.h"
 #include "pages/prompt_page.h"
+#include "widgets/line_editing.h"
 #include "widgets/menu_scroll.h"
 #include "widgets/more_markers.h"
 
@@ -14,6 +15,21 @@ namespace vhtool {
 namespace {
 
 constexpr std::string_view kNoMatch = "no choice matches";
+
+// The keys that move the highlight rather than edit the filter line.
+bool MovesInList(KeyCode key) {
+  switch (key) {
+    case KeyCode::kUp:
+    case KeyCode::kDown:
+    case KeyCode::kPageUp:
+    case KeyCode::kPageDown:
+    case KeyCode::kHome:
+    case KeyCode::kEnd:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // A choice's row: where several may be taken, its mark first.
 std::string ChoiceLine(const ChoiceList& list, int position, bool multiple) {
@@ -72,7 +88,14 @@ void PromptPage::takeChoices(Argument& argument) {
   menu_.NextArgument();
 }
 
+void PromptPage::catchUpFilter() {
+  if (!filterStale_) return;
+  filterStale_ = false;
+  choices_.Filter(EncodeUtf8(menu_.runeBuffer.Text()));
+}
+
 void PromptPage::drawChoices(const Argument& argument) {
+  catchUpFilter();
   Printing& p = *menu_.p;
   const int barRow = p.screen().GetSize().height - 1;
   InputLine& line = menu_.runeBuffer;
@@ -89,6 +112,10 @@ void PromptPage::answerChoice(Argument& argument, const Event& event) {
   ChoiceList& list = choices_;
   // A page of the list, less its marker rows.
   const int page = std::max(1, p.screen().GetSize().height - 1 - list.shownRow - 2);
+  // Only a key that types or edits leaves the list behind the line; every other one acts on the
+  // list as the line now has it.
+  const bool marks = event.key == KeyCode::kRune && event.rune == U' ' && argument.Multiple;
+  if (marks || !IsEditingKey(event.key) || MovesInList(event.key)) catchUpFilter();
   switch (event.key) {
     case KeyCode::kEnter:
       takeChoices(argument);
@@ -122,7 +149,7 @@ void PromptPage::answerChoice(Argument& argument, const Event& event) {
       [[fallthrough]];
     default:
       if (!menu_.runeBuffer.Edit(event)) return;
-      list.Filter(EncodeUtf8(menu_.runeBuffer.Text()));
+      filterStale_ = true;
       break;
   }
   choicesChanged_ = true;

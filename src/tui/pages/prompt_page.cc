@@ -61,6 +61,7 @@ void PromptPage::StartAnswer() {
       menu.runeBuffer.Set(DecodeUtf8(argument.Default));
     } else {
       choices_.Reset(argument.Choices, argument.Default);
+      filterStale_ = false;
     }
   }
 }
@@ -177,13 +178,28 @@ void PromptPage::answerValue(Argument& argument, const Event& event) {
       BackToMenu(menu_);
       break;
     default:
-      // A refusal shown under the line goes with the next edit, and the line gets its row back.
-      if (menu_.runeBuffer.Edit(event) && !problem_.empty()) {
-        problem_.clear();
-        Show();
-      }
+      if (menu_.runeBuffer.Edit(event)) lineEdited();
       break;
   }
+}
+
+void PromptPage::lineEdited() {
+  if (problem_.empty()) return;
+  problem_.clear();
+  Show();
+}
+
+std::optional<NextLoop> PromptPage::Paste(std::string_view text) {
+  const Argument* argument = CurrentArgument(menu_);
+  if (argument == nullptr || argument->IsBoolean) return std::nullopt;
+  if (!menu_.runeBuffer.Paste(text)) return std::nullopt;
+  if (argument->Choices.empty()) {
+    lineEdited();
+  } else {
+    filterStale_ = true;
+    choicesChanged_ = true;
+  }
+  return std::nullopt;
 }
 
 bool PromptPage::DrawChanges() {
@@ -191,6 +207,7 @@ bool PromptPage::DrawChanges() {
   InputLine& line = menu_.runeBuffer;
   const Argument* argument = CurrentArgument(menu_);
   if (argument != nullptr && !argument->IsBoolean) {
+    catchUpFilter();
     const bool lineChanged = line.DrawChanges(p, p.style().Input);
     if (choicesChanged_) DrawChoiceList(p, choices_, argument->Multiple);
     if (lineChanged || choicesChanged_) p.screen().SetCursorPlace(line.Place());

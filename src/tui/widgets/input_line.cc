@@ -23,6 +23,16 @@ bool InputLine::Edit(const Event& key) {
   return true;
 }
 
+bool InputLine::Paste(std::string_view bytes, std::size_t limit) {
+  std::u32string typed = PastedText(bytes);
+  typed.resize(std::min(typed.size(), limit - std::min(limit, text_.size())));
+  if (typed.empty()) return false;
+  changedFrom_ = std::min(changedFrom_.value_or(cursor_), cursor_);
+  text_.insert(cursor_, typed);
+  cursor_ += typed.size();
+  return true;
+}
+
 std::u32string_view InputLine::shown(std::u32string& masked) const {
   if (!secret_) return text_;
   masked.assign(text_.size(), U'*');
