@@ -58,6 +58,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/plain_text_test.cc
   tests/unit/program_options_test.cc
   tests/unit/printing_test.cc
+  tests/unit/prompt_page_test.cc
   tests/unit/process_group_test.cc
   tests/unit/program_probe_test.cc
   tests/unit/progress_bar_test.cc

@@ -10,6 +10,7 @@
 #include "widgets/line_editing.h"
 #include "widgets/menu_scroll.h"
 #include "widgets/more_markers.h"
+#include "widgets/unseen_escaped.h"
 
 namespace vhtool {
 namespace {
@@ -31,11 +32,12 @@ bool MovesInList(KeyCode key) {
   }
 }
 
-// A choice's row: where several may be taken, its mark first.
-std::string ChoiceLine(const ChoiceList& list, int position, bool multiple) {
+// A choice's row: where several may be taken, its mark first. What would not show is escaped, so
+// that no two choices look alike and a line feed cannot take the row after.
+std::string ChoiceLine(const ChoiceList& list, int position, bool multiple, const Widths& widths) {
   std::string line;
   if (multiple) line = list.Marked(position) ? "[x] " : "[ ] ";
-  line += list.MatchText(position);
+  line += UnseenEscaped(list.MatchText(position), widths);
   return line;
 }
 
@@ -64,7 +66,8 @@ void DrawChoiceList(Printing& p, ChoiceList& list, bool multiple) {
       list.top = view.top;
       if (view.moreAbove) put(style.Default, markers.above);
       for (int i = view.top; i < view.top + view.count; ++i) {
-        put(i == list.Cursor() ? style.Hightlight : style.Default, ChoiceLine(list, i, multiple));
+        put(i == list.Cursor() ? style.Hightlight : style.Default,
+            ChoiceLine(list, i, multiple, p.widths()));
       }
       moreBelow = view.moreBelow;
     }

@@ -3,13 +3,17 @@
 
 #include "pages/prompt_page.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/utf8.h"
 #include "model/answer_pattern.h"
 #include "pages/choice_prompt.h"
 #include "pages/option_activation.h"
+#include "widgets/cell_layout.h"
+#include "widgets/more_markers.h"
 
 namespace vhtool {
 namespace {
@@ -42,6 +46,45 @@ std::string PromptTitle(std::string title, const Argument& argument) {
   const std::string& last = argument.Name.empty() ? argument.Title : argument.Name;
   if (!last.empty()) title += " > " + last;
   return title;
+}
+
+// The values of a Multiple argument given so far, from the writer's row cursor up to `endRow`.
+// When they do not all fit, the newest do, under a marker row for those above: the last value
+// given is the one to see.
+void DrawValuesGiven(Printing& p, const Argument& argument, int endRow) {
+  const auto shown = [&](const std::string& value) {
+    return argument.Secret ? std::string(DecodeUtf8(value).size(), '*') : value;
+  };
+  const Style& style = p.style();
+  const int x = style.Indent;
+  const int wrapColumn = p.screen().GetSize().width - x;
+  const int top = p.Cursor;
+  const int room = endRow - top;
+  const std::vector<std::string>& values = argument.Value;
+  std::size_t first = values.size();
+  int rows = 0;
+  while (first > 0 && rows <= room) {
+    rows += CountLineRows(shown(values[first - 1]), x, wrapColumn, p.widths(), room + 1);
+    --first;
+  }
+  if (rows > room) {
+    // One row goes to the marker; the newest value keeps its place even when cut.
+    const int kept = room - 1;
+    rows = 0;
+    first = values.size();
+    while (first > 0) {
+      const int more = CountLineRows(shown(values[first - 1]), x, wrapColumn, p.widths(), room);
+      if (rows + more > kept && first < values.size()) break;
+      rows += more;
+      --first;
+    }
+    if (room > 0) p.PutlnUntil(style.Default, MoreMarkersFor(p.screen()).above, endRow);
+  }
+  for (std::size_t i = first; i < values.size(); ++i) {
+    p.PutlnUntil(style.Disable, shown(values[i]), endRow);
+  }
+  // A value cut at the end leaves the input line its row.
+  p.Cursor = std::min(p.Cursor, std::max(endRow, top));
 }
 
 }  // namespace
@@ -97,13 +140,7 @@ void PromptPage::Draw() {
     const std::string& problem = problem_;
     const int rowsBelow = problem.empty() ? 0 : 1;
     const int barRow = p.screen().GetSize().height - 1;
-    if (argument.Multiple) {
-      for (const std::string& value : argument.Value) {
-        p.PutlnUntil(p.style().Disable,
-                     argument.Secret ? std::string(DecodeUtf8(value).size(), '*') : value,
-                     barRow - 1 - rowsBelow);
-      }
-    }
+    if (argument.Multiple) DrawValuesGiven(p, argument, barRow - 1 - rowsBelow);
     if (!argument.Choices.empty()) {
       drawChoices(argument);
       return;
