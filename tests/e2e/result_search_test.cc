@@ -78,12 +78,15 @@ class ResultSearchTest : public ToolTest, public ::testing::WithParamInterface<T
 TEST_P(ResultSearchTest, GoesFromMatchToMatchAndMarksWhatIsFound) {
   ASSERT_NO_FATAL_FAILURE(OpenCount());
   s().Type("/");
-  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 23) == "  /"; })) << s().Screen();
+  // The search line's input position: the terminal's cursor where it has colours to show the
+  // line in (vt100 has no cnorm, so there the tool draws a blank in reverse, which trims away).
+  const std::string atEnd = GetParam().colours ? std::string(kBlock) : "";
+  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 23) == "  /" + atEnd; })) << s().Screen();
   // Typed with a mistake, mended with the line's own keys.
   s().Type("19x");
   s().Press(Key::kBackspace);
   s().Type("9");
-  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 23) == "  /199"; })) << s().Screen();
+  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 23) == "  /199" + atEnd; })) << s().Screen();
   // 199, 1199 and 1990 to 1999: twelve rows hold it.
   s().Press(Key::kEnter);
   ASSERT_NO_FATAL_FAILURE(ExpectShown("  199", Bar("match 1 of 12", "lines 203-224 of 2005")));

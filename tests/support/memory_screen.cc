@@ -73,6 +73,16 @@ bool MemoryScreen::DrawsInOneColumn(char32_t c) const {
   return widths_.Of(c) == 1 && (!asciiOnly_ || c < 0x80);
 }
 
+bool MemoryScreen::ShowsCursor() const {
+  std::lock_guard lock(mutex_);
+  return showsCursor_;
+}
+
+void MemoryScreen::SetShowsCursor(bool shows) {
+  std::lock_guard lock(mutex_);
+  showsCursor_ = shows;
+}
+
 void MemoryScreen::SetAsciiOnly(bool asciiOnly) {
   std::lock_guard lock(mutex_);
   asciiOnly_ = asciiOnly;

@@ -63,6 +63,28 @@ TEST_F(InputLineTest, EditsWaitForDrawChanges) {
   EXPECT_FALSE(line.DrawChanges(p, styleInput));
 }
 
+// Where the terminal shows its own cursor, the line draws none: the block's cell stays blank and
+// the character under the cursor keeps the line's style, wrapped or in one row.
+TEST_F(InputLineTest, NoCursorOfItsOwnWhereTheTerminalShowsOne) {
+  screen.SetShowsCursor(true);
+  line.Set(U"ab");
+  line.Draw(p, styleInput);
+  EXPECT_EQ(Text(2), "  ab");
+  EXPECT_EQ(screen.StyleAt(4, 2), styleInput);
+  EXPECT_EQ(line.Place(), (CursorPlace{4, 2, true}));
+  ASSERT_TRUE(line.Edit(Key(KeyCode::kLeft)));
+  ASSERT_TRUE(line.DrawChanges(p, styleInput));
+  EXPECT_EQ(Text(2), "  ab");
+  EXPECT_EQ(screen.StyleAt(3, 2), styleInput);
+  EXPECT_EQ(line.Place(), (CursorPlace{3, 2, true}));
+
+  line.DrawInRow(p, style.Menu, 5, "  /");
+  EXPECT_EQ(Text(5), "  /ab");
+  EXPECT_EQ(screen.StyleAt(4, 5), style.Menu);
+  EXPECT_EQ(screen.StyleAt(5, 5), style.Menu);
+  EXPECT_EQ(screen.cursorPlace(), (CursorPlace{4, 5, true}));
+}
+
 TEST_F(InputLineTest, ASecretShowsAStarACharacter) {
   line.SetSecret(true);
   line.Set(U"p\u00e4ss");

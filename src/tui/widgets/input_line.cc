@@ -79,9 +79,12 @@ void InputLine::DrawInRow(Printing& p, CellStyle style, int y, std::string_view 
   const int cursorX = prompt + columns[cursor_] - columns[from];
 
   p.puts(style, 0, y, std::string(lead) + EncodeUtf8(std::u32string_view(text_).substr(from)));
-  const CellStyle reversed{style.bg, style.fg, style.bold};
-  const char32_t under = cursor_ < text_.size() ? text_[cursor_] : U' ';
-  p.screen().SetContent(cursorX, y, under, {}, reversed);
+  // The cursor's cell in reverse, unless the terminal shows its own cursor there.
+  if (!p.screen().ShowsCursor()) {
+    const CellStyle reversed{style.bg, style.fg, style.bold};
+    const char32_t under = cursor_ < text_.size() ? text_[cursor_] : U' ';
+    p.screen().SetContent(cursorX, y, under, {}, reversed);
+  }
   p.screen().SetCursorPlace({cursorX, y, true});
 }
 
