@@ -6,6 +6,7 @@ set(VHTOOL_BENCH_SOURCES
   bench/choice_bench.cc
   bench/menu_definition_bench.cc
   bench/menu_filter_bench.cc
+  bench/paste_bench.cc
   bench/printing_bench.cc
   bench/result_search_bench.cc
   bench/width_bench.cc

@@ -53,10 +53,12 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/os_cmd_handler_test.cc
   tests/unit/output_channel_test.cc
   tests/unit/output_filter_test.cc
+  tests/unit/paste_ignored_test.cc
   tests/unit/page_scroll_test.cc
   tests/unit/plain_text_test.cc
   tests/unit/program_options_test.cc
   tests/unit/printing_test.cc
+  tests/unit/prompt_page_test.cc
   tests/unit/process_group_test.cc
   tests/unit/program_probe_test.cc
   tests/unit/progress_bar_test.cc
@@ -115,6 +117,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/menu_page_test.cc
   tests/e2e/menu_scroll_test.cc
   tests/e2e/modifier_keys_test.cc
+  tests/e2e/paste_test.cc
   tests/e2e/placeholder_test.cc
   tests/e2e/prompt_test.cc
   tests/e2e/robustness_test.cc

@@ -33,8 +33,12 @@ constexpr auto kPasteTimeout = 30s;
 constexpr auto kSkipLonger = 5s;
 // Ends the paste; the body is letters only, so the digits are found only where the end is.
 constexpr std::string_view kEndMark = "0123456789";
+// The lists the filters look through for every change of their line.
+constexpr int kMenuEntries = 2000;
+constexpr int kChoices = 100000;
 
 struct PasteResult {
+  std::string target;
   int characters = 0;
   // From the write to the last moment the tool was busy, and to its last output.
   std::optional<double> idle_ms;
@@ -63,22 +67,50 @@ std::string Joined(e2e::TerminalSession& terminal) {
   return joined;
 }
 
-PasteResult MeasurePaste(const e2e::SessionOptions& options, int characters, bool show_screens) {
+// Where a paste goes: the menu the tool starts with, and the keys and the text on the screen that
+// bring up the line it is pasted into.
+struct PasteTarget {
+  std::string name;
+  std::string menu;
+  std::vector<e2e::Key> keys;
+  std::string ready;  // on the screen after the keys, gone once the line is up
+  std::string typed;  // typed after the keys
+  std::string shown;  // on the screen once the line is up
+};
+
+bool OpenTarget(TimedSession& session, const PasteTarget& target, PasteResult& result) {
+  e2e::TerminalSession& terminal = session.Terminal();
+  if (!session.WaitUntil([&] { return terminal.Contains("Press ESC to exit"); }, kFrameTimeout)) {
+    result.note = "no menu";
+    return false;
+  }
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  for (e2e::Key key : target.keys) terminal.Press(key);
+  if (!target.ready.empty() &&
+      !session.WaitUntil([&] { return terminal.Contains(target.ready); }, kFrameTimeout)) {
+    result.note = "not ready for " + target.name;
+    return false;
+  }
+  if (!target.typed.empty()) terminal.Type(target.typed);
+  const auto up = [&] {
+    return terminal.Contains(target.shown) &&
+           (target.ready.empty() || !terminal.Contains(target.ready));
+  };
+  if (!session.WaitUntil(up, kFrameTimeout)) {
+    result.note = "no " + target.name;
+    return false;
+  }
+  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  return true;
+}
+
+PasteResult MeasurePaste(const e2e::SessionOptions& options, const PasteTarget& target,
+                         int characters, bool show_screens) {
   PasteResult result;
   result.characters = characters;
+  result.target = target.name;
   TimedSession session(options);
-  if (!session.WaitUntil([&] { return session.Terminal().Contains("Press ESC to exit"); },
-                         kFrameTimeout)) {
-    result.note = "no menu";
-    return result;
-  }
-  session.WaitForQuiet(kQuiet, kKeyTimeout);
-  session.Terminal().Press(e2e::Key::kEnter);
-  if (!session.WaitUntil([&] { return session.Terminal().Contains(kValueBar); }, kKeyTimeout)) {
-    result.note = "no prompt";
-    return result;
-  }
-  session.WaitForQuiet(kQuiet, kKeyTimeout);
+  if (!OpenTarget(session, target, result)) return result;
   const std::string text = PasteText(characters);
   const std::size_t before = session.Terminal().Output().size();
   const std::optional<Clock::duration> cpu_before = session.CpuTime();
@@ -119,7 +151,7 @@ PasteResult MeasurePaste(const e2e::SessionOptions& options, int characters, boo
   result.bytes = static_cast<double>(session.Terminal().Output().size() - before);
   result.end_visible = Joined(session.Terminal()).find(kEndMark) != std::string::npos;
   if (show_screens) {
-    std::cout << "---- paste of " << characters << " characters, idle\n"
+    std::cout << "---- paste of " << characters << " characters into " << target.name << ", idle\n"
               << e2e::StyledScreen(session.Terminal()) << "\n----\n";
   }
   return result;
@@ -129,60 +161,117 @@ std::string Cell(const std::optional<double>& value) {
   return value ? FormatNumber(*value) : std::string("—");
 }
 
+// The targets of the paste, the plain prompt first: the others are measured against it.
+std::vector<PasteTarget> Targets() {
+  std::vector<PasteTarget> targets;
+  targets.push_back(
+      {"a prompt",
+       R"([{"Title": "Paste", "Cli": "true", "Args": [{"Name": "v", "Title": "V"}]}])",
+       {e2e::Key::kEnter},
+       "",
+       "",
+       std::string(kValueBar)});
+  std::string entries = R"([{"Title": "Paste", "Cli": "true"})";
+  for (int i = 0; i < kMenuEntries; ++i) {
+    entries += R"(, {"Title": "service )" + std::to_string(i) + R"(", "Cli": "true"})";
+  }
+  targets.push_back({"the menu filter (" + FormatNumber(kMenuEntries + 1) + " entries)",
+                     entries + "]",
+                     {},
+                     "",
+                     "/",
+                     "of " + std::to_string(kMenuEntries + 1) + " match"});
+  std::string choices = R"([{"Title": "Paste", "Cli": "true", "Args": [{"Name": "v", "Choices": [)";
+  for (int i = 0; i < kChoices; ++i) {
+    choices += (i > 0 ? R"(, "choice )" : R"("choice )") + std::to_string(i) + "\"";
+  }
+  targets.push_back({"a Choices filter (" + FormatNumber(kChoices) + " choices)",
+                     choices + "]}]}]",
+                     {e2e::Key::kEnter},
+                     "",
+                     "",
+                     "Type to filter"});
+  targets.push_back({"the result search line",
+                     R"([{"Title": "Paste", "Cli": "seq 1 10000", "PrintOut": true}])",
+                     {e2e::Key::kEnter},
+                     "Press ESC to go back",
+                     "/",
+                     "  /"});
+  return targets;
+}
+
 }  // namespace
 
 int RunPaste(bool show_screens) {
   e2e::Fixture fixture;
   fixture.WriteProperties();
-  fixture.WriteConfig(
-      R"([{"Title": "Paste", "Cli": "true", "Args": [{"Name": "value", "Title": "Value"}]}])");
   e2e::SessionOptions options = e2e::ToolOptions(fixture);
   options.program = VHTOOL_BINARY;
 
-  std::cerr << "paste: 10,000, 30,000 and 100,000 characters into a prompt...\n";
+  std::cerr << "paste: 10,000, 30,000 and 100,000 characters into a prompt, 100,000 into the "
+               "filters and the search line...\n";
   std::vector<PasteResult> results;
   int failures = 0;
-  bool skip = false;
-  for (int characters : {10000, 30000, 100000}) {
-    if (skip) {
-      PasteResult skipped;
-      skipped.characters = characters;
-      skipped.note =
-          "skipped: the shorter paste took over " + std::to_string(kSkipLonger.count()) + " s";
-      results.push_back(skipped);
-      continue;
-    }
-    results.push_back(MeasurePaste(options, characters, show_screens));
-    const PasteResult& last = results.back();
-    if (!last.idle_ms) {
-      ++failures;
-      std::cerr << "paste of " << characters << " characters: " << last.note << "\n";
-      skip = true;
-    } else if (*last.idle_ms > Milliseconds(kSkipLonger)) {
-      skip = true;
+  const std::vector<PasteTarget> targets = Targets();
+  for (const PasteTarget& target : targets) {
+    fixture.WriteConfig(target.menu);
+    bool skip = false;
+    const std::vector<int> sizes = &target == &targets.front()
+                                       ? std::vector<int>{10000, 30000, 100000}
+                                       : std::vector<int>{100000};
+    for (int characters : sizes) {
+      if (skip) {
+        PasteResult skipped;
+        skipped.target = target.name;
+        skipped.characters = characters;
+        skipped.note =
+            "skipped: the shorter paste took over " + std::to_string(kSkipLonger.count()) + " s";
+        results.push_back(skipped);
+        continue;
+      }
+      results.push_back(MeasurePaste(options, target, characters, show_screens));
+      const PasteResult& last = results.back();
+      if (!last.idle_ms) {
+        ++failures;
+        std::cerr << "paste of " << characters << " characters into " << target.name << ": "
+                  << last.note << "\n";
+        skip = true;
+      } else if (*last.idle_ms > Milliseconds(kSkipLonger)) {
+        skip = true;
+      }
     }
   }
 
   std::vector<std::vector<std::string>> table = {
-      {"paste, characters", "until idle, ms", "until the last output, ms", "CPU time, ms",
+      {"paste into", "characters", "until idle, ms", "until the last output, ms", "CPU time, ms",
        "bytes written", "end of the input on the screen", "note"}};
   for (const PasteResult& r : results) {
-    table.push_back({std::to_string(r.characters), Cell(r.idle_ms), Cell(r.last_output_ms),
-                     Cell(r.cpu_ms), Cell(r.bytes),
+    table.push_back({r.target, std::to_string(r.characters), Cell(r.idle_ms),
+                     Cell(r.last_output_ms), Cell(r.cpu_ms), Cell(r.bytes),
                      r.idle_ms ? (r.end_visible ? "yes" : "no") : "—", r.note});
   }
-  std::cout << "\nPaste into a prompt for one value, in one write: from the write until the tool "
-               "used no more CPU time (polled every "
+  std::cout << "\nPaste in one write (the characters typed in a burst, not marked as a paste): "
+               "from the write until the tool used no more CPU time (polled every "
             << kPoll.count() << " ms, idle for " << kIdle.count()
             << " ms), and until its last output\n\n"
             << FormatTable(table);
-  std::cout << "\nPaste target:\n";
-  const PasteResult& longest = results.back();
-  if (longest.idle_ms) {
-    std::cout << "  100,000 characters taken in under 1 s: "
-              << Verdict(*longest.idle_ms, 1000, "ms") << "\n";
+  std::cout << "\nPaste targets:\n";
+  // The prompt's 100,000, against which the filters and the search are measured.
+  const PasteResult& prompt = results[2];
+  if (prompt.idle_ms) {
+    std::cout << "  100,000 characters taken in under 1 s: " << Verdict(*prompt.idle_ms, 1000, "ms")
+              << "\n";
   } else {
-    std::cout << "  100,000 characters taken in under 1 s: NOT met: " << longest.note << "\n";
+    std::cout << "  100,000 characters taken in under 1 s: NOT met: " << prompt.note << "\n";
+  }
+  for (std::size_t i = 3; i < results.size(); ++i) {
+    const PasteResult& r = results[i];
+    std::cout << "  100,000 characters into " << r.target << " within 2x the prompt's: ";
+    if (r.idle_ms && prompt.idle_ms) {
+      std::cout << Verdict(*r.idle_ms, 2 * *prompt.idle_ms, "ms") << "\n";
+    } else {
+      std::cout << "NOT met: " << (r.idle_ms ? prompt.note : r.note) << "\n";
+    }
   }
   return failures;
 }

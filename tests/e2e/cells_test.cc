@@ -183,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(TermByLocale, CellsTest,
                                             ::testing::ValuesIn(kLocales)),
                          CaseName);
 
-// The input position on a prompt: the block where the character set has it, otherwise a blank in
+// The input position on a prompt, where the terminal cannot show its cursor (vt100 has no cnorm)
+// and the tool draws its own: the block where the character set has it, otherwise a blank in
 // reverse video in each of the block's columns, so that it always shows.
 struct BlockCase {
   const char* name;
@@ -202,6 +203,7 @@ TEST_P(InputBlockTest, InputPositionAlwaysShows) {
       R"([{"Title": "Connect", "Args": [{"Name": "--host", "Title": "Host", "Description": ""}]}])");
   SessionOptions options = ToolOptions(fixture);
   options.env.erase("LANG");
+  options.env["TERM"] = "vt100";
   for (const auto& [name, value] : c.variables) options.env[name] = value;
   TerminalSession session(options);
   ASSERT_TRUE(session.WaitFor([&] { return FindLine(session, "Connect").has_value(); }))

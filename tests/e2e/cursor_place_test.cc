@@ -58,5 +58,54 @@ TEST(CursorPlaceTest, FollowsTheFocusOfEachPage) {
   EXPECT_TRUE(s.WaitForText("Went.")) << s.Screen();
 }
 
+// A terminal that shows its cursor shows the only one: the cell it rests on is as the tool drew the
+// text, neither the block nor in reverse, at the end of the input and in the middle of it, on a
+// prompt, the menu filter and the search line.
+TEST(CursorPlaceTest, TheTerminalsCursorIsTheOnlyOne) {
+  Fixture fixture;
+  fixture.WriteProperties();
+  fixture.WriteConfig(
+      R"([{"Title": "Ask", "Cli": "true", "Args": [{"Name": "-n", "Title": "Name"}]},
+    {"Title": "Count", "Cli": "seq 1 3", "PrintOut": true}])");
+  TerminalSession s(ToolOptions(fixture));
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Ask"); })) << s.Screen();
+  struct Line {
+    std::string name;
+    std::string open;  // typed to open the line
+    int column;        // of the first character typed
+  };
+  const Line lines[] = {{"prompt", "\r", 2}, {"menu filter", "/", 2}, {"search line", "/", 3}};
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.name);
+    if (line.name == "search line") {
+      s.Press(Key::kDown);
+      ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Count"); })) << s.Screen();
+      s.Press(Key::kEnter);
+      ASSERT_TRUE(s.WaitForText("Press ESC to go back")) << s.Screen();
+    }
+    s.Type(line.open);
+    s.Type("abc");
+    ASSERT_TRUE(s.WaitFor([&] { return s.Contains("abc"); })) << s.Screen();
+    const int y = s.Find("abc")->y;
+    const int x = line.column;
+    EXPECT_TRUE(s.WaitFor([&] { return InputPositionAt(s, x + 3, y); }))
+        << s.Cursor().x << "," << s.Cursor().y << "\n"
+        << s.Screen();
+    s.Press(Key::kLeft);
+    EXPECT_TRUE(s.WaitFor([&] {
+      return s.CursorVisible() && s.Cursor() == Position{x + 2, y} && s.At(x + 2, y).text == "c";
+    })) << s.Screen();
+    EXPECT_FALSE(s.At(x + 2, y).reverse);
+    EXPECT_EQ(s.At(x + 2, y).bg, s.At(x + 1, y).bg) << "drawn as the characters before it";
+    EXPECT_EQ(s.At(x + 2, y).fg, s.At(x + 1, y).fg);
+    EXPECT_FALSE(s.At(x + 3, y).reverse);
+    EXPECT_NE(s.At(x + 3, y).text, std::string(kBlock));
+    if (line.name == "search line") break;
+    // Back to the menu, for the next line.
+    s.Press(Key::kEscape);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Contains("Press ESC to exit"); })) << s.Screen();
+  }
+}
+
 }  // namespace
 }  // namespace vhtool::e2e

@@ -96,6 +96,13 @@ inline constexpr std::string_view kYesNoBar = "  Press Y for yes or N for No, ES
 inline constexpr std::string_view kValueBar =
     "  Type your answer and press ENTER to continue, or ESC to cancel";
 inline constexpr std::string_view kBlock = "\u2588";
+
+// The input position at (x, y) as a terminal that shows its cursor has it: that cursor, visible
+// there, on a cell the tool left blank, with no cursor of its own drawn in it.
+inline bool InputPositionAt(const TerminalSession& s, int x, int y) {
+  const Cell cell = s.At(x, y);
+  return s.CursorVisible() && s.Cursor() == Position{x, y} && cell.text == " " && !cell.reverse;
+}
 // What the tool writes when it leaves the alternate screen.
 inline constexpr std::string_view kLeaveAltScreen = "\x1b[?1049l";
 

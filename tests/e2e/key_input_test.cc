@@ -59,8 +59,8 @@ class KeyInputTest : public ToolTest {
     return fixture_.ReadFile("got");
   }
 
-  // Whether the input line shows `text` before the cursor block, which a terminal without it
-  // shows as a blank cell in reverse video.
+  // Whether the input line shows `text` before the input position: the terminal's cursor, which
+  // the session reads as the block.
   bool InputShows(std::string_view text, std::string_view block = kBlock) {
     const std::string row = "  " + std::string(text) + std::string(block);
     return s().WaitFor([&] { return TrimmedRow(s(), kInputRow) == row; });
@@ -99,7 +99,7 @@ TEST_F(KeyInputTest, InACharacterSetThatIsNotUtf8EachHighByteIsOneQuestionMark) 
   s().Send(
       "ab\xC3\xA9"
       "cdef");
-  ASSERT_TRUE(InputShows("ab??cdef", "")) << s().Screen();
+  ASSERT_TRUE(InputShows("ab??cdef")) << s().Screen();
   EXPECT_EQ(EnterAndReceive(), "ab\uFFFD\uFFFDcdef");
 }
 

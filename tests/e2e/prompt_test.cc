@@ -193,13 +193,13 @@ TEST_F(PromptTest, OneValuePromptEchoesTypingAndBackspace) {
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("b", "ab"));
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("c", "abc"));
   for (int x = 2; x <= 5; ++x) EXPECT_TRUE(IsInputStyle(s.At(x, kInputRow))) << x;
-  EXPECT_EQ(s.At(5, kInputRow).text, kBlock);
+  EXPECT_TRUE(InputPositionAt(s, 5, kInputRow));
 
   s.Press(Key::kBackspace);
   // The row is compared whole: the removed character leaves no trace.
   ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, kInputRow) == "  ab" + std::string(kBlock); }))
       << s.Screen();
-  EXPECT_EQ(s.At(4, kInputRow).text, kBlock);
+  EXPECT_TRUE(InputPositionAt(s, 4, kInputRow));
   EXPECT_TRUE(IsInputStyle(s.At(4, kInputRow)));
   // Nothing else on the page moved.
   std::string expected = RenamePage();
@@ -214,7 +214,7 @@ TEST_F(PromptTest, ALongInputWrapsWithoutLeavingStaleCells) {
   // 76 letters fill the row up to the margin; the block then sits in the margin at column 78.
   const std::string row(76, 'r');
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho(row, row));
-  EXPECT_EQ(s.At(78, kInputRow).text, kBlock);
+  EXPECT_TRUE(InputPositionAt(s, 78, kInputRow));
   // One more letter wraps: the block moves to the next row and the margin is blank again.
   s.Type("w");
   ASSERT_TRUE(s.WaitFor([&] {
@@ -267,11 +267,11 @@ TEST_F(PromptTest, WideCharacterTakesTwoColumns) {
   EXPECT_EQ(s.At(2, kInputRow).width, 2);
   EXPECT_TRUE(IsInputStyle(s.At(2, kInputRow)));
   EXPECT_EQ(s.At(3, kInputRow).text, "");
-  EXPECT_EQ(s.At(4, kInputRow).text, kBlock);
+  EXPECT_TRUE(InputPositionAt(s, 4, kInputRow));
 
   ASSERT_NO_FATAL_FAILURE(TypeAndWaitForEcho("x", "中x"));
   EXPECT_EQ(s.At(4, kInputRow).text, "x");
-  EXPECT_EQ(s.At(5, kInputRow).text, kBlock);
+  EXPECT_TRUE(InputPositionAt(s, 5, kInputRow));
 
   // Backspace removes whole characters, the wide one included.
   s.Press(Key::kBackspace);

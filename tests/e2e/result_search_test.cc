@@ -78,12 +78,15 @@ class ResultSearchTest : public ToolTest, public ::testing::WithParamInterface<T
 TEST_P(ResultSearchTest, GoesFromMatchToMatchAndMarksWhatIsFound) {
   ASSERT_NO_FATAL_FAILURE(OpenCount());
   s().Type("/");
-  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 23) == "  /"; })) << s().Screen();
+  // The search line's input position: xterm's own cursor, read as the block; vt100 cannot show
+  // its cursor, so there the tool draws a blank in reverse, which trims away.
+  const std::string atEnd = GetParam().colours ? std::string(kBlock) : "";
+  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 23) == "  /" + atEnd; })) << s().Screen();
   // Typed with a mistake, mended with the line's own keys.
   s().Type("19x");
   s().Press(Key::kBackspace);
   s().Type("9");
-  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 23) == "  /199"; })) << s().Screen();
+  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 23) == "  /199" + atEnd; })) << s().Screen();
   // 199, 1199 and 1990 to 1999: twelve rows hold it.
   s().Press(Key::kEnter);
   ASSERT_NO_FATAL_FAILURE(ExpectShown("  199", Bar("match 1 of 12", "lines 203-224 of 2005")));
@@ -145,6 +148,24 @@ TEST_P(ResultSearchTest, TextThatIsNotThereIsNotFound) {
   s().Type("n");
   s().Press(Key::kEscape);
   ASSERT_NO_FATAL_FAILURE(ExpectShown("  20", Bar(BackBar(), "lines 24-45 of 2005")));
+}
+
+// Enter on an empty search line searches again for the text searched last, also once Escape has
+// taken its marks down.
+TEST_P(ResultSearchTest, AnEmptyLineSearchesAgainAfterEscape) {
+  ASSERT_NO_FATAL_FAILURE(OpenCount());
+  s().Type("/1199");
+  s().Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(ExpectShown("  1199", Bar("match 1 of 1", "lines 1203-1224 of 2005")));
+  s().Press(Key::kEscape);
+  ASSERT_NO_FATAL_FAILURE(ExpectShown("  1199", Bar(BackBar(), "lines 1203-1224 of 2005")));
+  EXPECT_EQ(Marks(1, 0, 8), "........");
+  s().Press(Key::kHome);
+  ASSERT_TRUE(s().WaitFor([&] { return TrimmedRow(s(), 1) == ""; })) << s().Screen();
+  s().Type("/");
+  s().Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(ExpectShown("  1199", Bar("match 1 of 1", "lines 1203-1224 of 2005")));
+  EXPECT_EQ(Marks(1, 0, 8), "..rrrr..");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ResultSearchTest,

@@ -375,7 +375,7 @@ TEST_F(StartupPageTest, NoLocaleVariablesMeanUtf8) {
   const std::optional<Position> block = session.Find(kBlock);
   ASSERT_TRUE(block);
   EXPECT_EQ(block->x, 2);
-  EXPECT_EQ(session.At(2, block->y).text, kBlock);
+  EXPECT_TRUE(InputPositionAt(session, 2, block->y));
 }
 
 // Locales the tool does accept, among them one whose LANG alone would be refused.

@@ -479,10 +479,17 @@ void TerminalSession::CheckPosition(int x, int y) const {
 std::string TerminalSession::RowText(int y, std::vector<int>* columns) const {
   CheckPosition(0, y);
   std::string text;
+  const Position cursor = Cursor();
   for (int x = 0; x < cols_; ++x) {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{y, x}, &cell);
     std::string part = CellText(cell);
+    // The visible cursor on a blank cell that the program coloured (an input line) is what a user
+    // of a terminal with a block cursor sees there.
+    if (cursor_visible_ && cursor == Position{x, y} && part == " " &&
+        !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+      part = kCursorBlock;
+    }
     text += part;
     if (columns != nullptr) columns->insert(columns->end(), part.size(), x);
   }

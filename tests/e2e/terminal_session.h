@@ -22,6 +22,9 @@ using namespace std::chrono_literals;
 
 inline constexpr std::chrono::milliseconds kDefaultTimeout = 5s;
 
+// How Row, Screen and Find show the terminal's visible cursor on a blank cell.
+inline constexpr std::string_view kCursorBlock = "\u2588";
+
 // What one screen cell shows.
 struct Cell {
   // UTF-8 text of the cell; "" for the second cell of a wide character.
@@ -127,7 +130,9 @@ class TerminalSession {
 
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
-  // The row as UTF-8, trailing blanks kept, each wide character once.
+  // The row as UTF-8, trailing blanks kept, each wide character once. The visible cursor on a
+  // blank cell with a background of the program's (an input line) reads as kCursorBlock, as a block
+  // cursor shows it; At gives the cell as the program left it.
   std::string Row(int y) const;
   // All rows joined by '\n'.
   std::string Screen() const;

@@ -73,6 +73,16 @@ bool MemoryScreen::DrawsInOneColumn(char32_t c) const {
   return widths_.Of(c) == 1 && (!asciiOnly_ || c < 0x80);
 }
 
+bool MemoryScreen::ShowsCursor() const {
+  std::lock_guard lock(mutex_);
+  return showsCursor_;
+}
+
+void MemoryScreen::SetShowsCursor(bool shows) {
+  std::lock_guard lock(mutex_);
+  showsCursor_ = shows;
+}
+
 void MemoryScreen::SetAsciiOnly(bool asciiOnly) {
   std::lock_guard lock(mutex_);
   asciiOnly_ = asciiOnly;
@@ -100,6 +110,12 @@ void MemoryScreen::QueueKey(KeyCode key) { Queue(Event{EventKind::kKey, key, 0})
 
 void MemoryScreen::QueueRunes(std::u32string_view runes) {
   for (char32_t r : runes) Queue(Event{EventKind::kKey, KeyCode::kRune, r});
+}
+
+void MemoryScreen::InjectPaste(std::string bytes) {
+  Event event{EventKind::kPaste};
+  event.paste = std::move(bytes);
+  Queue(std::move(event));
 }
 
 void MemoryScreen::Resize(int width, int height) {

@@ -26,6 +26,8 @@ class MemoryScreen : public Screen {
   void Show() override;
   void Sync() override;
   void SetCursorPlace(CursorPlace place) override;
+  // As a terminal that cannot show its cursor, so that the pages draw their own, unless told.
+  bool ShowsCursor() const override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   bool InputPending() const override;
   // By the screen's widths, and as a character set of ASCII alone would, once asked to.
@@ -35,9 +37,13 @@ class MemoryScreen : public Screen {
   void Queue(Event event);
   void QueueKey(KeyCode key);
   void QueueRunes(std::u32string_view runes);
+  // A paste as a terminal in bracketed paste mode marks one: `bytes` as they were pasted.
+  void InjectPaste(std::string bytes);
   void Resize(int width, int height);
   // Draws nothing past ASCII as itself, as in a locale whose character set is ASCII.
   void SetAsciiOnly(bool asciiOnly);
+  // Shows the terminal's cursor from now on, as most terminals can.
+  void SetShowsCursor(bool shows);
 
   // Where the terminal's cursor would rest.
   CursorPlace cursorPlace() const;
@@ -72,6 +78,7 @@ class MemoryScreen : public Screen {
   bool initialised_ = false;
   bool finished_ = false;
   bool asciiOnly_ = false;
+  bool showsCursor_ = false;
 };
 
 }  // namespace vhtool

@@ -13,6 +13,7 @@
 #include "pages/menu.h"
 #include "support/memory_screen.h"
 #include "terminal/style.h"
+#include "widgets/line_editing.h"
 #include "widgets/printing.h"
 
 namespace vhtool {
@@ -60,6 +61,28 @@ TEST_F(InputLineTest, EditsWaitForDrawChanges) {
   line.Set(U"xyz");
   EXPECT_EQ(line.Cursor(), 3u);
   EXPECT_FALSE(line.DrawChanges(p, styleInput));
+}
+
+// Where the terminal shows its own cursor, the line draws none: the block's cell stays blank and
+// the character under the cursor keeps the line's style, wrapped or in one row.
+TEST_F(InputLineTest, NoCursorOfItsOwnWhereTheTerminalShowsOne) {
+  screen.SetShowsCursor(true);
+  line.Set(U"ab");
+  line.Draw(p, styleInput);
+  EXPECT_EQ(Text(2), "  ab");
+  EXPECT_EQ(screen.StyleAt(4, 2), styleInput);
+  EXPECT_EQ(line.Place(), (CursorPlace{4, 2, true}));
+  ASSERT_TRUE(line.Edit(Key(KeyCode::kLeft)));
+  ASSERT_TRUE(line.DrawChanges(p, styleInput));
+  EXPECT_EQ(Text(2), "  ab");
+  EXPECT_EQ(screen.StyleAt(3, 2), styleInput);
+  EXPECT_EQ(line.Place(), (CursorPlace{3, 2, true}));
+
+  line.DrawInRow(p, style.Menu, 5, "  /");
+  EXPECT_EQ(Text(5), "  /ab");
+  EXPECT_EQ(screen.StyleAt(4, 5), style.Menu);
+  EXPECT_EQ(screen.StyleAt(5, 5), style.Menu);
+  EXPECT_EQ(screen.cursorPlace(), (CursorPlace{4, 5, true}));
 }
 
 TEST_F(InputLineTest, ASecretShowsAStarACharacter) {
@@ -157,6 +180,42 @@ TEST_F(InputLineUsesTest, TheSameKeysEditEveryLineAlike) {
     // The character under the cursor is drawn in reverse.
     EXPECT_NE(screen->StyleAt(c.column, c.row), screen->StyleAt(c.column - 1, c.row));
   }
+}
+
+// A paste is typed at the cursor of every line in one go, without its line feeds and other control
+// characters, and the line is drawn once for it.
+TEST_F(InputLineUsesTest, APasteIsTypedTextOnEveryLine) {
+  struct Case {
+    std::string use;
+    std::function<void()> open;
+    NextLoop first;
+    int row;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"prompt", [this] { Prompt(false); }, NextLoop::kNavigation, 4, "  aX\u00e9Ybc"},
+      {"menu filter", [this] { MenuFilter(); }, NextLoop::kNavigation, 2, "  aX\u00e9Ybc"},
+      {"result search", [this] { ResultSearch(); }, NextLoop::kInput, 23, "  /aX\u00e9Ybc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.use);
+    context->page = Page::kMenu;
+    c.open();
+    screen->QueueRunes(U"abc");
+    screen->QueueKey(KeyCode::kLeft);
+    screen->QueueKey(KeyCode::kLeft);
+    screen->InjectPaste("X\r\n\t\x1b\u00e9\x7f\u0085Y\n");
+    const int shown = screen->shows();
+    RunLoops(menu(), c.first);
+    EXPECT_EQ(Text(c.row), c.shown);
+    EXPECT_EQ(screen->shows() - shown, c.first == NextLoop::kInput ? 1 : 2);
+  }
+}
+
+TEST(PastedTextTest, DropsControlCharactersAndKeepsTheRest) {
+  EXPECT_EQ(PastedText("a\r\nb\tc\x1b\x7f\xc2\x9b"), U"abc");
+  EXPECT_EQ(PastedText("\xe2\x80\x8b\xe9x"), U"\u200b\ufffdx") << "invisible, not control";
+  EXPECT_EQ(PastedText(""), U"");
 }
 
 }  // namespace

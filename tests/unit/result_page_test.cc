@@ -447,9 +447,11 @@ TEST_F(ResultPageSearchTest, TheSearchLineEditsAndKeepsEnterAndEscape) {
   EXPECT_EQ(Text(23), "  match 1 of 1");
   Search(U"");
   EXPECT_EQ(Text(23), "  match 1 of 1") << "an empty line searches again for the last text";
+  // Escape takes the marks down, not the text searched for last.
   Press(KeyCode::kEscape);
-  Search(U"");
   EXPECT_EQ(Text(23), "  Press ESC to go back");
+  Search(U"");
+  EXPECT_EQ(Text(23), "  match 1 of 1") << "Enter on an empty line after Escape";
   EXPECT_EQ(Text(0), "  Root > Tools > Check");
 }
 

@@ -7,19 +7,37 @@
 #include "base/utf8.h"
 #include "pages/option_activation.h"
 #include "pages/prompt_page.h"
+#include "widgets/line_editing.h"
 #include "widgets/menu_scroll.h"
 #include "widgets/more_markers.h"
+#include "widgets/unseen_escaped.h"
 
 namespace vhtool {
 namespace {
 
 constexpr std::string_view kNoMatch = "no choice matches";
 
-// A choice's row: where several may be taken, its mark first.
-std::string ChoiceLine(const ChoiceList& list, int position, bool multiple) {
+// The keys that move the highlight rather than edit the filter line.
+bool MovesInList(KeyCode key) {
+  switch (key) {
+    case KeyCode::kUp:
+    case KeyCode::kDown:
+    case KeyCode::kPageUp:
+    case KeyCode::kPageDown:
+    case KeyCode::kHome:
+    case KeyCode::kEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A choice's row: where several may be taken, its mark first. What would not show is escaped, so
+// that no two choices look alike and a line feed cannot take the row after.
+std::string ChoiceLine(const ChoiceList& list, int position, bool multiple, const Widths& widths) {
   std::string line;
   if (multiple) line = list.Marked(position) ? "[x] " : "[ ] ";
-  line += list.MatchText(position);
+  line += UnseenEscaped(list.MatchText(position), widths);
   return line;
 }
 
@@ -48,7 +66,8 @@ void DrawChoiceList(Printing& p, ChoiceList& list, bool multiple) {
       list.top = view.top;
       if (view.moreAbove) put(style.Default, markers.above);
       for (int i = view.top; i < view.top + view.count; ++i) {
-        put(i == list.Cursor() ? style.Hightlight : style.Default, ChoiceLine(list, i, multiple));
+        put(i == list.Cursor() ? style.Hightlight : style.Default,
+            ChoiceLine(list, i, multiple, p.widths()));
       }
       moreBelow = view.moreBelow;
     }
@@ -72,7 +91,14 @@ void PromptPage::takeChoices(Argument& argument) {
   menu_.NextArgument();
 }
 
+void PromptPage::catchUpFilter() {
+  if (!filterStale_) return;
+  filterStale_ = false;
+  choices_.Filter(EncodeUtf8(menu_.runeBuffer.Text()));
+}
+
 void PromptPage::drawChoices(const Argument& argument) {
+  catchUpFilter();
   Printing& p = *menu_.p;
   const int barRow = p.screen().GetSize().height - 1;
   InputLine& line = menu_.runeBuffer;
@@ -89,6 +115,10 @@ void PromptPage::answerChoice(Argument& argument, const Event& event) {
   ChoiceList& list = choices_;
   // A page of the list, less its marker rows.
   const int page = std::max(1, p.screen().GetSize().height - 1 - list.shownRow - 2);
+  // Only a key that types or edits leaves the list behind the line; every other one acts on the
+  // list as the line now has it.
+  const bool marks = event.key == KeyCode::kRune && event.rune == U' ' && argument.Multiple;
+  if (marks || !IsEditingKey(event.key) || MovesInList(event.key)) catchUpFilter();
   switch (event.key) {
     case KeyCode::kEnter:
       takeChoices(argument);
@@ -122,7 +152,7 @@ void PromptPage::answerChoice(Argument& argument, const Event& event) {
       [[fallthrough]];
     default:
       if (!menu_.runeBuffer.Edit(event)) return;
-      list.Filter(EncodeUtf8(menu_.runeBuffer.Text()));
+      filterStale_ = true;
       break;
   }
   choicesChanged_ = true;

@@ -5,6 +5,7 @@
 #include "base/utf8.h"
 #include "pages/menu_page.h"
 #include "pages/pages.h"
+#include "widgets/line_editing.h"
 
 namespace vhtool {
 namespace {
@@ -35,6 +36,7 @@ void MenuFilterPage::Open() {
 void MenuFilterPage::Close() {
   filter_.Close();
   listStale_ = false;
+  filterStale_ = false;
   if (menu_.context->page == Page::kMenuFilter) menu_.context->page = Page::kMenu;
 }
 
@@ -44,8 +46,17 @@ void MenuFilterPage::leave() {
 }
 
 void MenuFilterPage::Draw() {
+  catchUpFilter();
   listStale_ = false;
   DrawMenu(menu_);
+}
+
+void MenuFilterPage::catchUpFilter() {
+  if (!filterStale_) return;
+  filterStale_ = false;
+  filter_.Filter(EncodeUtf8(filter_.line.Text()));
+  if (const std::optional<int> entry = filter_.Highlighted()) menu_.Cursor = *entry;
+  listStale_ = true;
 }
 
 void MenuFilterPage::redrawList() {
@@ -56,6 +67,7 @@ void MenuFilterPage::redrawList() {
 std::optional<NextLoop> MenuFilterPage::Answer(const Event& key) {
   MenuPage& page = menu_.context->pages->menu;
   // Keys that act on the list act on the list as it now is.
+  if (!IsEditingKey(key.key) || MovesOrOpens(key.key)) catchUpFilter();
   if (listStale_ && MovesOrOpens(key.key)) redrawList();
   if (page.CursorKey(key.key)) return std::nullopt;
   switch (key.key) {
@@ -72,16 +84,18 @@ std::optional<NextLoop> MenuFilterPage::Answer(const Event& key) {
     default:
       break;
   }
-  if (filter_.line.Edit(key)) {
-    filter_.Filter(EncodeUtf8(filter_.line.Text()));
-    if (const std::optional<int> entry = filter_.Highlighted()) menu_.Cursor = *entry;
-    listStale_ = true;
-  }
+  if (filter_.line.Edit(key)) filterStale_ = true;
+  return std::nullopt;
+}
+
+std::optional<NextLoop> MenuFilterPage::Paste(std::string_view text) {
+  if (filter_.line.Paste(text)) filterStale_ = true;
   return std::nullopt;
 }
 
 bool MenuFilterPage::DrawChanges() {
-  // The keys of a paste are all taken before the list is drawn again.
+  // The keys of a paste are all taken before the list is filtered and drawn again.
+  catchUpFilter();
   if (listStale_) redrawList();
   return false;
 }

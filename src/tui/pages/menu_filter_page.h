@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "pages/menu.h"
 #include "pages/page.h"
@@ -24,6 +25,8 @@ class MenuFilterPage : public PageView {
 
   void Draw() override;
   std::optional<NextLoop> Answer(const Event& key) override;
+  // Text for the filter line.
+  std::optional<NextLoop> Paste(std::string_view text) override;
   // The list, when the keys that arrived changed what it keeps: a paste draws it once.
   bool DrawChanges() override;
 
@@ -32,11 +35,15 @@ class MenuFilterPage : public PageView {
   // where it was before the line opened.
   void leave();
   void redrawList();
+  // The entries kept are those of the line as it now is. Typed keys only note that they are not
+  // (filterStale_), so that a burst of them filters once, before what looks at the list.
+  void catchUpFilter();
 
   Menu& menu_;
   MenuFilter filter_;
   // The matches changed since the list was last drawn.
   bool listStale_ = false;
+  bool filterStale_ = false;
 };
 
 }  // namespace vhtool

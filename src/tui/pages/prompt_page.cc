@@ -3,13 +3,17 @@
 
 #include "pages/prompt_page.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/utf8.h"
 #include "pages/choice_prompt.h"
 #include "pages/option_activation.h"
 #include "pages/private_memory.h"
+#include "widgets/cell_layout.h"
+#include "widgets/more_markers.h"
 
 namespace vhtool {
 namespace {
@@ -44,6 +48,45 @@ std::string PromptTitle(std::string title, const Argument& argument) {
   return title;
 }
 
+// The values of a Multiple argument given so far, from the writer's row cursor up to `endRow`.
+// When they do not all fit, the newest do, under a marker row for those above: the last value
+// given is the one to see.
+void DrawValuesGiven(Printing& p, const Argument& argument, int endRow) {
+  const auto shown = [&](const std::string& value) {
+    return argument.Secret ? std::string(DecodeUtf8(value).size(), '*') : value;
+  };
+  const Style& style = p.style();
+  const int x = style.Indent;
+  const int wrapColumn = p.screen().GetSize().width - x;
+  const int top = p.Cursor;
+  const int room = endRow - top;
+  const std::vector<std::string>& values = argument.Value;
+  std::size_t first = values.size();
+  int rows = 0;
+  while (first > 0 && rows <= room) {
+    rows += CountLineRows(shown(values[first - 1]), x, wrapColumn, p.widths(), room + 1);
+    --first;
+  }
+  if (rows > room) {
+    // One row goes to the marker; the newest value keeps its place even when cut.
+    const int kept = room - 1;
+    rows = 0;
+    first = values.size();
+    while (first > 0) {
+      const int more = CountLineRows(shown(values[first - 1]), x, wrapColumn, p.widths(), room);
+      if (rows + more > kept && first < values.size()) break;
+      rows += more;
+      --first;
+    }
+    if (room > 0) p.PutlnUntil(style.Default, MoreMarkersFor(p.screen()).above, endRow);
+  }
+  for (std::size_t i = first; i < values.size(); ++i) {
+    p.PutlnUntil(style.Disable, shown(values[i]), endRow);
+  }
+  // A value cut at the end leaves the input line its row.
+  p.Cursor = std::min(p.Cursor, std::max(endRow, top));
+}
+
 }  // namespace
 
 void PromptPage::StartAnswer() {
@@ -63,6 +106,7 @@ void PromptPage::StartAnswer() {
       menu.runeBuffer.Set(DecodeUtf8(argument.Default));
     } else {
       choices_.Reset(argument.Choices, argument.Default);
+      filterStale_ = false;
     }
   }
 }
@@ -98,13 +142,7 @@ void PromptPage::Draw() {
     const std::string& problem = problem_;
     const int rowsBelow = problem.empty() ? 0 : 1;
     const int barRow = p.screen().GetSize().height - 1;
-    if (argument.Multiple) {
-      for (const std::string& value : argument.Value) {
-        p.PutlnUntil(p.style().Disable,
-                     argument.Secret ? std::string(DecodeUtf8(value).size(), '*') : value,
-                     barRow - 1 - rowsBelow);
-      }
-    }
+    if (argument.Multiple) DrawValuesGiven(p, argument, barRow - 1 - rowsBelow);
     if (!argument.Choices.empty()) {
       drawChoices(argument);
       return;
@@ -188,13 +226,28 @@ void PromptPage::answerValue(Argument& argument, const Event& event) {
       BackToMenu(menu_);
       break;
     default:
-      // A refusal shown under the line goes with the next edit, and the line gets its row back.
-      if (menu_.runeBuffer.Edit(event) && !problem_.empty()) {
-        problem_.clear();
-        Show();
-      }
+      if (menu_.runeBuffer.Edit(event)) lineEdited();
       break;
   }
+}
+
+void PromptPage::lineEdited() {
+  if (problem_.empty()) return;
+  problem_.clear();
+  Show();
+}
+
+std::optional<NextLoop> PromptPage::Paste(std::string_view text) {
+  const Argument* argument = CurrentArgument(menu_);
+  if (argument == nullptr || argument->IsBoolean) return std::nullopt;
+  if (!menu_.runeBuffer.Paste(text)) return std::nullopt;
+  if (argument->Choices.empty()) {
+    lineEdited();
+  } else {
+    filterStale_ = true;
+    choicesChanged_ = true;
+  }
+  return std::nullopt;
 }
 
 bool PromptPage::DrawChanges() {
@@ -202,6 +255,7 @@ bool PromptPage::DrawChanges() {
   InputLine& line = menu_.runeBuffer;
   const Argument* argument = CurrentArgument(menu_);
   if (argument != nullptr && !argument->IsBoolean) {
+    catchUpFilter();
     const bool lineChanged = line.DrawChanges(p, p.style().Input);
     if (choicesChanged_) DrawChoiceList(p, choices_, argument->Multiple);
     if (lineChanged || choicesChanged_) p.screen().SetCursorPlace(line.Place());

@@ -29,6 +29,8 @@ class PromptPage : public PageView {
 
   void Draw() override;
   std::optional<NextLoop> Answer(const Event& key) override;
+  // Text for the input line or the filter of the choices; nothing on a yes/no prompt.
+  std::optional<NextLoop> Paste(std::string_view text) override;
   // The input line and the list of choices, as far as the keys that arrived changed them.
   bool DrawChanges() override;
 
@@ -44,6 +46,11 @@ class PromptPage : public PageView {
   // highlighted one; with no match and nothing marked there is nothing to take.
   void takeChoices(Argument& argument);
   void answerChoice(Argument& argument, const Event& key);
+  // The line changed: a refusal under it goes, and the line gets its row back.
+  void lineEdited();
+  // The filter of the choices is the line as it now is. Typed keys only note that it is not
+  // (filterStale_), so that a burst of them filters once, before what looks at the list.
+  void catchUpFilter();
   // The part of the page for an argument with Choices: its filter line at the writer's row cursor,
   // and under it the matching choices down to the bottom bar.
   void drawChoices(const Argument& argument);
@@ -58,6 +65,7 @@ class PromptPage : public PageView {
   ChoiceList choices_;
   // The list of choices changed since it was last drawn.
   bool choicesChanged_ = false;
+  bool filterStale_ = false;
 };
 
 }  // namespace vhtool

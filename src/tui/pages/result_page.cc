@@ -37,6 +37,11 @@ std::optional<NextLoop> ResultPage::Answer(const Event& key) {
   return std::nullopt;
 }
 
+std::optional<NextLoop> ResultPage::Paste(std::string_view text) {
+  if (view_ && view_->PasteIntoSearch(text)) searchChanged_ = true;
+  return std::nullopt;
+}
+
 bool ResultPage::DrawChanges() {
   if (searchChanged_) Draw();
   return true;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "pages/menu.h"
 #include "pages/page.h"
@@ -23,6 +24,8 @@ class ResultPage : public PageView {
 
   void Draw() override;
   std::optional<NextLoop> Answer(const Event& key) override;
+  // Text for the search line while it is open; nothing otherwise.
+  std::optional<NextLoop> Paste(std::string_view text) override;
   // The search, as far as the keys that arrived changed it: the keys of a paste into its line are
   // drawn once, after the last of them.
   bool DrawChanges() override;

@@ -98,6 +98,11 @@ class Screen {
   // Where the cursor goes at the next Show or Sync, and after every one until changed; Clear puts
   // it back hidden at the top left.
   virtual void SetCursorPlace(CursorPlace place) = 0;
+  // Whether the terminal shows its own cursor where a visible CursorPlace puts it. Where it does,
+  // an input line draws no cursor of its own in that cell (a terminal that draws its cursor by
+  // inverting the cell would undo it); where it does not, the line draws one and the terminal's
+  // stays hidden.
+  virtual bool ShowsCursor() const = 0;
   // Blocks until the next event, or until `timeout` has passed (then kNone); no timeout waits for
   // as long as it takes. Never holds the screen's lock while it waits.
   virtual Event PollEvent(std::optional<std::chrono::milliseconds> timeout) = 0;

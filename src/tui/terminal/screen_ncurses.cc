@@ -102,6 +102,7 @@ class NcursesScreen : public Screen {
   void Show() override;
   void Sync() override;
   void SetCursorPlace(CursorPlace place) override;
+  bool ShowsCursor() const override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   bool InputPending() const override;
   bool DrawsInOneColumn(char32_t c) const override;
@@ -122,8 +123,11 @@ class NcursesScreen : public Screen {
   void feedPendingInput(KeyDecoder::Clock::time_point now);
   // The size the terminal has now, given to ncurses.
   void takeNewSize();
-  // Puts ncurses' cursor where the terminal's must rest after the update.
+  // Puts ncurses' cursor where the terminal's must rest after the update, hidden meanwhile.
   void placeCursor();
+  // Whether the terminal's cursor is to show once the update is out.
+  bool shownAfterUpdate() const;
+  void showCursorAfterUpdate();
 
   mutable std::mutex mutex_;
   SCREEN* screen_ = nullptr;
@@ -135,6 +139,8 @@ class NcursesScreen : public Screen {
   bool resizeOwed_ = false;
   CursorPlace cursorPlace_;
   bool cursorShown_ = false;
+  // The terminal can make its cursor visible: curs_set(1) needs cnorm (or cvvis) to do so.
+  bool canShowCursor_ = false;
   ColourMode colourMode_ = ColourMode::kNone;
   int colours_ = 0;
   // The writer's widths, so that the cells take exactly the columns the pages were laid out in.
@@ -213,6 +219,7 @@ ErrorValue NcursesScreen::Init() {
     colourMode_ = ColourMode::kPalette;
   }
   prepareKeyboard(charset);
+  canShowCursor_ = !Capability("cnorm").empty() || !Capability("cvvis").empty();
 
   std::string restore;
   // cnorm once more after rmcup: a terminal that keeps the cursor's visibility with a saved
@@ -315,10 +322,30 @@ void NcursesScreen::placeCursor() {
   const int x = std::clamp(cursorPlace_.x, 0, std::max(COLS - 1, 0));
   const int y = std::clamp(cursorPlace_.y, 0, std::max(LINES - 1, 0));
   ::wmove(stdscr, y, x);
-  if (cursorPlace_.visible != cursorShown_) {
-    ::curs_set(cursorPlace_.visible ? 1 : 0);
-    cursorShown_ = cursorPlace_.visible;
+  // Hidden before the update and shown after it, so that the cursor never shows while the update
+  // moves it over the cells it draws.
+  if (cursorShown_ && !shownAfterUpdate()) {
+    ::curs_set(0);
+    cursorShown_ = false;
   }
+}
+
+bool NcursesScreen::shownAfterUpdate() const {
+  // Where the terminal cannot show its cursor, the pages draw their own and the terminal's, if it
+  // shows anyway, is asked to hide.
+  return cursorPlace_.visible && canShowCursor_;
+}
+
+void NcursesScreen::showCursorAfterUpdate() {
+  if (!cursorShown_ && shownAfterUpdate()) {
+    ::curs_set(1);
+    cursorShown_ = true;
+  }
+}
+
+bool NcursesScreen::ShowsCursor() const {
+  std::lock_guard lock(mutex_);
+  return canShowCursor_;
 }
 
 Size NcursesScreen::GetSize() const {
@@ -368,6 +395,7 @@ void NcursesScreen::Show() {
   placeCursor();
   ::wnoutrefresh(stdscr);
   ::doupdate();
+  showCursorAfterUpdate();
 }
 
 void NcursesScreen::Sync() {
@@ -377,6 +405,7 @@ void NcursesScreen::Sync() {
   placeCursor();
   ::wnoutrefresh(stdscr);
   ::doupdate();
+  showCursorAfterUpdate();
 }
 
 void NcursesScreen::takeNewSize() {

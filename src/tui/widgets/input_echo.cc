@@ -115,8 +115,10 @@ void InputEcho::drawCells(Printing& p, CellStyle style, std::size_t row, Resume 
     }
   }
   const bool blockAtEnd = cursorByte_ == std::string::npos;
-  // The character under a cursor inside the text shows it in reverse.
-  const CellStyle reversed{style.bg, style.fg, style.bold};
+  // Where the terminal shows its cursor, the line draws none of its own: the block's cell stays
+  // blank and the character under the cursor as it is. Otherwise that character shows in reverse.
+  const bool ownCursor = !p.screen().ShowsCursor();
+  const CellStyle reversed = ownCursor ? CellStyle{style.bg, style.fg, style.bold} : style;
   const auto atCursor = [&](const LaidOutCell& cell, std::size_t offset) {
     if (blockAtEnd) return offset >= textBytes_;
     return offset <= cursorByte_ && cursorByte_ < offset + CellBytes(cell);
@@ -157,7 +159,12 @@ void InputEcho::drawCells(Printing& p, CellStyle style, std::size_t row, Resume 
         cursorColumn_ = cell.column;
       }
     }
-    if (inView(cellRow)) {
+    if (inView(cellRow) && !ownCursor && offset >= textBytes_) {
+      // The block's place, as wide as the block would be.
+      for (int col = 0; col < cell.width; ++col) {
+        screen.SetContent(x_ + cell.column + col, screenRow(cellRow), U' ', {}, style);
+      }
+    } else if (inView(cellRow)) {
       screen.SetContent(x_ + cell.column, screenRow(cellRow), cell.runes[0],
                         std::u32string_view(cell.runes).substr(1),
                         cursorHere && !blockAtEnd ? reversed : style);

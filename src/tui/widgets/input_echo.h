@@ -12,8 +12,10 @@
 namespace vhtool {
 
 // The input line of a value prompt: the typed text and its cursor, from the writer's row cursor
-// on, wrapped like any text. The cursor is the input block after the text while it is at the end,
-// and otherwise the character under it drawn in reverse.
+// on, wrapped like any text. On a screen that shows the terminal's cursor, that cursor is the
+// only one: it rests after the text or on the character under it. Elsewhere the line draws its
+// own, the input block after the text while it is at the end, and otherwise the character under
+// it in reverse. The block's cell is laid out either way, so the text wraps alike.
 //
 // The line keeps to the rows between its first and the bottom bar (less those the page keeps
 // under it): a longer text scrolls within them, a row at a time, so that the cursor's row is

@@ -50,6 +50,16 @@ bool InputLine::Edit(const Event& key) {
   return true;
 }
 
+bool InputLine::Paste(std::string_view bytes, std::size_t limit) {
+  std::u32string typed = PastedText(bytes);
+  typed.resize(std::min(typed.size(), limit - std::min(limit, text_.size())));
+  if (typed.empty()) return false;
+  changedFrom_ = std::min(changedFrom_.value_or(cursor_), cursor_);
+  text_.insert(cursor_, typed);
+  cursor_ += typed.size();
+  return true;
+}
+
 std::u32string_view InputLine::shown(std::u32string& masked) const {
   if (!secret_) return text_;
   masked.assign(text_.size(), U'*');
@@ -96,9 +106,12 @@ void InputLine::DrawInRow(Printing& p, CellStyle style, int y, std::string_view 
   const int cursorX = prompt + columns[cursor_] - columns[from];
 
   p.puts(style, 0, y, std::string(lead) + EncodeUtf8(std::u32string_view(text_).substr(from)));
-  const CellStyle reversed{style.bg, style.fg, style.bold};
-  const char32_t under = cursor_ < text_.size() ? text_[cursor_] : U' ';
-  p.screen().SetContent(cursorX, y, under, {}, reversed);
+  // The cursor's cell in reverse, unless the terminal shows its own cursor there.
+  if (!p.screen().ShowsCursor()) {
+    const CellStyle reversed{style.bg, style.fg, style.bold};
+    const char32_t under = cursor_ < text_.size() ? text_[cursor_] : U' ';
+    p.screen().SetContent(cursorX, y, under, {}, reversed);
+  }
   p.screen().SetCursorPlace({cursorX, y, true});
 }
 

@@ -39,6 +39,9 @@ class InputLine {
 
   // An editing key: true when it was one, even if it changed nothing (Left at the start).
   bool Edit(const Event& key);
+  // A paste, typed at the cursor in one go (see PastedText), at most `limit` characters of the
+  // line; true when it changed the line.
+  bool Paste(std::string_view bytes, std::size_t limit = std::u32string::npos);
 
   // Draws the whole line at the writer's row cursor, which stays where it is, keeping `rowsBelow`
   // rows above the bottom bar free for the page.

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
+
 namespace vhtool {
 namespace {
 
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 }  // namespace
 
@@ -55,6 +59,22 @@ bool EditLine(std::u32string& text, std::size_t& cursor, const Event& key) {
     default:
       return false;
   }
+}
+
+bool IsEditingKey(KeyCode key) {
+  std::u32string text;
+  std::size_t cursor = 0;
+  return EditLine(text, cursor, Event{EventKind::kKey, key, U' '});
+}
+
+std::u32string PastedText(std::string_view bytes) {
+  std::u32string text;
+  text.reserve(bytes.size());
+  for (std::size_t pos = 0, length = 0; pos < bytes.size(); pos += length) {
+    const char32_t c = DecodeUtf8At(bytes, pos, length);
+    if (!IsControl(c)) text.push_back(c);
+  }
+  return text;
 }
 
 }  // namespace vhtool

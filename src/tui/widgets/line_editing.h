@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "terminal/screen.h"
 
@@ -13,5 +14,11 @@ namespace vhtool {
 // it, Ctrl-K everything from it on, Ctrl-W the word before it (with the blanks after that word).
 // False, with nothing changed, for a key that does not edit.
 bool EditLine(std::u32string& text, std::size_t& cursor, const Event& key);
+// Whether EditLine takes `key` (a character or an editing key).
+bool IsEditingKey(KeyCode key);
+
+// What a paste types: its characters, bytes that are not UTF-8 as U+FFFD, without line feeds and
+// other control characters (C0, DEL and C1), which would answer or edit rather than be text.
+std::u32string PastedText(std::string_view bytes);
 
 }  // namespace vhtool

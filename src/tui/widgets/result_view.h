@@ -50,6 +50,8 @@ class ResultView {
   // round the ends; Escape leaves the search where the page stands. True when the key was the
   // search's: the page is to be drawn again. Every other key is left to the page.
   bool Search(const Event& event, Printing& p, bool hasBar);
+  // A paste: text for the search line while it is open; true when it went there.
+  bool PasteIntoSearch(std::string_view text);
   // Whether the search holds the bar row, with its line or with what it found.
   bool Searching() const { return searchMode_ != SearchMode::kClosed; }
 
@@ -98,6 +100,8 @@ class ResultView {
   InputLine searchLine_;
   // The text whose occurrences are marked, from Enter on the line until the search is left.
   std::optional<TextSearch> search_;
+  // The text searched for last, which Enter on an empty line searches for again.
+  std::optional<TextSearch> lastSearch_;
   MatchList matches_;
   int matchesWidth_ = -1;  // the screen width the match list counts rows for
   // The match gone to last, and where that put the page: a key that scrolls away from it makes

@@ -59,6 +59,12 @@ bool ResultView::Search(const Event& event, Printing& p, bool hasBar) {
   return false;
 }
 
+bool ResultView::PasteIntoSearch(std::string_view text) {
+  if (searchMode_ != SearchMode::kEditing) return false;
+  searchLine_.Paste(text, kMaxSearchLength);
+  return true;
+}
+
 void ResultView::closeSearch() {
   searchMode_ = SearchMode::kClosed;
   search_.reset();
@@ -70,12 +76,14 @@ void ResultView::closeSearch() {
 void ResultView::startSearch(Printing& p, bool hasBar) {
   TextSearch search(searchLine_.Text());
   if (search.empty()) {
-    // An empty line searches again for the text searched last, as long as it is still marked.
-    if (!search_) return closeSearch();
+    // An empty line searches again for the text searched last, marked or not.
+    if (!lastSearch_) return closeSearch();
+    search_ = lastSearch_;
   } else {
+    lastSearch_ = search;
     search_ = std::move(search);
-    matchesWidth_ = -1;
   }
+  matchesWidth_ = -1;
   searchMode_ = SearchMode::kShowing;
   layOut(p, p.screen().GetSize().width);
   const int visible = visibleRows(p, hasBar);
