@@ -397,6 +397,12 @@ class MenuChecker {
             path + ".Argv: an entry gives Cli or Argv, not both; vhtool runs Argv and ignores Cli");
     }
     const bool hasCommand = hasCli || hasArgv;
+    if (const JsonMember* outcomes = fields.Get("Outcomes");
+        outcomes && outcomes->value.kind == Kind::kObject && fields.Flag("External")) {
+      Warn(outcomes->value.at, path +
+                                   ".Outcomes: never shown: an interactive command (External) "
+                                   "has no result page");
+    }
     if (!opensSubMenu && !hasCommand && !fields.Flag("Exit") && !fields.Flag("Optional")) {
       ReportIdleEntry(entry, path);
     }

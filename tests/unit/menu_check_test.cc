@@ -314,7 +314,8 @@ const MenuCase kMenuCases[] = {
      "Pattern\n"},
     {"Outcomes",
      R"([{"Cli": "grep", "Outcomes": {"0": "found", "1": "No match found", "256": "x", "01": "y",)"
-     R"( "-1": "z", "x": "w", "2": 2, "3": null}}, {"Cli": "ls", "Outcomes": ["a"]}])",
+     R"( "-1": "z", "x": "w", "2": 2, "3": null}}, {"Cli": "ls", "Outcomes": ["a"]},)"
+     R"( {"Cli": "top", "External": true, "Outcomes": {"0": "Done."}}])",
      "m.json:1:68: error: [0].Outcomes.\"256\": not an exit status (a decimal number from "
      "0 to 255, without leading zeros); vhtool leaves it out\n"
      "m.json:1:80: error: [0].Outcomes.\"01\": not an exit status (a decimal number from 0 "
@@ -325,7 +326,9 @@ const MenuCase kMenuCases[] = {
      "to 255, without leading zeros); vhtool leaves it out\n"
      "m.json:1:117: error: [0].Outcomes.\"2\": expected a string, found a number\n"
      "m.json:1:125: warning: [0].Outcomes.\"3\": null; vhtool leaves it out\n"
-     "m.json:1:159: error: [1].Outcomes: expected an object, found an array\n"},
+     "m.json:1:159: error: [1].Outcomes: expected an object, found an array\n"
+     "m.json:1:212: warning: [2].Outcomes: never shown: an interactive command (External) has "
+     "no result page\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, MenuCheckTest, testing::ValuesIn(kMenuCases),
