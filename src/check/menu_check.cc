@@ -522,7 +522,7 @@ class MenuChecker {
       ReportPlaceholderInside(item.text, item.at, ElementPath(path, i), arguments);
     }
     const JsonNode& first = argv.items.front();
-    if (first.kind == Kind::kString && first.text.empty() && !PlacedAt(first.text, arguments)) {
+    if (first.kind == Kind::kString && first.text.empty()) {
       Error(first.at, ElementPath(path, 0) + ": the program word is empty");
       return;
     }
