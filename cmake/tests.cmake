@@ -104,6 +104,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/audit_log_test.cc
   tests/e2e/captured_command_test.cc
   tests/e2e/cells_test.cc
+  tests/e2e/command_words_test.cc
   tests/e2e/choice_prompt_test.cc
   tests/e2e/confirm_test.cc
   tests/e2e/cursor_place_test.cc

@@ -308,6 +308,25 @@ class MenuChecker {
       case FieldKind::kCodeList:
         if (value.kind != Kind::kArray) return Mismatch(value, path, "an array");
         return CheckExitStatuses(value, path);
+      case FieldKind::kStatusTexts:
+        if (value.kind != Kind::kObject) return Mismatch(value, path, "an object");
+        return CheckStatusTexts(value, path);
+    }
+  }
+
+  // Each key an exit status as a decimal number, each value the text for it.
+  void CheckStatusTexts(const JsonNode& object, const std::string& path) {
+    for (const JsonMember& member : object.members) {
+      const std::string memberPath = path + "." + Quoted(member.key);
+      if (!ExitStatusKey(member.key)) {
+        Error(member.at, memberPath +
+                             ": not an exit status (a decimal number from 0 to 255, without "
+                             "leading zeros); vhtool leaves it out");
+      } else if (member.value.kind == Kind::kNull) {
+        Warn(member.value.at, memberPath + ": null; vhtool leaves it out");
+      } else if (member.value.kind != Kind::kString) {
+        Mismatch(member.value, memberPath, "a string");
+      }
     }
   }
 
@@ -367,7 +386,23 @@ class MenuChecker {
         std::span<const ArgumentWords>(arguments_).subspan(ownArguments);
     const bool opensSubMenu = fields.NonEmptyList("SubOptions");
     const JsonMember* cli = fields.Get("Cli");
-    const bool hasCommand = cli && cli->value.kind == Kind::kString && !cli->value.text.empty();
+    const bool hasCli = cli && cli->value.kind == Kind::kString && !cli->value.text.empty();
+    const JsonMember* argv = fields.Get("Argv");
+    const bool hasArgv = fields.NonEmptyList("Argv");
+    if (argv && argv->value.kind == Kind::kArray && argv->value.items.empty()) {
+      Error(argv->value.at, path + ".Argv: the list is empty, so vhtool splits Cli instead");
+    }
+    if (hasCli && hasArgv) {
+      Error(argv->value.at,
+            path + ".Argv: an entry gives Cli or Argv, not both; vhtool runs Argv and ignores Cli");
+    }
+    const bool hasCommand = hasCli || hasArgv;
+    if (const JsonMember* outcomes = fields.Get("Outcomes");
+        outcomes && outcomes->value.kind == Kind::kObject && fields.Flag("External")) {
+      Warn(outcomes->value.at, path +
+                                   ".Outcomes: never shown: an interactive command (External) "
+                                   "has no result page");
+    }
     if (!opensSubMenu && !hasCommand && !fields.Flag("Exit") && !fields.Flag("Optional")) {
       ReportIdleEntry(entry, path);
     }
@@ -375,15 +410,22 @@ class MenuChecker {
       Error(fields.Get("Args")->at,
             path + ".Args: never asked: an entry with SubOptions opens its sub-menu instead");
     }
-    if (hasCommand) CheckCommandLine(cli->value, path + ".Cli", arguments);
+    if (hasArgv) {
+      CheckArgv(argv->value, path + ".Argv", arguments);
+    } else if (hasCli) {
+      CheckCommandLine(cli->value, path + ".Cli", arguments);
+    }
     if (hasCommand && !opensSubMenu) {
-      const std::vector<std::string> words = SplitCommandLine(cli->value.text);
-      CheckPlaceholders(words, arguments);
+      const std::string_view source = hasArgv ? "Argv" : "Cli";
+      const JsonNode& given = hasArgv ? argv->value : cli->value;
+      const std::vector<std::string> words =
+          hasArgv ? TextsOf(given) : SplitCommandLine(given.text);
+      CheckPlaceholders(words, arguments, source);
       if (CanLeaveNoWords(words, arguments)) {
-        Error(cli->value.at, path +
-                                 ".Cli: every word is a Placeholder that an answer can leave "
-                                 "empty (a yes/no argument answered N), and then there is no "
-                                 "program to run");
+        Error(given.at, path + "." + std::string(source) +
+                            ": every word is a Placeholder that an answer can leave "
+                            "empty (a yes/no argument answered N), and then there is no "
+                            "program to run");
       }
     }
     arguments_.resize(ownArguments);
@@ -401,17 +443,28 @@ class MenuChecker {
     return nullptr;
   }
 
+  // The words of an Argv as vhtool takes them: a null is an empty word, and so is a value of
+  // another kind, which is reported where the list is checked.
+  static std::vector<std::string> TextsOf(const JsonNode& list) {
+    std::vector<std::string> texts;
+    for (const JsonNode& item : list.items) {
+      texts.push_back(item.kind == Kind::kString ? item.text : std::string());
+    }
+    return texts;
+  }
+
   void CheckPlaceholders(const std::vector<std::string>& words,
-                         std::span<const ArgumentWords> arguments) {
+                         std::span<const ArgumentWords> arguments, std::string_view source) {
     for (const ArgumentWords& argument : arguments) {
       if (!argument.placeholder) continue;
       const JsonNode& placeholder = *argument.placeholder;
       const bool inCli = std::find(words.begin(), words.end(), placeholder.text) != words.end();
       if (argument.boundToVariable) {
         if (inCli && !PlacedAt(placeholder.text, arguments)) {
-          Error(placeholder.at, argument.path + ": " + Quoted(placeholder.text) +
-                                    " stays in Cli as written: with Envar the answer goes into "
-                                    "the variable, and the Placeholder is not read");
+          Error(placeholder.at, argument.path + ": " + Quoted(placeholder.text) + " stays in " +
+                                    std::string(source) +
+                                    " as written: with Envar the answer goes into the variable, "
+                                    "and the Placeholder is not read");
         } else {
           Warn(placeholder.at,
                argument.path + ": not read: with Envar the answer goes into the variable");
@@ -422,10 +475,11 @@ class MenuChecker {
         Error(placeholder.at, argument.path + ": " + Quoted(placeholder.text) +
                                   " is already the Placeholder of " + first->path +
                                   ", whose answer takes its place; this answer would go at the "
-                                  "end of Cli");
+                                  "end of " +
+                                  std::string(source));
       } else if (!inCli) {
-        Error(placeholder.at, argument.path + ": " + Quoted(placeholder.text) +
-                                  " is no word of Cli; the answer would go at its end");
+        Error(placeholder.at, argument.path + ": " + Quoted(placeholder.text) + " is no word of " +
+                                  std::string(source) + "; the answer would go at its end");
       }
     }
   }
@@ -451,7 +505,52 @@ class MenuChecker {
     if (!CheckNoNul(cli, path)) return;
     ReportEmptyWords(cli, path);
     const std::vector<std::string> words = SplitCommandLine(cli.text);
-    std::string program = words.front();
+    std::size_t wordStart = 0;
+    for (const std::string& word : words) {
+      ReportPlaceholderInside(word, PositionInString(bytes_, cli, wordStart), path, arguments);
+      wordStart += word.size() + 1;
+    }
+    CheckProgram(words.front(), cli.at, path, arguments);
+  }
+
+  // The words themselves are checked as a list of texts (Resolve): a NUL, a null, a non-string.
+  void CheckArgv(const JsonNode& argv, const std::string& path,
+                 std::span<const ArgumentWords> arguments) {
+    for (std::size_t i = 0; i < argv.items.size(); ++i) {
+      const JsonNode& item = argv.items[i];
+      if (item.kind != Kind::kString) continue;
+      ReportPlaceholderInside(item.text, item.at, ElementPath(path, i), arguments);
+    }
+    const JsonNode& first = argv.items.front();
+    if (first.kind == Kind::kString && first.text.empty()) {
+      Error(first.at, ElementPath(path, 0) + ": the program word is empty");
+      return;
+    }
+    if (first.kind != Kind::kString || HasNulIn(first.text)) return;
+    CheckProgram(first.text, first.at, path, arguments);
+  }
+
+  static bool HasNulIn(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+  // An answer takes the place of a whole word only: a placeholder's text inside a longer word
+  // stays there as written, so that no answer ever becomes part of a word such as a script.
+  void ReportPlaceholderInside(std::string_view word, TextPosition at, const std::string& path,
+                               std::span<const ArgumentWords> arguments) {
+    for (const ArgumentWords& argument : arguments) {
+      if (!argument.placeholder || argument.boundToVariable) continue;
+      const std::string& placeholder = argument.placeholder->text;
+      if (word == placeholder || word.find(placeholder) == std::string_view::npos) continue;
+      Error(at, path + ": " + Quoted(placeholder) + " stands inside the longer word " +
+                    Quoted(word) +
+                    ", where it stays as written: a Placeholder is replaced only as a whole "
+                    "word; give the answer as a word of its own (for sh -c, a word after the "
+                    "script, read there as $1)");
+      return;
+    }
+  }
+
+  void CheckProgram(std::string program, TextPosition at, const std::string& path,
+                    std::span<const ArgumentWords> arguments) {
     // An answer in the program word's place starts with its Name, when it has one; otherwise the
     // answer itself is the program, which no look-up can know beforehand.
     if (const ArgumentWords* answer = PlacedAt(program, arguments)) {
@@ -460,7 +559,7 @@ class MenuChecker {
     }
     if (program.empty()) return;
     if (const ErrorValue problem = ProbeOnce(program)) {
-      Warn(cli.at, path + ": program " + Quoted(program) + " " + *problem);
+      Warn(at, path + ": program " + Quoted(program) + " " + *problem);
     }
   }
 
@@ -553,6 +652,23 @@ class MenuChecker {
     }
   }
 
+  // Join joins several values, which only a prompt with Multiple gives; a PatternHint explains
+  // a Pattern's refusal, which only a Pattern makes.
+  void CheckJoinAndHint(const ResolvedObject& fields, const std::string& path) {
+    if (const JsonMember* join = fields.Get("Join");
+        join && join->value.kind == Kind::kString && !join->value.text.empty() &&
+        (!fields.Flag("Multiple") || fields.Flag("IsBoolean"))) {
+      Error(join->value.at, path +
+                                ".Join: joins the values of an argument with Multiple; this one "
+                                "takes a single answer");
+    }
+    if (const JsonMember* hint = fields.Get("PatternHint");
+        hint && hint->value.kind == Kind::kString && !hint->value.text.empty() &&
+        fields.Text("Pattern").empty()) {
+      Warn(hint->value.at, path + ".PatternHint: never shown: the argument has no Pattern");
+    }
+  }
+
   void CheckArgument(const JsonNode& argument, const std::string& path) {
     ++records_;
     const ResolvedObject fields = Resolve(argument, ArgumentFieldList(), path, 0);
@@ -561,7 +677,7 @@ class MenuChecker {
                            ".Value: a yes/no argument (IsBoolean) takes no Value; its answer "
                            "is Valuebool");
     }
-    for (const std::string_view name : {"Name", "Envar"}) {
+    for (const std::string_view name : {"Name", "Envar", "Join"}) {
       const JsonMember* member = fields.Get(name);
       if (member && member->value.kind == Kind::kString) {
         CheckNoNul(member->value, path + "." + std::string(name));
@@ -602,6 +718,7 @@ class MenuChecker {
     }
     CheckChoices(fields, path);
     ReportUnreadPattern(fields, path);
+    CheckJoinAndHint(fields, path);
     if (fields.Flag("Secret") && !fields.Flag("IsBoolean") && fields.Text("Envar").empty()) {
       Warn(fields.Get("Secret")->at,
            path +

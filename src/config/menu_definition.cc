@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <exception>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -81,6 +82,7 @@ struct FieldDef {
   SharedList<Argument> Record::*arguments = nullptr;
   std::vector<std::string> Record::*texts = nullptr;
   std::vector<int> Record::*codes = nullptr;
+  std::map<int, std::string> Record::*statusTexts = nullptr;
 };
 
 // Execute and Error are filled at run time; a file may only leave them empty. bufferOut is listed
@@ -105,6 +107,8 @@ constexpr FieldDef<Option> kOptionFields[] = {
     {.name = "Exit", .kind = FieldKind::kFlag, .flag = &Option::Exit},
     {.name = "Confirm", .kind = FieldKind::kText, .text = &Option::Confirm},
     {.name = "SuccessCodes", .kind = FieldKind::kCodeList, .codes = &Option::SuccessCodes},
+    {.name = "Argv", .kind = FieldKind::kTextList, .texts = &Option::Argv},
+    {.name = "Outcomes", .kind = FieldKind::kStatusTexts, .statusTexts = &Option::Outcomes},
 };
 
 constexpr FieldDef<Argument> kArgumentFields[] = {
@@ -121,6 +125,8 @@ constexpr FieldDef<Argument> kArgumentFields[] = {
     {.name = "Default", .kind = FieldKind::kText, .text = &Argument::Default},
     {.name = "Pattern", .kind = FieldKind::kText, .text = &Argument::Pattern},
     {.name = "Choices", .kind = FieldKind::kTextList, .texts = &Argument::Choices},
+    {.name = "Join", .kind = FieldKind::kText, .text = &Argument::Join},
+    {.name = "PatternHint", .kind = FieldKind::kText, .text = &Argument::PatternHint},
 };
 
 // The names and kinds of a table, without its member pointers.
@@ -236,7 +242,9 @@ class MenuDecoder {
   bool key(Json::string_t& name) {
     if (skipping_ > 0) return true;
     Frame& frame = frames_.back();
-    if (std::holds_alternative<Option*>(frame.target)) {
+    if (std::holds_alternative<StatusTexts>(frame.target)) {
+      frame.field = StatusOfKey(name);
+    } else if (std::holds_alternative<Option*>(frame.target)) {
       frame.field = FindField<Option>(name);
     } else {
       frame.field = FindField<Argument>(name);
@@ -284,7 +292,13 @@ class MenuDecoder {
   using ArgumentList = OpenList<Argument, SharedList<Argument>>;
   using TextList = OpenList<std::string, std::vector<std::string>>;
   using CodeList = OpenList<int, std::vector<int>>;
-  using Target = std::variant<EntryList, Option*, ArgumentList, Argument*, TextList, CodeList>;
+  // An open object of texts by exit status; its frame's `field` is the status the last key named.
+  struct StatusTexts {
+    std::map<int, std::string> items;
+    std::map<int, std::string>* into;
+  };
+  using Target =
+      std::variant<EntryList, Option*, ArgumentList, Argument*, TextList, CodeList, StatusTexts>;
 
   // One open array or object that feeds records; an object frame points at its element.
   struct Frame {
@@ -294,6 +308,15 @@ class MenuDecoder {
     std::size_t read = 0;  // in a list: the elements read so far, kept or not
     int field = -1;        // in an object: the field that the last key named, or -1
   };
+
+  // The status that a key of Outcomes names, or -1 after reporting a key that names none.
+  int StatusOfKey(const std::string& key) {
+    if (const std::optional<int> status = ExitStatusKey(key)) return *status;
+    Report([&] {
+      return OpenPath() + ": \"" + key + "\" is not an exit status (0 to 255); left out";
+    });
+    return -1;
+  }
 
   static bool IsList(const Frame& frame) {
     return !std::holds_alternative<Option*>(frame.target) &&
@@ -323,6 +346,9 @@ class MenuDecoder {
     }
     if (Argument* const* argument = std::get_if<Argument*>(&frames_.back().target)) {
       CheckPattern(**argument);
+    }
+    if (Option* const* option = std::get_if<Option*>(&frames_.back().target)) {
+      CheckCommandWords(**option);
     }
     std::visit(
         [](auto& target) {
@@ -366,6 +392,7 @@ class MenuDecoder {
   void In(Frame& frame, List& list,
           const JsonValue& value) requires(!std::is_same_v<List, TextList> &&
                                            !std::is_same_v<List, CodeList> &&
+                                           !std::is_same_v<List, StatusTexts> &&
                                            !std::is_pointer_v<List>) {
     const std::size_t index = frame.read++;
     if (value.kind == JsonKind::kObject) {
@@ -399,6 +426,17 @@ class MenuDecoder {
     } else {
       Mismatch([&] { return OpenPath() + ElementPath("", index); },
                "an exit status (a whole number)", value.kind);
+    }
+  }
+
+  void In(Frame& frame, StatusTexts& texts, const JsonValue& value) {
+    const int status = std::exchange(frame.field, -1);
+    if (status < 0) return SkipIfContainer(value.kind);
+    if (value.kind == JsonKind::kString) {
+      texts.items[status] = std::move(*value.text);
+    } else if (value.kind != JsonKind::kNull) {
+      Mismatch([&] { return OpenPath() + ".\"" + std::to_string(status) + "\""; }, "a string",
+               value.kind);
     }
   }
 
@@ -445,6 +483,10 @@ class MenuDecoder {
       case FieldKind::kCodeList:
         if (value.kind != JsonKind::kArray) return Mismatch(path, "an array", value.kind);
         return Open(CodeList{{}, &(record.*field.codes)}, field.name, nesting);
+      case FieldKind::kStatusTexts:
+        if (value.kind != JsonKind::kObject) return Mismatch(path, "an object", value.kind);
+        frames_.push_back({StatusTexts{{}, &(record.*field.statusTexts)}, field.name, nesting});
+        return;
     }
   }
 
@@ -464,10 +506,10 @@ class MenuDecoder {
               list.items.reserve(size.texts);
             } else if constexpr (std::is_same_v<List, CodeList>) {
               // Exit statuses are few: no list of them is worth reserving room for.
-            } else if constexpr (!std::is_pointer_v<List>) {
+            } else if constexpr (!std::is_pointer_v<List> && !std::is_same_v<List, StatusTexts>) {
               list.items.reserve(std::min(size.objects, recordRoom));
             }
-            if constexpr (!std::is_pointer_v<List>) {
+            if constexpr (!std::is_pointer_v<List> && !std::is_same_v<List, StatusTexts>) {
               AdviseHugePages(list.items.data(), list.items.capacity() * sizeof(list.items[0]));
             }
           },
@@ -488,6 +530,12 @@ class MenuDecoder {
         return OpenPath() + ".Pattern: " + PatternRefusal('"' + argument.Pattern + '"', *problem);
       });
     }
+  }
+
+  // An entry gives its command as one of the two; the words of Argv are the ones that run.
+  void CheckCommandWords(const Option& option) {
+    if (option.Argv.empty() || option.Cli.empty()) return;
+    Report([&] { return OpenPath() + ": both Cli and Argv given; Argv is used"; });
   }
 
   template <typename MakePath>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -9,6 +10,7 @@ namespace vhtool {
 
 // What a key of the menu definition may hold.
 // kCodeList: a list of exit statuses, whole numbers.
+// kStatusTexts: an object from exit statuses, written as decimal keys, to texts.
 enum class FieldKind {
   kText,
   kFlag,
@@ -17,7 +19,8 @@ enum class FieldKind {
   kTextList,
   kCodeList,
   kNullOnly,
-  kIgnored
+  kIgnored,
+  kStatusTexts
 };
 
 // A key that the decoder knows, as tools other than the decoder need to see it.
@@ -44,6 +47,19 @@ inline const MenuField* FindMenuField(std::span<const MenuField> fields, std::st
     if (EqualIgnoringAsciiCase(field.name, key)) return &field;
   }
   return nullptr;
+}
+
+// The exit status that a key of a kStatusTexts object names: a decimal number from 0 to 255, as a
+// status is written, without sign, blanks or leading zeros; nothing for any other key.
+inline std::optional<int> ExitStatusKey(std::string_view key) {
+  if (key.empty() || key.size() > 3 || (key.size() > 1 && key.front() == '0')) return std::nullopt;
+  int status = 0;
+  for (const char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    status = status * 10 + (c - '0');
+  }
+  if (status > 255) return std::nullopt;
+  return status;
 }
 
 }  // namespace vhtool

@@ -1,6 +1,7 @@
 #include "exec/command_display.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "base/environment.h"
@@ -118,8 +119,13 @@ std::string ShellQuoted(std::string_view word, const CharacterPrints& prints) {
 
 std::string DisplayCommand(std::string_view cli, const SharedList<Argument>& args,
                            const CharacterPrints& prints) {
+  return DisplayCommand(SplitCommandLine(cli), args, prints);
+}
+
+std::string DisplayCommand(std::vector<std::string> ownWords, const SharedList<Argument>& args,
+                           const CharacterPrints& prints) {
   // The same words and variables as the run gets, from answers whose secret values are marked.
-  std::vector<std::string> words = SplitCommandLine(cli);
+  std::vector<std::string> words = std::move(ownWords);
   CommandEnvironment variables;
   ApplyArguments(WithSecretsMarked(args, kSecretMark), words, variables);
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exec/command_line.h"
 #include "model/option.h"
@@ -26,6 +27,9 @@ std::string ShellQuoted(std::string_view word, const CharacterPrints& prints = {
 // words, every word and value quoted as ShellQuoted does, joined by blanks; the value of a Secret
 // argument as kSecretShown. A variable that an answer removes is not shown.
 std::string DisplayCommand(std::string_view cli, const SharedList<Argument>& args,
+                           const CharacterPrints& prints = {});
+// The same, from the command's own words (OwnCommandWords).
+std::string DisplayCommand(std::vector<std::string> ownWords, const SharedList<Argument>& args,
                            const CharacterPrints& prints = {});
 
 }  // namespace vhtool

@@ -1,5 +1,6 @@
 #include "exec/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -17,15 +18,31 @@ bool HasNul(std::string_view text) { return text.find('\0') != std::string_view:
 // Nothing for a value prompt without an answer: the variable keeps what it had.
 struct VariableChange {
   bool set = false;
-  std::string_view value;
+  std::string value;
 };
+
+std::string Joined(const std::vector<std::string>& values, const std::string& separator) {
+  std::string joined;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) joined += separator;
+    joined += values[i];
+  }
+  return joined;
+}
+
+// The values as they reach the command: each one alone, or all of them as one when they are
+// joined.
+std::vector<std::string> GivenValues(const Argument& argument) {
+  if (argument.Join.empty() || argument.Value.empty()) return argument.Value;
+  return {Joined(argument.Value, argument.Join)};
+}
 
 std::optional<VariableChange> ChangeOf(const Argument& argument) {
   if (argument.IsBoolean) {
     return argument.Valuebool ? VariableChange{true, "true"} : VariableChange{};
   }
   if (argument.Value.empty()) return std::nullopt;
-  return VariableChange{true, argument.Value.front()};
+  return VariableChange{true, GivenValues(argument).front()};
 }
 
 void ApplyArgument(const Argument& argument, std::vector<std::string>& words,
@@ -44,36 +61,37 @@ void ApplyArgument(const Argument& argument, std::vector<std::string>& words,
     if (argument.Valuebool && !argument.Name.empty()) words.push_back(argument.Name);
     return;
   }
-  for (const std::string& value : argument.Value) {
+  for (std::string& value : GivenValues(argument)) {
     if (!argument.Name.empty()) words.push_back(argument.Name);
-    words.push_back(value);
+    words.push_back(std::move(value));
   }
 }
 
 // Whatever of the argument would reach the command line or the environment.
 bool ArgumentHoldsNul(const Argument& argument) {
-  if (!argument.Envar.empty()) {
-    if (HasNul(argument.Envar)) return true;
-    // A yes/no answer sets "true" or unsets; only the first value of the others is used.
-    return !argument.IsBoolean && !argument.Value.empty() && HasNul(argument.Value.front());
-  }
-  if (HasNul(argument.Name)) return true;
+  if (!argument.Envar.empty() && HasNul(argument.Envar)) return true;
+  if (argument.Envar.empty() && HasNul(argument.Name)) return true;
+  // A yes/no answer sets "true" or unsets, or gives its Name alone.
   if (argument.IsBoolean) return false;
-  for (const std::string& value : argument.Value) {
-    if (HasNul(value)) return true;
+  const std::vector<std::string> given = GivenValues(argument);
+  // Only the first value reaches a variable.
+  const std::size_t used =
+      argument.Envar.empty() ? given.size() : std::min<std::size_t>(1, given.size());
+  for (std::size_t i = 0; i < used; ++i) {
+    if (HasNul(given[i])) return true;
   }
   return false;
 }
 
 // Whether the program word that the answers leave is a secret answer's value.
-bool ProgramIsSecret(std::string_view cli, const SharedList<Argument>& args) {
+bool ProgramIsSecret(const std::vector<std::string>& ownWords, const SharedList<Argument>& args) {
   bool anySecret = false;
   for (const Argument& argument : args) anySecret = anySecret || argument.Secret;
   // Spares the copy of every answer for the runs that have no secret.
   if (!anySecret) return false;
   // A NUL byte never reaches a command, so no real answer reads so.
   const std::string mark("\0secret\0", 8);
-  std::vector<std::string> words = SplitCommandLine(cli);
+  std::vector<std::string> words = ownWords;
   CommandEnvironment unused;
   ApplyArguments(WithSecretsMarked(args, mark), words, unused);
   return !words.empty() && words.front() == mark;
@@ -89,6 +107,10 @@ std::vector<std::string> SplitCommandLine(std::string_view cli) {
     if (space == std::string_view::npos) return words;
     cli.remove_prefix(space + 1);
   }
+}
+
+std::vector<std::string> OwnCommandWords(const Option& option) {
+  return option.Argv.empty() ? SplitCommandLine(option.Cli) : option.Argv;
 }
 
 void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& words,
@@ -126,7 +148,13 @@ void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& 
 }
 
 bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args) {
-  if (HasNul(cli)) return true;
+  return HoldsNulByte(SplitCommandLine(cli), args);
+}
+
+bool HoldsNulByte(const std::vector<std::string>& ownWords, const SharedList<Argument>& args) {
+  for (const std::string& word : ownWords) {
+    if (HasNul(word)) return true;
+  }
   for (const Argument& argument : args) {
     if (ArgumentHoldsNul(argument)) return true;
   }
@@ -139,6 +167,8 @@ SharedList<Argument> WithSecretsMarked(const SharedList<Argument>& args, const s
     Argument copy = argument;
     if (copy.Secret) {
       for (std::string& value : copy.Value) value = mark;
+      // Joined, the values would read as several marks: as one, they show as one secret.
+      if (!copy.Join.empty() && !copy.Value.empty()) copy.Value.resize(1);
     }
     marked.push_back(std::move(copy));
   }
@@ -146,12 +176,17 @@ SharedList<Argument> WithSecretsMarked(const SharedList<Argument>& args, const s
 }
 
 void SetAnswerVariables(std::string_view cli, const SharedList<Argument>& args) {
-  if (HoldsNulByte(cli, args)) return;
+  SetAnswerVariables(SplitCommandLine(cli), args);
+}
+
+void SetAnswerVariables(const std::vector<std::string>& ownWords,
+                        const SharedList<Argument>& args) {
+  if (HoldsNulByte(ownWords, args)) return;
   for (const Argument& argument : args) {
     if (argument.Envar.empty() || argument.Secret) continue;
     if (const std::optional<VariableChange> change = ChangeOf(argument)) {
       if (change->set) {
-        SetVariable(argument.Envar, std::string(change->value));
+        SetVariable(argument.Envar, change->value);
       } else {
         UnsetVariable(argument.Envar);
       }
@@ -160,8 +195,12 @@ void SetAnswerVariables(std::string_view cli, const SharedList<Argument>& args) 
 }
 
 CommandWords BuildCommand(std::string_view cli, const SharedList<Argument>& args) {
-  std::vector<std::string> words = SplitCommandLine(cli);
-  if (HoldsNulByte(cli, args)) {
+  return BuildCommand(SplitCommandLine(cli), args);
+}
+
+CommandWords BuildCommand(std::vector<std::string> ownWords, const SharedList<Argument>& args) {
+  std::vector<std::string> words = ownWords;
+  if (HoldsNulByte(ownWords, args)) {
     const std::string& word = words.front();
     const ProgramLookup program = FindProgram(word);
     const std::string& path = program.error || HasNul(word) ? word : program.path;
@@ -170,7 +209,7 @@ CommandWords BuildCommand(std::string_view cli, const SharedList<Argument>& args
   CommandEnvironment environment = CommandEnvironment::OfTheTool();
   ApplyArguments(args, words, environment);
   if (words.empty()) return {{}, CommandEnvironment(), std::string(kNoCommandToRun)};
-  return {std::move(words), std::move(environment), std::nullopt, ProgramIsSecret(cli, args)};
+  return {std::move(words), std::move(environment), std::nullopt, ProgramIsSecret(ownWords, args)};
 }
 
 ErrorValue NamingTheProgramAsShown(ErrorValue error, const CommandWords& command,

@@ -19,6 +19,10 @@ inline constexpr std::string_view kNoCommandToRun = "no command to run";
 // Splits at every single space: no trimming, no quoting, empty words kept.
 std::vector<std::string> SplitCommandLine(std::string_view cli);
 
+// The command's own words, before the answers: the entry's Argv as it stands when it has one,
+// else its Cli split at blanks.
+std::vector<std::string> OwnCommandWords(const Option& option);
+
 // Adds the command-line words of the answers to `words`, the command line's own, and makes the
 // changes of those bound to variables in `environment`, in the order of the arguments. An
 // argument with an empty Name adds only its values: a positional value, or nothing at all for a
@@ -30,6 +34,7 @@ void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& 
 // Whether a word of `cli` or of the answers, or a name or value an answer would set, holds a NUL
 // byte: neither an argument list nor the environment can carry one, so it would be cut.
 bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args);
+bool HoldsNulByte(const std::vector<std::string>& ownWords, const SharedList<Argument>& args);
 
 // A copy of `args` whose secret values each read as `mark`, which no answer can equal when it holds
 // a NUL byte (a run with one is refused): the words and variables built from it tell where the
@@ -43,6 +48,7 @@ SharedList<Argument> WithSecretsMarked(const SharedList<Argument>& args, const s
 // the thread that owns the menu before the command's run starts, while no other thread of the tool
 // reads the environment. Answers holding a NUL byte change nothing: their run is refused.
 void SetAnswerVariables(std::string_view cli, const SharedList<Argument>& args);
+void SetAnswerVariables(const std::vector<std::string>& ownWords, const SharedList<Argument>& args);
 
 struct CommandWords {
   std::vector<std::string> words;  // program word first
@@ -59,6 +65,8 @@ struct CommandWords {
 // program word is found, else the word itself); placeholders that leave no word at all fail it
 // with kNoCommandToRun.
 CommandWords BuildCommand(std::string_view cli, const SharedList<Argument>& args);
+// The same, from the command's own words (OwnCommandWords).
+CommandWords BuildCommand(std::vector<std::string> ownWords, const SharedList<Argument>& args);
 
 // `error`, a failure to find or to start the program of `command` as `path`, in the words the
 // user may read: a secret program word is named as kSecretShown, also at the end of its path.

@@ -68,7 +68,7 @@ void OSCmdHandler(Option& option, OutputChannel& output) {
   option.Run->bufferErr.clear();
   option.Run->Ended = RunEnd();
   CloseOnExit closer(output);
-  CommandWords command = BuildCommand(option.Cli, option.Args);
+  CommandWords command = BuildCommand(OwnCommandWords(option), option.Args);
   if (command.error) {
     option.Run->Error = std::move(command.error);
     return;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "base/environment.h"
 #include "base/signals.h"
@@ -57,8 +58,13 @@ ErrorValue RunAttachedIn(const CommandWords& command, RunEnd& ended) {
 
 ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args, RunEnd* ended,
                        const std::vector<int>& successCodes) {
+  return RunAttached(SplitCommandLine(cli), args, ended, successCodes);
+}
+
+ErrorValue RunAttached(std::vector<std::string> ownWords, const SharedList<Argument>& args,
+                       RunEnd* ended, const std::vector<int>& successCodes) {
   RunEnd end;
-  CommandWords command = BuildCommand(cli, args);
+  CommandWords command = BuildCommand(std::move(ownWords), args);
   ErrorValue outcome = command.error ? std::move(command.error) : RunAttachedIn(command, end);
   outcome = ApplySuccessCodes(end, std::move(outcome), successCodes);
   if (ended != nullptr) *ended = std::move(end);

@@ -20,11 +20,14 @@ namespace vhtool {
 // (ApplySuccessCodes).
 ErrorValue RunAttached(std::string_view cli, const SharedList<Argument>& args,
                        RunEnd* ended = nullptr, const std::vector<int>& successCodes = {});
+// The same, from the command's own words (OwnCommandWords).
+ErrorValue RunAttached(std::vector<std::string> ownWords, const SharedList<Argument>& args,
+                       RunEnd* ended = nullptr, const std::vector<int>& successCodes = {});
 
 // Replaces the tool with a fresh instance of itself in the same process, with the tool's own
-// environment (with the lasting answers' variables, never a secret's): started through `programWord` (looked up like a
-// command's program word), or through /proc/self/exe when that is empty or cannot be started.
-// Returns only when neither could; the error then says why.
+// environment (with the lasting answers' variables, never a secret's): started through
+// `programWord` (looked up like a command's program word), or through /proc/self/exe when that is
+// empty or cannot be started. Returns only when neither could; the error then says why.
 [[nodiscard]] ErrorValue ReplaceProcess(const std::string& programWord);
 
 }  // namespace vhtool

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ struct Argument {
   std::string Pattern;
   // When not empty, the only answers there are: the prompt lists them to pick from.
   std::vector<std::string> Choices;
+  // When not empty, the values are joined by this text into one value: one word after Name, or
+  // the variable's whole value.
+  std::string Join;
+  // Shown under the input line instead of the expression when an answer does not match Pattern.
+  std::string PatternHint;
   std::optional<Answers> startingAnswers;
 };
 
@@ -109,6 +115,10 @@ struct Option {
   std::string Confirm;
   // The exit statuses that count as success; empty: only 0 does.
   std::vector<int> SuccessCodes;
+  // When not empty, the command's own words as they stand, in place of Cli split at blanks.
+  std::vector<std::string> Argv;
+  // The text of the result page for an exit status, in place of Success or Fail.
+  std::map<int, std::string> Outcomes;
   Boxed<OptionRun> Run;
   bool Optional = false;
   bool Selected = false;

@@ -330,6 +330,18 @@ TEST_F(InteractiveTest, RestartsAtTheRootWhenASubMenuOnThePathWasDisabledMeanwhi
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
+// An interactive command given as Argv gets its words as they stand, and the line that announces
+// it writes them as a shell would read them back.
+TEST_F(InteractiveTest, ArgvWordsAreAnnouncedAsAShellReadsThem) {
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"Title": "Console", "External": true, "Argv": [)" +
+                                    Json(Probe()) + R"(, "two words", "it's"]})",
+                                "Console"));
+  ASSERT_NO_FATAL_FAILURE(RunInteractive({Key::kEnter}, Probe() + " 'two words' 'it'\\''s'",
+                                         "arg:two words\narg:it's\n"));
+  ASSERT_NO_FATAL_FAILURE(ReturnToMenu("Console"));
+  ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
+}
+
 // Toggles set in a menu the command was not run from come back as they were too.
 TEST_F(InteractiveTest, TogglesOffThePathAreKept) {
   const std::string cli = Probe() + " ran";

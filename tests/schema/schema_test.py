@@ -64,6 +64,18 @@ def main():
     expect(False, "empty SuccessCodes", [{"Cli": "grep", "SuccessCodes": []}])
     expect(False, "exit status out of range", [{"Cli": "grep", "SuccessCodes": [0, 256]}])
     expect(False, "text for an exit status", [{"Cli": "grep", "SuccessCodes": ["1"]}])
+    expect(True, "exact words, joined values, a hint and texts by status", [
+        {"Argv": ["sh", "-c", "du -sh \"$1\"", "sh", "@DIR@"], "Outcomes": {"0": "ok", "1": "none", "255": None},
+         "Args": [{"Placeholder": "@DIR@", "Pattern": "/.*", "PatternHint": "an absolute path"},
+                  {"Name": "-w", "Multiple": True, "Join": ","}]}])
+    expect(False, "empty Argv", [{"Argv": []}])
+    expect(False, "number in Argv", [{"Argv": ["ls", 1]}])
+    expect(False, "Outcomes key out of range", [{"Cli": "grep", "Outcomes": {"256": "x"}}])
+    expect(False, "Outcomes key with a leading zero", [{"Cli": "grep", "Outcomes": {"01": "x"}}])
+    expect(False, "Outcomes key that is no number", [{"Cli": "grep", "Outcomes": {"one": "x"}}])
+    expect(False, "number for an Outcomes text", [{"Cli": "grep", "Outcomes": {"1": 1}}])
+    expect(False, "array for Outcomes", [{"Cli": "grep", "Outcomes": ["x"]}])
+    expect(False, "number for Join", [{"Args": [{"Multiple": True, "Join": 1}]}])
     expect(False, "misspelt key", [{"Titel": "x"}])
     expect(False, "other letter case", [{"cli": "df -h"}])
     expect(False, "top-level object", {"Title": "x"})

@@ -63,6 +63,19 @@ TEST(DisplayCommandTest, WordsVariablesAndSecrets) {
             "--token ***");
 }
 
+// The Confirm page and the audit record show joined values as the one word they run as, and a
+// joined secret as one secret.
+TEST(DisplayCommandTest, JoinedValuesAndArgvWords) {
+  Argument hosts = Values("-w", {"web1", "web2", "web3"});
+  hosts.Join = ",";
+  Argument secret = Values("--keys", {"k1", "k2"});
+  secret.Secret = true;
+  secret.Join = ",";
+  EXPECT_EQ(DisplayCommand(std::vector<std::string>{"clush", "-b", "uptime and more"},
+                           SharedList<Argument>({hosts, secret})),
+            "clush -b 'uptime and more' -w web1,web2,web3 --keys ***");
+}
+
 TEST(DisplayCommandTest, EmptyWordsOfTheCommandLineAreShown) {
   EXPECT_EQ(DisplayCommand("echo  x ", {}), "echo '' x ''");
 }

@@ -290,6 +290,49 @@ TEST(BuildCommandTest, AnswersThatLeaveNoWordFailTheRun) {
   EXPECT_THAT(yes.words, ElementsAre("/usr/bin/sudo", "-n"));
 }
 
+// Joined values are one value: one word after the Name, or the variable's whole value; a single
+// value has nothing to be joined with.
+TEST_F(ApplyArgumentsTest, JoinedValuesAreOneValue) {
+  Argument hosts = Values("-w", {"web1", "web2", "web3"});
+  hosts.Join = ",";
+  Argument variable = Values("", {"a", "b"}, "VHTOOL_TEST_JOINED");
+  variable.Join = " ";
+  Argument single = Values("", {"only"});
+  single.Join = ",";
+  EXPECT_THAT(Apply({hosts, variable, single}),
+              ElementsAre("prog", "fixed", "-w", "web1,web2,web3", "only"));
+  EXPECT_EQ(Lookup(environment_, "VHTOOL_TEST_JOINED"), "a b");
+}
+
+// The words of an Argv are taken as they stand: blanks stay inside them, and a placeholder takes
+// the place of a whole word only, never of its text inside a longer one.
+TEST(BuildCommandTest, ArgvWordsStandAsGiven) {
+  Option option;
+  option.Cli = "ignored cli";
+  option.Argv = {"sh", "-c", "du -sh \"$1\" @DIR@", "sh", "@DIR@"};
+  Argument directory = Values("", {"/var/log dir"});
+  directory.Placeholder = "@DIR@";
+  option.Args = SharedList<Argument>({directory});
+  const CommandWords command = BuildCommand(OwnCommandWords(option), option.Args);
+  ASSERT_EQ(command.error, std::nullopt);
+  EXPECT_THAT(command.words, ElementsAre("sh", "-c", "du -sh \"$1\" @DIR@", "sh", "/var/log dir"));
+  option.Argv.clear();
+  EXPECT_THAT(OwnCommandWords(option), ElementsAre("ignored", "cli"));
+}
+
+// A NUL byte is refused wherever it would reach the command: in a word of Argv, or in a Join
+// that stands between two values.
+TEST(BuildCommandTest, NulInArgvOrJoinFailsTheRun) {
+  const std::string nul("a\0b", 3);
+  EXPECT_TRUE(BuildCommand(std::vector<std::string>{"prog", nul}, {}).error);
+  Argument joined = Values("", {"x", "y"});
+  joined.Join = nul;
+  EXPECT_TRUE(BuildCommand(std::vector<std::string>{"prog"}, SharedList<Argument>({joined})).error);
+  joined.Value = {"x"};
+  EXPECT_EQ(BuildCommand(std::vector<std::string>{"prog"}, SharedList<Argument>({joined})).error,
+            std::nullopt);
+}
+
 // A failure to find or start the program names a secret program word as the display shows it:
 // alone, or at the end of the path it was found as. Other words, and failures that do not name
 // the program, read as they are.

@@ -276,6 +276,59 @@ const MenuCase kMenuCases[] = {
      "m.json:1:25: warning: number out of range; vhtool only takes it for a number\n"
      "m.json:1:41: warning: number out of range; vhtool only takes it for a number\n"
      "m.json:1:41: error: [0].Title: expected a string, found a number\n"},
+    {"CliAndArgv",
+     R"([{"Cli": "ls", "Argv": ["ls", "-l"]}, {"Argv": []}, {"Argv": ["", "x"]},)"
+     R"( {"Argv": ["missing-program", 1, "a b"]}, {"Argv": ["ls", "two words"]}])",
+     "m.json:1:24: error: [0].Argv: an entry gives Cli or Argv, not both; vhtool runs Argv "
+     "and ignores Cli\n"
+     "m.json:1:39: error: [1]: the entry can do nothing: no SubOptions, no Cli, neither "
+     "Exit nor Optional\n"
+     "m.json:1:48: error: [1].Argv: the list is empty, so vhtool splits Cli instead\n"
+     "m.json:1:63: error: [2].Argv[0]: the program word is empty\n"
+     "m.json:1:84: warning: [3].Argv: program \"missing-program\" not found in PATH\n"
+     "m.json:1:103: error: [3].Argv[1]: expected a string, found a number\n"},
+    // An answer stands for a whole word only; a script takes it as a word after it.
+    {"PlaceholderInsideAWord",
+     R"([{"Argv": ["sh", "-c", "du -sh @DIR@", "sh", "@DIR@"], "Args": [{"Placeholder": "@DIR@"}]},)"
+     R"( {"Cli": "ls --dir=@D@ @D@", "Args": [{"Placeholder": "@D@"}]},)"
+     R"( {"Argv": ["sh", "-c", "du -sh \"$1\"", "sh", "@DIR@"], "Args": [{"Placeholder": "@DIR@"}]}])",
+     "m.json:1:24: error: [0].Argv[2]: \"@DIR@\" stands inside the longer word \"du -sh "
+     "@DIR@\", where it stays as written: a Placeholder is replaced only as a whole word; "
+     "give the answer as a word of its own (for sh -c, a word after the script, read there "
+     "as $1)\n"
+     "m.json:1:105: error: [1].Cli: \"@D@\" stands inside the longer word \"--dir=@D@\", "
+     "where it stays as written: a Placeholder is replaced only as a whole word; give the "
+     "answer as a word of its own (for sh -c, a word after the script, read there as $1)\n"},
+    {"Join",
+     R"([{"Cli": "clush", "Args": [{"Name": "-w", "Join": ",", "Multiple": true},)"
+     R"( {"Join": ","}, {"Join": ",", "IsBoolean": true, "Multiple": true}, {"Join": 1}]}])",
+     "m.json:1:84: error: [0].Args[1].Join: joins the values of an argument with Multiple; "
+     "this one takes a single answer\n"
+     "m.json:1:99: error: [0].Args[2].Join: joins the values of an argument with Multiple; "
+     "this one takes a single answer\n"
+     "m.json:1:151: error: [0].Args[3].Join: expected a string, found a number\n"},
+    {"PatternHint",
+     R"([{"Cli": "ls", "Args": [{"PatternHint": "two letters"},)"
+     R"( {"Pattern": "[a-z]{2}", "PatternHint": "two letters"}]}])",
+     "m.json:1:41: warning: [0].Args[0].PatternHint: never shown: the argument has no "
+     "Pattern\n"},
+    {"Outcomes",
+     R"([{"Cli": "grep", "Outcomes": {"0": "found", "1": "No match found", "256": "x", "01": "y",)"
+     R"( "-1": "z", "x": "w", "2": 2, "3": null}}, {"Cli": "ls", "Outcomes": ["a"]},)"
+     R"( {"Cli": "top", "External": true, "Outcomes": {"0": "Done."}}])",
+     "m.json:1:68: error: [0].Outcomes.\"256\": not an exit status (a decimal number from "
+     "0 to 255, without leading zeros); vhtool leaves it out\n"
+     "m.json:1:80: error: [0].Outcomes.\"01\": not an exit status (a decimal number from 0 "
+     "to 255, without leading zeros); vhtool leaves it out\n"
+     "m.json:1:91: error: [0].Outcomes.\"-1\": not an exit status (a decimal number from 0 "
+     "to 255, without leading zeros); vhtool leaves it out\n"
+     "m.json:1:102: error: [0].Outcomes.\"x\": not an exit status (a decimal number from 0 "
+     "to 255, without leading zeros); vhtool leaves it out\n"
+     "m.json:1:117: error: [0].Outcomes.\"2\": expected a string, found a number\n"
+     "m.json:1:125: warning: [0].Outcomes.\"3\": null; vhtool leaves it out\n"
+     "m.json:1:159: error: [1].Outcomes: expected an object, found an array\n"
+     "m.json:1:212: warning: [2].Outcomes: never shown: an interactive command (External) has "
+     "no result page\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, MenuCheckTest, testing::ValuesIn(kMenuCases),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,39 @@ TEST(MenuDefinitionTest, SuccessCodesAreReadAsExitStatuses) {
   // As for every key, the last spelling given wins; statuses no run can end with are kept, and
   // simply never match.
   EXPECT_EQ(result.options[2].SuccessCodes, (std::vector<int>{2, 300, -1}));
+}
+
+// Outcomes are texts by exit status: keys that name none and values that are no text are left
+// out, each reported, and the rest of the entry is kept.
+TEST(MenuDefinitionTest, OutcomesAreTextsByExitStatus) {
+  const DecodeResult result = Decode(
+      R"([{"Cli": "grep", "Outcomes": {"0": "found", "1": "No match found", "01": "a", "256": "b",)"
+      R"( "x": "c", "2": 2, "3": null, "4": {"d": 1}, "1": "none"}, "Title": "t"}])");
+  ASSERT_EQ(result.options.size(), 1u);
+  EXPECT_EQ(result.options[0].Outcomes, (std::map<int, std::string>{{0, "found"}, {1, "none"}}))
+      << "a later key for the same status replaces the earlier one";
+  EXPECT_EQ(result.options[0].Title, "t");
+  EXPECT_EQ(result.problems,
+            (std::vector<std::string>{
+                Problem("[0].Outcomes: \"01\" is not an exit status (0 to 255); left out"),
+                Problem("[0].Outcomes: \"256\" is not an exit status (0 to 255); left out"),
+                Problem("[0].Outcomes: \"x\" is not an exit status (0 to 255); left out"),
+                Problem("[0].Outcomes.\"2\": expected a string, found a number"),
+                Problem("[0].Outcomes.\"4\": expected a string, found an object")}));
+}
+
+// Argv is taken as it stands; an entry that also gives Cli is reported, and runs its Argv.
+TEST(MenuDefinitionTest, ArgvJoinAndPatternHintAreRead) {
+  const DecodeResult result = Decode(
+      R"([{"Argv": ["sh", "-c", "du -sh \"$1\"", "sh", "@DIR@"], "Args": [{"Placeholder": "@DIR@",)"
+      R"( "Join": ",", "PatternHint": "a directory"}]}, {"Cli": "ls", "Argv": ["ls", "-l"]}])");
+  ASSERT_EQ(result.options.size(), 2u);
+  EXPECT_EQ(result.options[0].Argv,
+            (std::vector<std::string>{"sh", "-c", "du -sh \"$1\"", "sh", "@DIR@"}));
+  EXPECT_EQ(result.options[0].Args[0].Join, ",");
+  EXPECT_EQ(result.options[0].Args[0].PatternHint, "a directory");
+  EXPECT_EQ(result.problems,
+            (std::vector<std::string>{Problem("[1]: both Cli and Argv given; Argv is used")}));
 }
 
 struct WrongKindCase {

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "base/signals.h"
+#include "exec/command_display.h"
 #include "exec/error_text.h"
 #include "exec/foreground_job.h"
 #include "exec/process.h"
@@ -24,6 +26,18 @@
 
 namespace vhtool {
 namespace {
+
+// The command as the menu definition gives it: its Cli, or its Argv written as a shell would
+// read the words back.
+std::string WrittenCommand(const Option& option) {
+  if (option.Argv.empty()) return option.Cli;
+  std::string written;
+  for (const std::string& word : option.Argv) {
+    if (!written.empty()) written += ' ';
+    written += ShellQuoted(word);
+  }
+  return written;
+}
 
 constexpr const char* kSeparator =
     "\n----------------------------------------------------------------------------\n";
@@ -71,7 +85,8 @@ void RunInteractive(Menu& menu, Option& option) {
       std::fputs(kSeparator, stdout);
       // The command line comes from the menu definition: written as a page would show it, so that
       // no escape sequence in it reaches the terminal.
-      std::printf("%s\n\n", PlainTerminalText("Executing " + option.Cli + "...", widths).c_str());
+      std::printf("%s\n\n",
+                  PlainTerminalText("Executing " + WrittenCommand(option) + "...", widths).c_str());
       std::fflush(stdout);
       haveMode = ::tcgetattr(STDIN_FILENO, &beforeCommand) == 0;
       // A signal that ends the tool during the command gives these modes back too, once the
@@ -80,7 +95,8 @@ void RunInteractive(Menu& menu, Option& option) {
       // Told after the command, with its outcome: the terminal is the command's until then.
       auditFailure = setup.audit.RunStarted(record);
       const auto startedAt = std::chrono::steady_clock::now();
-      outcome = RunAttached(option.Cli, option.Args, &option.Run->Ended, option.SuccessCodes);
+      outcome = RunAttached(OwnCommandWords(option), option.Args, &option.Run->Ended,
+                            option.SuccessCodes);
       option.Run->Ended.seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
       // Kept for the record only when the command never started: then it says why.

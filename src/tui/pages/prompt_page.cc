@@ -165,7 +165,8 @@ void PromptPage::takeValue(Argument& argument) {
   const OverwrittenOnExit overwritten(text, argument.Secret);
   if (!text.empty() && patternRefuses(argument, text)) {
     // The answer stays, to be mended; the pattern is the menu's, never the answer itself.
-    problem_ = "does not match " + argument.Pattern;
+    problem_ =
+        argument.PatternHint.empty() ? "does not match " + argument.Pattern : argument.PatternHint;
     Show();
     return;
   }

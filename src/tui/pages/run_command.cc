@@ -40,7 +40,7 @@ void Menu::RunCommand(Option& option) {
     if (argument.Secret) KeepMemoryPrivate();
   }
   // Here, before any thread of the run starts: the environment is changed by this thread alone.
-  SetAnswerVariables(option.Cli, option.Args);
+  SetAnswerVariables(OwnCommandWords(option), option.Args);
   // An interactive command never comes back here: a fresh instance replaces the process.
   if (option.External) RunInteractive(*this, option);
   if (!option.Run->Execute) option.Run->Execute = OSCmdHandler;

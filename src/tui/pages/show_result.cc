@@ -1,3 +1,5 @@
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,8 +32,13 @@ void Menu::ShowResult(Option& option, const ErrorValue& auditFailure) {
   std::string title = vhtool::BreadCrum(option, *this);
   const bool titled = !title.empty();
   header(std::move(title), style.Hightlight);
-  header(option.Run->Error ? option.Fail + " Error ocurred:" + *option.Run->Error : option.Success,
-         style.Default);
+  // The entry's own text for the status the command exited with stands in for Success or Fail.
+  const std::optional<int> exitStatus = option.Run->Ended.exitStatus;
+  const auto outcome = exitStatus ? option.Outcomes.find(*exitStatus) : option.Outcomes.end();
+  const std::string& said = outcome != option.Outcomes.end() ? outcome->second
+                            : option.Run->Error              ? option.Fail
+                                                             : option.Success;
+  header(option.Run->Error ? said + " Error ocurred:" + *option.Run->Error : said, style.Default);
   bool errorsShown = false;
   if (option.Run->Error) {
     // Why it failed, in the command's own words. The row its last line feed would leave empty is

@@ -7,7 +7,7 @@
 namespace vhtool {
 
 std::string ShownCommand(const Option& option, Widths widths) {
-  return DisplayCommand(option.Cli, option.Args,
+  return DisplayCommand(OwnCommandWords(option), option.Args,
                         [widths](char32_t c) { return LeavesVisibleTrace(c, widths); });
 }
 
