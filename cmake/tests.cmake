@@ -103,6 +103,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/cells_test.cc
   tests/e2e/choice_prompt_test.cc
   tests/e2e/confirm_test.cc
+  tests/e2e/probe_test.cc
   tests/e2e/cursor_place_test.cc
   tests/e2e/detached_run.cc
   tests/e2e/harness_test.cc

@@ -105,6 +105,11 @@ constexpr FieldDef<Option> kOptionFields[] = {
     {.name = "Exit", .kind = FieldKind::kFlag, .flag = &Option::Exit},
     {.name = "Confirm", .kind = FieldKind::kText, .text = &Option::Confirm},
     {.name = "SuccessCodes", .kind = FieldKind::kCodeList, .codes = &Option::SuccessCodes},
+    {.name = "StatusCli", .kind = FieldKind::kText, .text = &Option::StatusCli},
+    {.name = "EnableCli", .kind = FieldKind::kText, .text = &Option::EnableCli},
+    {.name = "StateCli", .kind = FieldKind::kText, .text = &Option::StateCli},
+    {.name = "OnCli", .kind = FieldKind::kText, .text = &Option::OnCli},
+    {.name = "OffCli", .kind = FieldKind::kText, .text = &Option::OffCli},
 };
 
 constexpr FieldDef<Argument> kArgumentFields[] = {

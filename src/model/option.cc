@@ -11,4 +11,31 @@ void ResetAnswers(Argument& argument) {
   argument.Valuebool = argument.startingAnswers->Valuebool;
 }
 
+bool IsDisabled(const Option& option) {
+  if (option.Disable) return true;
+  return !option.EnableCli.empty() && option.Probed->enabled != ProbeState::kYes;
+}
+
+bool IsSelected(const Option& option) {
+  if (option.StateCli.empty()) return option.Selected;
+  return option.Probed->selected == ProbeState::kYes;
+}
+
+void SetSelected(Option& option, bool selected) {
+  if (option.StateCli.empty()) {
+    option.Selected = selected;
+    return;
+  }
+  option.Probed->selected = selected ? ProbeState::kYes : ProbeState::kNo;
+}
+
+bool HasProbes(const Option& option) {
+  return !option.StatusCli.empty() || !option.EnableCli.empty() ||
+         (option.Optional && !option.StateCli.empty());
+}
+
+bool ToggleActs(const Option& option) {
+  return option.Optional && (!option.OnCli.empty() || !option.OffCli.empty());
+}
+
 }  // namespace vhtool

@@ -29,11 +29,46 @@ std::optional<MenuPageLayout>& ShownLayout(const Menu& menu) {
 
 std::string ProblemLine(const std::string& problem) { return "error: " + problem; }
 
+// What a probe that has not ended shows, and one that failed.
+constexpr std::string_view kProbePending = "…";
+constexpr std::string_view kProbeUnknown = "?";
+
+std::string ToggleMark(const Option& option) {
+  if (!option.StateCli.empty()) {
+    switch (option.Probed->selected) {
+      case ProbeState::kPending:
+        return "[" + std::string(kProbePending) + "] ";
+      case ProbeState::kUnknown:
+        return "[" + std::string(kProbeUnknown) + "] ";
+      case ProbeState::kYes:
+      case ProbeState::kNo:
+        break;
+    }
+  }
+  return IsSelected(option) ? "[x] " : "[ ] ";
+}
+
+// The entry's tag: its StatusCli's line once the command has ended, else Status.
+std::string_view StatusTag(const Option& option) {
+  if (option.StatusCli.empty()) return option.Status;
+  switch (option.Probed->status) {
+    case ProbeState::kPending:
+      return kProbePending;
+    case ProbeState::kYes:
+      return option.Probed->statusLine;
+    case ProbeState::kNo:
+    case ProbeState::kUnknown:
+      break;
+  }
+  return kProbeUnknown;
+}
+
 std::string EntryLine(const Option& option) {
   std::string line;
-  if (option.Optional) line = option.Selected ? "[x] " : "[ ] ";
+  if (option.Optional) line = ToggleMark(option);
   line += option.Title;
-  if (!option.Status.empty()) line += " [" + option.Status + "]";
+  const std::string_view tag = StatusTag(option);
+  if (!tag.empty()) line += " [" + std::string(tag) + "]";
   return line;
 }
 
@@ -161,7 +196,7 @@ void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
   CellStyle cellStyle = style.Default;
   if (highlighted) {
     cellStyle = style.Hightlight;
-  } else if (option.Disable) {
+  } else if (IsDisabled(option)) {
     cellStyle = style.Disable;
   }
   p.Cursor = row;
