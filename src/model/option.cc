@@ -30,7 +30,7 @@ void SetSelected(Option& option, bool selected) {
 }
 
 bool HasProbes(const Option& option) {
-  return !option.StatusCli.empty() || !option.EnableCli.empty() ||
+  return !option.StatusCli.empty() || (!option.EnableCli.empty() && !option.Disable) ||
          (option.Optional && !option.StateCli.empty());
 }
 

@@ -56,7 +56,8 @@ void MenuProbes::Start(const SharedList<Option>& options) {
     const Option& option = options[i];
     if (!HasProbes(option)) continue;
     add(i, Kind::kStatus, option.StatusCli);
-    add(i, Kind::kEnable, option.EnableCli);
+    // A disabled entry stays so whatever its command would say.
+    if (!option.Disable) add(i, Kind::kEnable, option.EnableCli);
     if (option.Optional) add(i, Kind::kState, option.StateCli);
   }
   if (requests.empty()) return;
