@@ -51,6 +51,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/menu_test.cc
   tests/unit/option_activation_test.cc
   tests/unit/os_cmd_handler_test.cc
+  tests/unit/probe_run_test.cc
   tests/unit/output_channel_test.cc
   tests/unit/output_filter_test.cc
   tests/unit/page_scroll_test.cc
