@@ -141,5 +141,25 @@ TEST_F(ProbeTest, ATogglesMarkIsReadAndFlippedByItsCommands) {
   EXPECT_TRUE(FindLine(s, "[x] Feature")) << s.Screen();
 }
 
+TEST_F(ProbeTest, AToggleWithAConfirmQuestionAsksBeforeItsCommandRuns) {
+  StartTool(R"([{"Title": "Feature", "Optional": true, "StateCli": "test -e on",
+                 "OnCli": "touch on", "OffCli": "rm on", "Confirm": "Switch it?"}])");
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "[ ] Feature"); })) << s.Screen();
+  s.Press(Key::kEnter);
+  // The question shows the command that flips it.
+  ASSERT_TRUE(s.WaitFor([&] { return FindLine(s, "touch on").has_value(); })) << s.Screen();
+  EXPECT_TRUE(FindLine(s, "Switch it?")) << s.Screen();
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "[ ] Feature"); })) << s.Screen();
+  EXPECT_FALSE(fixture_.Exists("on"));
+
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return FindLine(s, "touch on").has_value(); })) << s.Screen();
+  s.Type("y");
+  ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "[x] Feature"); })) << s.Screen();
+  EXPECT_TRUE(fixture_.Exists("on"));
+}
+
 }  // namespace
 }  // namespace vhtool::e2e
