@@ -35,13 +35,18 @@ NextLoop ServeKeys(Menu& menu, bool navigation) {
     const bool probing = navigation && probes.Busy();
     const Event event =
         p->screen().PollEvent(probing ? std::optional(kProbeLookPeriod) : std::nullopt);
-    if (probing && probes.TakeArrived(p->widths())) RedrawWithProbes(menu);
     const Handled handled = HandleEvent(context->Shown(), *p, event);
     if (handled.next) return *handled.next;
     // Drawn once the keys that have arrived are all handled, by the page now shown: a paste is
     // laid out once, and text typed before a key that draws nothing is not left unseen.
     if (handled.answered && !p->screen().InputPending() && context->Shown().DrawChanges()) {
       p->Show();
+    }
+    // What the probes told waits behind the keys that have arrived, and is drawn only while the
+    // menu page is up.
+    if (probing && ServedByNavigation(context->page) && !p->screen().InputPending() &&
+        probes.TakeArrived(p->widths())) {
+      RedrawWithProbes(menu);
     }
   }
 }
