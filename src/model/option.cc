@@ -13,16 +13,16 @@ void ResetAnswers(Argument& argument) {
 
 bool IsDisabled(const Option& option) {
   if (option.Disable) return true;
-  return !option.EnableCli.empty() && option.Probed->enabled != ProbeState::kYes;
+  return !option.Commands->EnableCli.empty() && option.Probed->enabled != ProbeState::kYes;
 }
 
 bool IsSelected(const Option& option) {
-  if (option.StateCli.empty()) return option.Selected;
+  if (option.Commands->StateCli.empty()) return option.Selected;
   return option.Probed->selected == ProbeState::kYes;
 }
 
 void SetSelected(Option& option, bool selected) {
-  if (option.StateCli.empty()) {
+  if (option.Commands->StateCli.empty()) {
     option.Selected = selected;
     return;
   }
@@ -30,12 +30,13 @@ void SetSelected(Option& option, bool selected) {
 }
 
 bool HasProbes(const Option& option) {
-  return !option.StatusCli.empty() || (!option.EnableCli.empty() && !option.Disable) ||
-         (option.Optional && !option.StateCli.empty());
+  return !option.Commands->StatusCli.empty() ||
+         (!option.Commands->EnableCli.empty() && !option.Disable) ||
+         (option.Optional && !option.Commands->StateCli.empty());
 }
 
 bool ToggleActs(const Option& option) {
-  return option.Optional && (!option.OnCli.empty() || !option.OffCli.empty());
+  return option.Optional && (!option.Commands->OnCli.empty() || !option.Commands->OffCli.empty());
 }
 
 }  // namespace vhtool

@@ -89,6 +89,16 @@ enum class ProbeState : unsigned char {
   kUnknown,  // could not start, ran out of time, or ended by a signal
 };
 
+// Commands that read the server's state for the entry's tag, whether it is enabled, and a
+// toggle's mark; and the commands a toggle's Enter runs to turn it on and off.
+struct StateCommands {
+  std::string StatusCli;
+  std::string EnableCli;
+  std::string StateCli;
+  std::string OnCli;
+  std::string OffCli;
+};
+
 struct ProbedState {
   ProbeState status = ProbeState::kPending;
   std::string statusLine;  // the first line of the status command's output, as the page shows it
@@ -135,14 +145,9 @@ struct Option {
   bool PrintOut = false;
   bool External = false;
   bool Exit = false;
-  // Commands that read the server's state for the entry's tag, whether it is enabled, and a
-  // toggle's mark; and the commands a toggle's Enter runs to turn it on and off.
-  std::string StatusCli;
-  std::string EnableCli;
-  std::string StateCli;
-  std::string OnCli;
-  std::string OffCli;
-  // What those probes told; boxed, as most entries have none.
+  // Boxed, as most entries have none: five texts would cost each entry of a long menu 160 bytes.
+  Boxed<StateCommands> Commands;
+  // What the probes among them told; boxed too.
   Boxed<ProbedState> Probed;
 };
 

@@ -138,20 +138,20 @@ TEST_F(MenuPageTest, ProbesNotEndedShowPending) {
   for (const bool asciiOnly : {false, true}) {
     screen->SetAsciiOnly(asciiOnly);
     Option status = Entry("Web");
-    status.StatusCli = "probe-status";
+    status.Commands->StatusCli = "probe-status";
     status.Status = "fixed";
     Option toggle = Entry("Feature");
     toggle.Optional = true;
-    toggle.StateCli = "probe-state";
+    toggle.Commands->StateCli = "probe-state";
     Option told = Entry("Mail");
-    told.StatusCli = "probe-status";
+    told.Commands->StatusCli = "probe-status";
     told.Probed->status = ProbeState::kYes;
     told.Probed->statusLine = "active";
     Option failed = Entry("Cache");
-    failed.StatusCli = "probe-status";
+    failed.Commands->StatusCli = "probe-status";
     failed.Probed->status = ProbeState::kNo;
     Option enabled = Entry("Tools");
-    enabled.EnableCli = "probe-enable";
+    enabled.Commands->EnableCli = "probe-enable";
     menu().Options = SharedList<Option>({Entry("Stay"), status, toggle, told, failed, enabled});
     menu().PrintMenu();
     const std::string pending = asciiOnly ? "..." : "\u2026";

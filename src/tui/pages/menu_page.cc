@@ -40,7 +40,7 @@ std::string_view PendingMark(const Screen& screen) {
 }
 
 std::string ToggleMark(const Option& option, std::string_view pending) {
-  if (!option.StateCli.empty()) {
+  if (!option.Commands->StateCli.empty()) {
     switch (option.Probed->selected) {
       case ProbeState::kPending:
         return "[" + std::string(pending) + "] ";
@@ -56,7 +56,7 @@ std::string ToggleMark(const Option& option, std::string_view pending) {
 
 // The entry's tag: its StatusCli's line once the command has ended, else Status.
 std::string_view StatusTag(const Option& option, std::string_view pending) {
-  if (option.StatusCli.empty()) return option.Status;
+  if (option.Commands->StatusCli.empty()) return option.Status;
   switch (option.Probed->status) {
     case ProbeState::kPending:
       return pending;

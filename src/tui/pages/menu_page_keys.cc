@@ -29,8 +29,9 @@ std::optional<NextLoop> MenuPage::EnterEntry(const std::function<void()>& leavin
   if (IsDisabled(*option)) return std::nullopt;
   if (menu_.IsToggle() && ToggleActs(*option)) {
     // Its state is not known: neither command can be told to be the one that flips it.
-    if (!option->StateCli.empty() && option->Probed->selected != ProbeState::kYes &&
-        option->Probed->selected != ProbeState::kNo) {
+    const Option& toggle = *option;
+    if (!toggle.Commands->StateCli.empty() && toggle.Probed->selected != ProbeState::kYes &&
+        toggle.Probed->selected != ProbeState::kNo) {
       return std::nullopt;
     }
     if (leaving) leaving();

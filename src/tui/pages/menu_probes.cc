@@ -55,10 +55,10 @@ void MenuProbes::Start(const SharedList<Option>& options) {
   for (std::size_t i = 0; i < options.size(); ++i) {
     const Option& option = options[i];
     if (!HasProbes(option)) continue;
-    add(i, Kind::kStatus, option.StatusCli);
+    add(i, Kind::kStatus, option.Commands->StatusCli);
     // A disabled entry stays so whatever its command would say.
-    if (!option.Disable) add(i, Kind::kEnable, option.EnableCli);
-    if (option.Optional) add(i, Kind::kState, option.StateCli);
+    if (!option.Disable) add(i, Kind::kEnable, option.Commands->EnableCli);
+    if (option.Optional) add(i, Kind::kState, option.Commands->StateCli);
   }
   if (requests.empty()) return;
   options_ = options;

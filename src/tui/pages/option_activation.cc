@@ -35,7 +35,7 @@ NextLoop ActOnToggle(Menu& menu) {
   Option toggle = *menu.CurrentOption();
   const bool turnOn = !IsSelected(toggle);
   menu.context->pages->probes.Stop();
-  toggle.Cli = turnOn ? toggle.OnCli : toggle.OffCli;
+  toggle.Cli = turnOn ? toggle.Commands->OnCli : toggle.Commands->OffCli;
   if (toggle.Cli.empty()) {
     // Only one way has a command: the other flips the mark alone.
     SetSelected(*menu.CurrentOption(), turnOn);
