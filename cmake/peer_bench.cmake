@@ -15,6 +15,7 @@ set(VHTOOL_PEER_BENCH_SOURCES
   bench/peer/result_scroll.cc
   bench/peer/settings.cc
   bench/peer/stats.cc
+  bench/peer/status_probes.cc
   bench/peer/timed_session.cc
 )
 add_executable(vhtool_peer_bench ${VHTOOL_PEER_BENCH_SOURCES} ${VHTOOL_E2E_HARNESS_SOURCES})

@@ -51,6 +51,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/menu_test.cc
   tests/unit/option_activation_test.cc
   tests/unit/os_cmd_handler_test.cc
+  tests/unit/probe_run_test.cc
   tests/unit/output_channel_test.cc
   tests/unit/output_filter_test.cc
   tests/unit/paste_ignored_test.cc
@@ -107,6 +108,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/command_words_test.cc
   tests/e2e/choice_prompt_test.cc
   tests/e2e/confirm_test.cc
+  tests/e2e/probe_test.cc
   tests/e2e/cursor_place_test.cc
   tests/e2e/detached_run.cc
   tests/e2e/harness_test.cc

@@ -15,8 +15,8 @@
 //   --screens     also prints the screens the measurements wait for, with a mark of the colours
 //                 where they change, to check what they recognise and where the cursor is.
 //   --parts=LIST  runs only the listed parts, separated by commas: peers (the ten-entry menu and
-//                 the capture), scale, result, paste, prompt, memory, pace, filter, hostile. All
-//                 of them by default.
+//                 the capture), scale, result, paste, prompt, memory, pace, filter, hostile,
+//                 probes. All of them by default.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,6 +48,7 @@
 #include "result_scroll.h"
 #include "settings.h"
 #include "stats.h"
+#include "status_probes.h"
 #include "terminal_session.h"
 #include "timed_session.h"
 
@@ -469,13 +470,14 @@ struct Parts {
   bool pace = true;
   bool filter = true;
   bool hostile = true;
+  bool probes = true;
 };
 
 // Every part named, so that none is left running by default when a list is given.
-static_assert(sizeof(Parts) == 9 * sizeof(bool), "a part added to Parts is missing below");
+static_assert(sizeof(Parts) == 10 * sizeof(bool), "a part added to Parts is missing below");
 
 std::optional<Parts> ParseParts(std::string_view list) {
-  Parts parts{false, false, false, false, false, false, false, false, false};
+  Parts parts{false, false, false, false, false, false, false, false, false, false};
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
@@ -497,6 +499,8 @@ std::optional<Parts> ParseParts(std::string_view list) {
       parts.filter = true;
     } else if (name == "hostile") {
       parts.hostile = true;
+    } else if (name == "probes") {
+      parts.probes = true;
     } else {
       return std::nullopt;
     }
@@ -517,6 +521,7 @@ int Run(const Parts& parts) {
   if (parts.memory) failures += RunOutputMemory(g_show_screens);
   if (parts.pace) failures += RunPipePace(g_show_screens);
   if (parts.filter) failures += RunMenuFilter(g_show_screens);
+  if (parts.probes) failures += RunStatusProbes(g_show_screens);
   if (failures > 0) std::cout << "\n" << failures << " runs failed; see the messages above\n";
   return failures > 0 ? 1 : 0;
 }
@@ -538,7 +543,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--screens] "
-                   "[--parts=peers,scale,result,paste,prompt,memory,pace,filter,hostile]\n",
+                   "[--parts=peers,scale,result,paste,prompt,memory,pace,filter,hostile,probes]\n",
                    argv[0]);
       return 2;
     }

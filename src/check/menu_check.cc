@@ -428,7 +428,44 @@ class MenuChecker {
                             "program to run");
       }
     }
+    CheckStateCommands(fields, path);
     arguments_.resize(ownArguments);
+  }
+
+  // The commands that read the server's state for the entry, and a toggle's own commands: each a
+  // command line as Cli is, though no answer reaches it.
+  void CheckStateCommands(const ResolvedObject& fields, const std::string& path) {
+    static constexpr std::string_view kCommandKeys[] = {"StatusCli", "EnableCli", "StateCli",
+                                                        "OnCli", "OffCli"};
+    static constexpr std::string_view kToggleKeys[] = {"StateCli", "OnCli", "OffCli"};
+    const auto given = [&](std::string_view key) -> const JsonMember* {
+      const JsonMember* member = fields.Get(key);
+      const bool command =
+          member && member->value.kind == Kind::kString && !member->value.text.empty();
+      return command ? member : nullptr;
+    };
+    for (const std::string_view key : kCommandKeys) {
+      if (const JsonMember* member = given(key)) {
+        CheckCommandLine(member->value, path + "." + std::string(key), {});
+      }
+    }
+    if (!fields.Flag("Optional")) {
+      for (const std::string_view key : kToggleKeys) {
+        if (const JsonMember* member = given(key)) {
+          Warn(member->at, path + "." + std::string(key) +
+                               ": never run: only a toggle (Optional) has a state to read or flip");
+        }
+      }
+    }
+    const JsonMember* status = fields.Get("Status");
+    if (given("StatusCli") && status && status->value.kind == Kind::kString &&
+        !status->value.text.empty()) {
+      Warn(status->at, path + ".Status: never shown: the entry's StatusCli gives its tag");
+    }
+    if (const JsonMember* enable = given("EnableCli"); enable && fields.Flag("Disable")) {
+      Warn(enable->at,
+           path + ".EnableCli: never run: the entry is disabled (Disable) whatever it says");
+    }
   }
 
   // The argument whose answer takes the place of `word` in the command line: the first with that

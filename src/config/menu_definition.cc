@@ -83,6 +83,8 @@ struct FieldDef {
   std::vector<std::string> Record::*texts = nullptr;
   std::vector<int> Record::*codes = nullptr;
   std::map<int, std::string> Record::*statusTexts = nullptr;
+  // A text of an entry's boxed state commands, for a kText field without `text`.
+  std::string StateCommands::*command = nullptr;
 };
 
 // Execute and Error are filled at run time; a file may only leave them empty. bufferOut is listed
@@ -109,6 +111,11 @@ constexpr FieldDef<Option> kOptionFields[] = {
     {.name = "SuccessCodes", .kind = FieldKind::kCodeList, .codes = &Option::SuccessCodes},
     {.name = "Argv", .kind = FieldKind::kTextList, .texts = &Option::Argv},
     {.name = "Outcomes", .kind = FieldKind::kStatusTexts, .statusTexts = &Option::Outcomes},
+    {.name = "StatusCli", .kind = FieldKind::kText, .command = &StateCommands::StatusCli},
+    {.name = "EnableCli", .kind = FieldKind::kText, .command = &StateCommands::EnableCli},
+    {.name = "StateCli", .kind = FieldKind::kText, .command = &StateCommands::StateCli},
+    {.name = "OnCli", .kind = FieldKind::kText, .command = &StateCommands::OnCli},
+    {.name = "OffCli", .kind = FieldKind::kText, .command = &StateCommands::OffCli},
 };
 
 constexpr FieldDef<Argument> kArgumentFields[] = {
@@ -454,6 +461,12 @@ class MenuDecoder {
     switch (field.kind) {
       case FieldKind::kText:
         if (value.kind != JsonKind::kString) return Mismatch(path, "a string", value.kind);
+        if constexpr (std::is_same_v<Record, Option>) {
+          if (field.command != nullptr) {
+            (*record.Commands).*field.command = std::move(*value.text);
+            return;
+          }
+        }
         record.*field.text = std::move(*value.text);
         return;
       case FieldKind::kFlag:

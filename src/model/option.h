@@ -81,6 +81,35 @@ struct OptionRun {
   std::string bufferErr;
   // How the last run of this copy ended; nothing before it has run.
   RunEnd Ended;
+  // Set for a toggle's OnCli or OffCli: the mark the entry gets when the run succeeds, which
+  // then shows no result page.
+  std::optional<bool> togglesTo;
+};
+
+// What the probes of an entry (StatusCli, EnableCli, StateCli) have told since its menu page was
+// last shown. Each stays kPending until its command has ended.
+enum class ProbeState : unsigned char {
+  kPending,  // not ended yet
+  kYes,      // exited 0 in time
+  kNo,       // exited with another status
+  kUnknown,  // could not start, ran out of time, or ended by a signal
+};
+
+// Commands that read the server's state for the entry's tag, whether it is enabled, and a
+// toggle's mark; and the commands a toggle's Enter runs to turn it on and off.
+struct StateCommands {
+  std::string StatusCli;
+  std::string EnableCli;
+  std::string StateCli;
+  std::string OnCli;
+  std::string OffCli;
+};
+
+struct ProbedState {
+  ProbeState status = ProbeState::kPending;
+  std::string statusLine;  // the first line of the status command's output, as the page shows it
+  ProbeState enabled = ProbeState::kPending;
+  ProbeState selected = ProbeState::kPending;
 };
 
 // One menu entry. Copies share SubOptions and Args with the original, so answers collected through
@@ -126,6 +155,21 @@ struct Option {
   bool PrintOut = false;
   bool External = false;
   bool Exit = false;
+  // Boxed, as most entries have none: five texts would cost each entry of a long menu 160 bytes.
+  Boxed<StateCommands> Commands;
+  // What the probes among them told; boxed too.
+  Boxed<ProbedState> Probed;
 };
+
+// Whether Enter on the entry does nothing: Disable, or an EnableCli that has not (yet) said yes.
+bool IsDisabled(const Option& option);
+// A toggle's mark: what its StateCli said, else Selected.
+bool IsSelected(const Option& option);
+// Sets the toggle's mark: where its StateCli's outcome is kept, else Selected.
+void SetSelected(Option& option, bool selected);
+// Whether the entry has a command that reads the server's state.
+bool HasProbes(const Option& option);
+// Whether the toggle's Enter runs a command instead of flipping the mark in place.
+bool ToggleActs(const Option& option);
 
 }  // namespace vhtool

@@ -544,5 +544,40 @@ TEST(AuditLogTest, ARecordOfLongAnswersArrivesShortened) {
   for (const std::string& record : records) EXPECT_LE(record.size(), 8192u);
 }
 
+// The commands that read the server's state record nothing; a toggle's command is a run.
+TEST(AuditLogTest, ProbesRecordNothingAndAToggleCommandIsARun) {
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  fixture.WriteProperties(kAuditedProperties);
+  fixture.WriteConfig(R"([
+    {"Title": "Feature", "Optional": true, "StateCli": "test -e on", "OnCli": "touch on"},
+    {"Title": "Web", "Cli": "true", "StatusCli": "echo up", "EnableCli": "true"}
+  ])");
+  SessionOptions options = ToolOptions(fixture);
+  options.dev_dir = log.Dir();
+  TerminalSession session(options);
+  if (!session.WaitFor([&] { return FindLine(session, "[ ] Feature").has_value(); }) ||
+      !session.WaitFor([&] { return FindLine(session, "Web [up]").has_value(); })) {
+    const std::optional<int> status = session.WaitForExit();
+    SKIP_UNLESS_COVERED(status, session.Output());
+    FAIL() << session.Screen();
+  }
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitFor([&] { return FindLine(session, "[x] Feature").has_value(); }))
+      << session.Screen();
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+
+  const std::vector<std::string> records = log.Records();
+  ASSERT_EQ(records.size(), 2u);
+  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+                          " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
+                          Quoted("Demo Stack Frequently Run Commands > Feature") +
+                          "\" command=\"touch on\"";
+  ExpectRecord(records[0], "event=run-start " + who);
+  ExpectRecord(records[1], "event=run-end " + who + " outcome=\"exit 0\" seconds=\\d+\\.\\d{3}");
+}
+
 }  // namespace
 }  // namespace vhtool::e2e

@@ -128,6 +128,28 @@ const MenuCase kMenuCases[] = {
      "m.json:1:41: warning: [1].Cli: program \"/no/such\" does not exist\n"},
     {"NulInCli", R"([{"Cli": "ls\u0000x"}])",
      "m.json:1:10: error: [0].Cli: holds a NUL character (\\u0000)\n"},
+    // The state commands are command lines as Cli is; those of a toggle need one, and a fixed
+    // Status or Disable makes the command beside it pointless.
+    {"StateCommandsAreCommandLines",
+     R"([{"Cli": "true", "StatusCli": "missing-program", "EnableCli": "ls  -d"}])",
+     "m.json:1:31: warning: [0].StatusCli: program \"missing-program\" not found in PATH\n"
+     "m.json:1:67: error: [0].EnableCli: empty word from doubled blanks; words are separated by "
+     "single blanks\n"},
+    {"ToggleCommandsOnAnEntryThatIsNoToggle",
+     R"([{"Cli": "true", "StateCli": "true", "OnCli": "true", "OffCli": "true"},
+{"Optional": true, "StateCli": "true", "OnCli": "true", "OffCli": "true"}])",
+     "m.json:1:18: warning: [0].StateCli: never run: only a toggle (Optional) has a state to read "
+     "or flip\n"
+     "m.json:1:38: warning: [0].OnCli: never run: only a toggle (Optional) has a state to read or "
+     "flip\n"
+     "m.json:1:55: warning: [0].OffCli: never run: only a toggle (Optional) has a state to read or "
+     "flip\n"},
+    {"StatusCliBesideStatus", R"([{"Cli": "true", "Status": "up", "StatusCli": "true"}])",
+     "m.json:1:18: warning: [0].Status: never shown: the entry's StatusCli gives its tag\n"},
+    {"EnableCliBesideDisable", R"([{"Cli": "true", "Disable": true, "EnableCli": "true"},
+{"Cli": "true", "Disable": false, "EnableCli": "true"}])",
+     "m.json:1:35: warning: [0].EnableCli: never run: the entry is disabled (Disable) whatever it "
+     "says\n"},
     {"ArgsBesideSubOptions", R"([{"SubOptions": [{"Exit": true}], "Args": [{"Name": "-a"}]}])",
      "m.json:1:35: error: [0].Args: never asked: an entry with SubOptions opens its sub-menu "
      "instead\n"},

@@ -132,5 +132,39 @@ TEST_F(MenuPageTest, EntryTallerThanTheListIsClipped) {
   EXPECT_EQ(Text(5), "  Press ESC to exit");
 }
 
+// Until the page's probes have told anything, their entries show them pending: an ellipsis, or dots
+// where it cannot be drawn in one column, which never read as the failure's "?".
+TEST_F(MenuPageTest, ProbesNotEndedShowPending) {
+  for (const bool asciiOnly : {false, true}) {
+    screen->SetAsciiOnly(asciiOnly);
+    Option status = Entry("Web");
+    status.Commands->StatusCli = "probe-status";
+    status.Status = "fixed";
+    Option toggle = Entry("Feature");
+    toggle.Optional = true;
+    toggle.Commands->StateCli = "probe-state";
+    Option told = Entry("Mail");
+    told.Commands->StatusCli = "probe-status";
+    told.Probed->status = ProbeState::kYes;
+    told.Probed->statusLine = "active";
+    Option failed = Entry("Cache");
+    failed.Commands->StatusCli = "probe-status";
+    failed.Probed->status = ProbeState::kNo;
+    Option enabled = Entry("Tools");
+    enabled.Commands->EnableCli = "probe-enable";
+    menu().Options = SharedList<Option>({Entry("Stay"), status, toggle, told, failed, enabled});
+    menu().PrintMenu();
+    const std::string pending = asciiOnly ? "..." : "\u2026";
+    EXPECT_EQ(Text(5), "  Web [" + pending + "]");
+    EXPECT_EQ(Text(6), "  [" + pending + "] Feature");
+    EXPECT_EQ(Text(7), "  Mail [active]");
+    EXPECT_EQ(Text(8), "  Cache [?]");
+    // Greyed out until its command has said yes.
+    EXPECT_EQ(screen->StyleAt(2, 9), styleDisable);
+    EXPECT_EQ(screen->StyleAt(2, 5), styleText);
+    EXPECT_EQ(Text(9), "  Tools");
+  }
+}
+
 }  // namespace
 }  // namespace vhtool

@@ -3,6 +3,7 @@
 #include "pages/confirm_page.h"
 
 #include <string_view>
+#include <utility>
 
 #include "exec/command_display.h"
 #include "pages/option_activation.h"
@@ -73,7 +74,11 @@ std::optional<NextLoop> ConfirmPage::Answer(const Event& key) {
     return std::nullopt;
   }
   // A captured command leaves its result page up; an interactive one does not return.
-  if (key.rune == U'y' || key.rune == U'Y') RunOption(menu_, *menu_.CurrentOption());
+  // A toggle's question runs the command that flips it, which only the copy names.
+  if (key.rune == U'y' || key.rune == U'Y') {
+    const bool flipsToggle = std::as_const(option_).Run->togglesTo.has_value();
+    RunOption(menu_, flipsToggle ? option_ : *menu_.CurrentOption());
+  }
   return std::nullopt;
 }
 

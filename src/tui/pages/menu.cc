@@ -81,7 +81,7 @@ bool Menu::IsToggle() {
 }
 
 void Menu::SelectToggle() {
-  if (Option* option = CurrentOption()) option->Selected = !option->Selected;
+  if (Option* option = CurrentOption()) SetSelected(*option, !IsSelected(*option));
 }
 
 void Menu::Quit() {

@@ -29,11 +29,54 @@ std::optional<MenuPageLayout>& ShownLayout(const Menu& menu) {
 
 std::string ProblemLine(const std::string& problem) { return "error: " + problem; }
 
-std::string EntryLine(const Option& option) {
+// What a probe that has not ended shows, and one that failed. Where the ellipsis cannot be drawn
+// in one column it is spelt with dots, so that it never reads as the failure's "?".
+constexpr std::string_view kProbePending = "…";
+constexpr std::string_view kProbePendingDots = "...";
+constexpr std::string_view kProbeUnknown = "?";
+
+std::string_view PendingMark(const Screen& screen) {
+  return screen.DrawsInOneColumn(U'\u2026') ? kProbePending : kProbePendingDots;
+}
+
+std::string ToggleMark(const Option& option, std::string_view pending) {
+  if (!option.Commands->StateCli.empty()) {
+    switch (option.Probed->selected) {
+      case ProbeState::kPending:
+        return "[" + std::string(pending) + "] ";
+      case ProbeState::kUnknown:
+        return "[" + std::string(kProbeUnknown) + "] ";
+      case ProbeState::kYes:
+      case ProbeState::kNo:
+        break;
+    }
+  }
+  return IsSelected(option) ? "[x] " : "[ ] ";
+}
+
+// The entry's tag: its StatusCli's line once the command has ended, else Status.
+std::string_view StatusTag(const Option& option, std::string_view pending) {
+  if (option.Commands->StatusCli.empty()) return option.Status;
+  switch (option.Probed->status) {
+    case ProbeState::kPending:
+      return pending;
+    case ProbeState::kYes:
+      return option.Probed->statusLine;
+    case ProbeState::kNo:
+    case ProbeState::kUnknown:
+      break;
+  }
+  return kProbeUnknown;
+}
+
+std::string EntryLine(const Option& option, const Screen& screen) {
+  const bool probed = HasProbes(option);
+  const std::string_view pending = probed ? PendingMark(screen) : kProbePending;
   std::string line;
-  if (option.Optional) line = option.Selected ? "[x] " : "[ ] ";
+  if (option.Optional) line = ToggleMark(option, pending);
   line += option.Title;
-  if (!option.Status.empty()) line += " [" + option.Status + "]";
+  const std::string_view tag = StatusTag(option, pending);
+  if (!tag.empty()) line += " [" + std::string(tag) + "]";
   return line;
 }
 
@@ -43,7 +86,7 @@ int EntryRows(const Menu& menu, int index, int limit) {
   Printing& p = *menu.p;
   const int width = p.screen().GetSize().width;
   const int indent = p.style().Indent;
-  return CountLineRows(EntryLine(menu.Options[static_cast<std::size_t>(index)]), indent,
+  return CountLineRows(EntryLine(menu.Options[static_cast<std::size_t>(index)], p.screen()), indent,
                        width - indent, p.widths(), limit);
 }
 
@@ -161,11 +204,11 @@ void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
   CellStyle cellStyle = style.Default;
   if (highlighted) {
     cellStyle = style.Hightlight;
-  } else if (option.Disable) {
+  } else if (IsDisabled(option)) {
     cellStyle = style.Disable;
   }
   p.Cursor = row;
-  p.PutlnUntil(cellStyle, EntryLine(option), entriesEnd);
+  p.PutlnUntil(cellStyle, EntryLine(option, p.screen()), entriesEnd);
   // A screen reader follows the terminal's cursor: it rests on the entry's first cell, unseen;
   // while the filter line is open, it stays on that line, where the typing goes.
   if (highlighted && !listed.Filtered()) p.screen().SetCursorPlace({style.Indent, row, false});

@@ -26,7 +26,17 @@ std::optional<NextLoop> MenuPage::EnterEntry(const std::function<void()>& leavin
   Option* option = menu_.CurrentOption();
   if (option == nullptr) return std::nullopt;
   if (option->Exit) return NextLoop::kNone;
-  if (option->Disable) return std::nullopt;
+  if (IsDisabled(*option)) return std::nullopt;
+  if (menu_.IsToggle() && ToggleActs(*option)) {
+    // Its state is not known: neither command can be told to be the one that flips it.
+    const Option& toggle = *option;
+    if (!toggle.Commands->StateCli.empty() && toggle.Probed->selected != ProbeState::kYes &&
+        toggle.Probed->selected != ProbeState::kNo) {
+      return std::nullopt;
+    }
+    if (leaving) leaving();
+    return ActOnToggle(menu_);
+  }
   if (menu_.IsToggle()) {
     menu_.SelectToggle();
     // The mark keeps the entry's width, so only its own rows change.

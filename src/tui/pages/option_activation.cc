@@ -7,7 +7,16 @@
 
 namespace vhtool {
 
+namespace {
+
+NextLoop LoopOfPageShown(const Menu& menu) {
+  return ServedByNavigation(menu.context->page) ? NextLoop::kNavigation : NextLoop::kInput;
+}
+
+}  // namespace
+
 NextLoop Activate(Menu& menu) {
+  menu.context->pages->probes.Stop();
   menu.argIndex = 0;
   // Every activation starts from the answers the menu definition gives.
   Option& chosen = *menu.CurrentOption();
@@ -19,6 +28,29 @@ NextLoop Activate(Menu& menu) {
   // by the input loop. An interactive option with arguments gets its prompts answered too:
   // otherwise no loop would read the keyboard any more.
   return menu.context->page == Page::kMenu ? NextLoop::kNavigation : NextLoop::kInput;
+}
+
+NextLoop ActOnToggle(Menu& menu) {
+  // Read before the probes stop: the page is left, and its entries forget what they told.
+  Option toggle = *menu.CurrentOption();
+  const bool turnOn = !IsSelected(toggle);
+  menu.context->pages->probes.Stop();
+  toggle.Cli = turnOn ? toggle.Commands->OnCli : toggle.Commands->OffCli;
+  if (toggle.Cli.empty()) {
+    // Only one way has a command: the other flips the mark alone.
+    SetSelected(*menu.CurrentOption(), turnOn);
+    menu.PrintMenu();
+    return NextLoop::kNavigation;
+  }
+  // The toggle asks no question of its own: its arguments are for its main command.
+  toggle.Args = {};
+  toggle.Run->togglesTo = turnOn;
+  if (!toggle.Confirm.empty()) {
+    menu.context->pages->confirm.Show(toggle);
+    return NextLoop::kInput;
+  }
+  RunOption(menu, std::move(toggle));
+  return LoopOfPageShown(menu);
 }
 
 void Menu::ShowOption() {
@@ -65,6 +97,7 @@ void RunOption(Menu& menu, Option option) {
 }
 
 NextLoop LeaveSubMenu(Menu& menu) {
+  menu.context->pages->probes.Stop();
   Menu parent = std::move(menu.context->arrayMenu.back());
   menu.context->arrayMenu.pop_back();
   menu = std::move(parent);

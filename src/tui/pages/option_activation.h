@@ -12,6 +12,10 @@ namespace vhtool {
 // Enter on the entry under the cursor of `menu`, one that is neither an exit, disabled nor a
 // toggle: its answers start afresh and its page goes up. The loop to hand over to.
 NextLoop Activate(Menu& menu);
+// Enter on a toggle under the cursor that has commands to turn it on and off: the one that flips
+// its mark runs, after the entry's Confirm question when it has one; the mark flips once the
+// command has succeeded. The loop to hand over to.
+NextLoop ActOnToggle(Menu& menu);
 // Makes the sub-menu of `option`, an entry of `menu`, the menu shown, with `menu` as it was stacked
 // as its parent; draws nothing.
 void EnterSubMenu(Menu& menu, const Option& option);

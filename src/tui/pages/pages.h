@@ -4,6 +4,7 @@
 #include "pages/menu.h"
 #include "pages/menu_filter_page.h"
 #include "pages/menu_page.h"
+#include "pages/menu_probes.h"
 #include "pages/prompt_page.h"
 #include "pages/result_page.h"
 #include "pages/run_page.h"
@@ -22,6 +23,8 @@ struct Pages {
   ConfirmPage confirm;
   RunPage run;
   ResultPage result;
+  // The probes of the menu page's entries, while it is shown.
+  MenuProbes probes;
 };
 
 }  // namespace vhtool

@@ -6,6 +6,7 @@
 #include "pages/background_thread.h"
 #include "pages/interactive.h"
 #include "pages/menu.h"
+#include "pages/option_activation.h"
 #include "pages/pages.h"
 #include "pages/private_memory.h"
 #include "pages/shown_command.h"
@@ -118,6 +119,12 @@ void Menu::RunCommand(Option& option) {
       audit.RunEnded(record, RunOutcomeText(option), option.Run->Ended.seconds);
   if (!auditFailure) auditFailure = endFailure;
   option.Run->bufferErr = PageText(option.Run->bufferErr, p->widths());
+  // A toggle's command that succeeded has nothing to show but the mark it flipped.
+  if (option.Run->togglesTo && !option.Run->Error && !auditFailure) {
+    if (Option* toggle = CurrentOption()) SetSelected(*toggle, *option.Run->togglesTo);
+    BackToMenu(*this);
+    return;
+  }
   ShowResult(option, auditFailure);
 }
 
