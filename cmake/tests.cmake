@@ -113,6 +113,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/menu_filter_test.cc
   tests/e2e/menu_page_test.cc
   tests/e2e/menu_scroll_test.cc
+  tests/e2e/probed_answers_test.cc
   tests/e2e/modifier_keys_test.cc
   tests/e2e/placeholder_test.cc
   tests/e2e/prompt_test.cc

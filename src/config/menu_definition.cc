@@ -121,6 +121,8 @@ constexpr FieldDef<Argument> kArgumentFields[] = {
     {.name = "Default", .kind = FieldKind::kText, .text = &Argument::Default},
     {.name = "Pattern", .kind = FieldKind::kText, .text = &Argument::Pattern},
     {.name = "Choices", .kind = FieldKind::kTextList, .texts = &Argument::Choices},
+    {.name = "ChoicesCli", .kind = FieldKind::kText, .text = &Argument::ChoicesCli},
+    {.name = "DefaultCli", .kind = FieldKind::kText, .text = &Argument::DefaultCli},
 };
 
 // The names and kinds of a table, without its member pointers.

@@ -35,6 +35,15 @@ void ChoiceList::MoveTo(int position) {
   cursor_ = std::clamp(position, 0, std::max(0, Matches() - 1));
 }
 
+void ChoiceList::Highlight(std::string_view text) {
+  for (int position = 0; position < Matches(); ++position) {
+    if (MatchText(position) == text) {
+      cursor_ = position;
+      return;
+    }
+  }
+}
+
 void ChoiceList::ToggleMark(int position) {
   const std::size_t choice = Choice(position);
   marked_[choice] = !marked_[choice];

@@ -27,6 +27,8 @@ class ChoiceList {
   int Cursor() const { return cursor_; }
   // Moves the highlight to `position`, kept among the matches.
   void MoveTo(int position);
+  // Moves the highlight to the first match that reads `text`; where none does, it stays.
+  void Highlight(std::string_view text);
 
   void ToggleMark(int position);
   bool Marked(int position) const { return marked_[Choice(position)]; }

@@ -1,0 +1,177 @@
+// Arguments whose choices or default answer a command reads when the prompt opens: the prompt is
+// up at once, its keys are served while the command runs, and what the command read reaches the
+// entry's own command as if the menu had listed it.
+
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "fixture.h"
+#include "gtest/gtest.h"
+#include "terminal_session.h"
+
+namespace vhtool::e2e {
+namespace {
+
+constexpr std::string_view kChoiceBar =
+    "  Type to filter, UP/DOWN to choose, ENTER to continue, or ESC to cancel";
+
+// Scripts the menu's probes run, each in the fixture's directory.
+constexpr std::string_view kServices = "printf 'nginx\\nssh\\n\\ncron\\n'\n";
+constexpr std::string_view kTables = "printf '%s-users\\n%s-orders\\n' \"$1\" \"$1\"\n";
+constexpr std::string_view kFailing = "echo 'systemctl: not found' >&2\nexit 3\n";
+// Leaves its pid behind, so that the test can see it stopped.
+constexpr std::string_view kSlow = "echo $$ > slow.pid\nexec sleep 30\n";
+constexpr std::string_view kHostName = "echo web-01\necho web-02\n";
+// Answers only once the test lets it, so that keys can be typed first.
+constexpr std::string_view kHeldHostName =
+    "while [ ! -e go ]; do sleep 0.01; done\necho web-01\n: > answered\n";
+
+std::string Menu() {
+  const std::string probe = Probe();
+  return R"([
+  {"Title": "Restart", "Cli": ")" +
+         probe + R"( restart @UNIT@", "PrintOut": true,
+   "Args": [{"Title": "Service", "Placeholder": "@UNIT@", "ChoicesCli": "sh ./services.sh"}]},
+  {"Title": "Table", "Cli": ")" +
+         probe + R"( dump @DB@ @TABLE@", "PrintOut": true,
+   "Args": [{"Title": "Database", "Placeholder": "@DB@", "Choices": ["shop", "blog"]},
+            {"Title": "Table", "Placeholder": "@TABLE@", "ChoicesCli": "sh ./tables.sh @DB@"}]},
+  {"Title": "Failing", "Cli": ")" +
+         probe + R"(", "PrintOut": true,
+   "Args": [{"Title": "Service", "ChoicesCli": "sh ./failing.sh"}]},
+  {"Title": "Slow", "Cli": ")" +
+         probe + R"(", "PrintOut": true,
+   "Args": [{"Title": "Service", "ChoicesCli": "sh ./slow.sh"}]},
+  {"Title": "Host", "Cli": ")" +
+         probe + R"( --name", "PrintOut": true,
+   "Args": [{"Title": "Host name", "DefaultCli": "sh ./host.sh"}]},
+  {"Title": "Held host", "Cli": ")" +
+         probe + R"( --name", "PrintOut": true,
+   "Args": [{"Title": "Host name", "Default": "localhost", "DefaultCli": "sh ./held.sh"}]}
+])";
+}
+
+class ProbedAnswersTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    fixture_.WriteFile("services.sh", kServices);
+    fixture_.WriteFile("tables.sh", kTables);
+    fixture_.WriteFile("failing.sh", kFailing);
+    fixture_.WriteFile("slow.sh", kSlow);
+    fixture_.WriteFile("host.sh", kHostName);
+    fixture_.WriteFile("held.sh", kHeldHostName);
+    StartTool(Menu());
+    ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Restart"); })) << s().Screen();
+  }
+
+  // Opens the entry `downs` rows below the first.
+  void Open(int downs, std::string_view entry) {
+    for (int i = 0; i < downs; ++i) s().Press(Key::kDown);
+    ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), entry); })) << s().Screen();
+    s().Press(Key::kEnter);
+  }
+
+  // A condition on files or processes, which no output of the tool announces: looked at every few
+  // milliseconds, while the tool's output is read, until it holds or the timeout passes.
+  bool PollFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+    while (!s().WaitFor(condition, std::chrono::milliseconds(10))) {
+      if (std::chrono::steady_clock::now() >= deadline) return condition();
+    }
+    return true;
+  }
+
+  // The lines the probe's result page shows, from "arg:" on.
+  bool RanWith(std::string_view words) {
+    return s().WaitFor([&] { return TrimmedScreen(s()).find(words) != std::string::npos; });
+  }
+};
+
+TEST_F(ProbedAnswersTest, TheListedLinesAreTheChoicesAndTheOneTakenReachesTheCommand) {
+  ASSERT_NO_FATAL_FAILURE(Open(0, "Restart"));
+  // The empty line is no choice.
+  const std::string page = PageText({Title("Restart", "Service"), "", "  Service:", "",
+                                     "  " + std::string(kBlock), "  nginx", "  ssh", "  cron"},
+                                    kChoiceBar);
+  EXPECT_EQ(WaitForScreen(s(), page), page);
+  s().Press(Key::kDown);
+  s().Press(Key::kEnter);
+  EXPECT_TRUE(RanWith("  arg:restart\n  arg:ssh\n")) << s().Screen();
+}
+
+TEST_F(ProbedAnswersTest, TheChoicesCommandTakesAnEarlierAnswerThroughItsPlaceholder) {
+  ASSERT_NO_FATAL_FAILURE(Open(1, "Table"));
+  ASSERT_TRUE(s().WaitFor([&] { return FindLine(s(), "blog").has_value(); })) << s().Screen();
+  s().Press(Key::kDown);
+  s().Press(Key::kEnter);
+  ASSERT_TRUE(s().WaitFor([&] { return FindLine(s(), "blog-orders").has_value(); }))
+      << s().Screen();
+  EXPECT_TRUE(FindLine(s(), "blog-users").has_value()) << s().Screen();
+  // A filter typed takes the list as it came.
+  s().Type("ord");
+  s().Press(Key::kEnter);
+  EXPECT_TRUE(RanWith("  arg:dump\n  arg:blog\n  arg:blog-orders\n")) << s().Screen();
+}
+
+TEST_F(ProbedAnswersTest, AFailedChoicesCommandShowsItsErrorAndStatusAndOffersNothing) {
+  ASSERT_NO_FATAL_FAILURE(Open(2, "Failing"));
+  ASSERT_TRUE(s().WaitForText("The choices could not be read: exit status 3")) << s().Screen();
+  EXPECT_TRUE(FindLine(s(), "systemctl: not found").has_value()) << s().Screen();
+  // Nothing to take: Enter leaves the page as it is, and Escape goes back.
+  s().Press(Key::kEnter);
+  ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s()));
+  EXPECT_TRUE(s().WaitForText("The choices could not be read: exit status 3")) << s().Screen();
+  s().Press(Key::kEscape);
+  EXPECT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Failing"); })) << s().Screen();
+}
+
+TEST_F(ProbedAnswersTest, EscapeWhileTheChoicesAreReadStopsTheCommandAndGoesBack) {
+  ASSERT_NO_FATAL_FAILURE(Open(3, "Slow"));
+  ASSERT_TRUE(s().WaitForText("Please wait")) << s().Screen();
+  ASSERT_TRUE(PollFor([&] {
+    return fixture_.Exists("slow.pid") && fixture_.ReadFile("slow.pid").ends_with("\n");
+  }));
+  const pid_t pid = std::stoi(fixture_.ReadFile("slow.pid"));
+  s().Press(Key::kEscape);
+  EXPECT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Slow"); })) << s().Screen();
+  EXPECT_TRUE(PollFor([&] { return ::kill(pid, 0) != 0 && errno == ESRCH; }))
+      << "the command still runs";
+}
+
+TEST_F(ProbedAnswersTest, TheDefaultCommandsFirstLineFillsTheInputLine) {
+  ASSERT_NO_FATAL_FAILURE(Open(4, "Host"));
+  ASSERT_TRUE(s().WaitFor([&] {
+    return FindLine(s(), "web-01" + std::string(kBlock)).has_value();
+  })) << s().Screen();
+  s().Press(Key::kEnter);
+  EXPECT_TRUE(RanWith("  arg:--name\n  arg:web-01\n")) << s().Screen();
+}
+
+TEST_F(ProbedAnswersTest, ADefaultReadAfterTheUserTypedIsNotApplied) {
+  ASSERT_NO_FATAL_FAILURE(Open(5, "Held host"));
+  // The menu's own Default stands until the command has answered.
+  ASSERT_TRUE(s().WaitFor([&] {
+    return FindLine(s(), "localhost" + std::string(kBlock)).has_value();
+  })) << s().Screen();
+  s().Press(Key::kBackspace);
+  s().Type("-x");
+  ASSERT_TRUE(s().WaitFor([&] {
+    return FindLine(s(), "localhos-x" + std::string(kBlock)).has_value();
+  })) << s().Screen();
+  fixture_.WriteFile("go", "");
+  // The command has answered; the key after it is still added to what the user typed.
+  ASSERT_TRUE(PollFor([&] { return fixture_.Exists("answered"); }));
+  s().Type("y");
+  ASSERT_TRUE(s().WaitFor([&] {
+    return FindLine(s(), "localhos-xy" + std::string(kBlock)).has_value();
+  })) << s().Screen();
+  s().Press(Key::kEnter);
+  EXPECT_TRUE(RanWith("  arg:--name\n  arg:localhos-xy\n")) << s().Screen();
+}
+
+}  // namespace
+}  // namespace vhtool::e2e
