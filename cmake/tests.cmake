@@ -27,6 +27,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/error_text_test.cc
   tests/unit/folded_texts_test.cc
   tests/unit/ini_test.cc
+  tests/unit/answer_probe_test.cc
   tests/unit/choice_list_test.cc
   tests/unit/collected_output_test.cc
   tests/unit/input_echo_test.cc

@@ -16,7 +16,7 @@ namespace {
 // return ends a line as a line feed does, so that "\r\n" endings leave no stray character.
 class LineCollector : public FilteredTextSink {
  public:
-  explicit LineCollector(std::size_t kept) : kept_(kept) {}
+  explicit LineCollector(AnswerProbe::Keeping keeping) : keeping_(keeping) {}
 
   std::size_t Accept(std::string_view text) override {
     std::size_t start = 0;
@@ -40,13 +40,15 @@ class LineCollector : public FilteredTextSink {
     endLine();
     result.lines = std::move(lines_);
     result.linesLeftOut = leftOut_;
+    result.folded = std::move(folded_);
   }
 
  private:
-  bool keeping() const { return lines_.size() < kept_; }
+  bool keeping() const { return lines_.size() < keeping_.lines; }
   void endLine() {
     if (!open_) return;
     if (keeping()) {
+      if (keeping_.folded) folded_.Add(current_);
       lines_.push_back(std::move(current_));
     } else {
       ++leftOut_;
@@ -55,8 +57,9 @@ class LineCollector : public FilteredTextSink {
     open_ = false;
   }
 
-  std::size_t kept_;
+  AnswerProbe::Keeping keeping_;
   std::vector<std::string> lines_;
+  FoldedTexts folded_;
   std::string current_;
   // The line being read has a character.
   bool open_ = false;
@@ -68,12 +71,12 @@ constexpr std::chrono::milliseconds kReceivePeriod{1000};
 
 }  // namespace
 
-AnswerProbe::AnswerProbe(std::string cli, SharedList<Argument> args, Widths widths,
-                         std::size_t keptLines, std::function<void()> ended)
+AnswerProbe::AnswerProbe(std::string cli, SharedList<Argument> args, Widths widths, Keeping keeping,
+                         std::function<void()> ended)
     : ended_(std::move(ended)) {
   option_.Cli = std::move(cli);
   option_.Args = std::move(args);
-  thread_ = StartThread([this, widths, keptLines] { collect(widths, keptLines); });
+  thread_ = StartThread([this, widths, keeping] { collect(widths, keeping); });
 }
 
 AnswerProbe::~AnswerProbe() {
@@ -81,10 +84,10 @@ AnswerProbe::~AnswerProbe() {
   channel_.Cancel();
 }
 
-void AnswerProbe::collect(Widths widths, std::size_t keptLines) {
+void AnswerProbe::collect(Widths widths, Keeping keeping) {
   std::jthread handler = StartThread([this] { OSCmdHandler(option_, channel_); });
   OutputFilter filter(widths);
-  LineCollector lines(keptLines);
+  LineCollector lines(keeping);
   std::string chunk;
   for (;;) {
     const OutputChannel::Received received = channel_.ReceiveFor(kReceivePeriod, chunk);

@@ -12,6 +12,7 @@
 #include "exec/output_channel.h"
 #include "model/option.h"
 #include "terminal/width.h"
+#include "widgets/folded_texts.h"
 
 namespace vhtool {
 
@@ -25,6 +26,8 @@ struct ProbeResult {
   std::vector<std::string> lines;
   // The non-empty lines past those kept, counted only.
   std::size_t linesLeftOut = 0;
+  // The lines kept, folded for a case-blind search, when the probe was asked to fold them.
+  FoldedTexts folded;
   // None when the command exited 0; otherwise how it failed, as a run's outcome tells it.
   ErrorValue error;
   // The end of its standard error, as page text.
@@ -38,9 +41,16 @@ struct ProbeResult {
 // command's process group as a cancelled run is stopped.
 class AnswerProbe {
  public:
+  // What the probe keeps of its command's output.
+  struct Keeping {
+    std::size_t lines = 1;
+    // The lines are folded too, as they arrive, so that the page that lists them need not.
+    bool folded = false;
+  };
+
   // Starts `cli` with the words and variables that `args` give it; `ended` is called on the
   // probe's own thread once Take has the result.
-  AnswerProbe(std::string cli, SharedList<Argument> args, Widths widths, std::size_t keptLines,
+  AnswerProbe(std::string cli, SharedList<Argument> args, Widths widths, Keeping keeping,
               std::function<void()> ended);
   ~AnswerProbe();
   AnswerProbe(const AnswerProbe&) = delete;
@@ -50,7 +60,7 @@ class AnswerProbe {
   std::optional<ProbeResult> Take();
 
  private:
-  void collect(Widths widths, std::size_t keptLines);
+  void collect(Widths widths, Keeping keeping);
 
   Option option_;
   OutputChannel channel_;

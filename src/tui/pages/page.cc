@@ -14,7 +14,7 @@ Handled HandleEvent(PageView& page, Printing& p, const Event& event) {
     case EventKind::kPaste:
       return {page.Paste(event.paste), true};
     case EventKind::kWake:
-      return {page.Woken(), true};
+      return {page.Woken(), false};
     case EventKind::kKey:
       break;
   }

@@ -66,12 +66,12 @@ void PromptPage::startProbes(const Argument& argument) {
   if (!argument.ChoicesCli.empty()) {
     choicesProbe_ = std::make_unique<AnswerProbe>(
         argument.ChoicesCli, AnswersForProbe(*option, asked, argument.ChoicesCli),
-        menu_.p->widths(), kMaxProbedLines, wake);
+        menu_.p->widths(), AnswerProbe::Keeping{.lines = kMaxProbedLines, .folded = true}, wake);
   }
   if (!argument.DefaultCli.empty()) {
     defaultProbe_ = std::make_unique<AnswerProbe>(
         argument.DefaultCli, AnswersForProbe(*option, asked, argument.DefaultCli),
-        menu_.p->widths(), 1, wake);
+        menu_.p->widths(), AnswerProbe::Keeping{.lines = 1}, wake);
   }
 }
 
@@ -139,7 +139,8 @@ void PromptPage::takeProbedChoices(const Argument& argument, ProbeResult result)
     return;
   }
   choicesLeftOut_ = result.linesLeftOut;
-  choices_.Reset(std::move(result.lines), probedDefault_ ? *probedDefault_ : argument.Default);
+  choices_.Reset(std::move(result.lines), std::move(result.folded),
+                 probedDefault_ ? *probedDefault_ : argument.Default);
   // What was typed while the list was read filters it as if it had been typed now.
   if (!menu_.runeBuffer.Text().empty()) choices_.Filter(EncodeUtf8(menu_.runeBuffer.Text()));
 }

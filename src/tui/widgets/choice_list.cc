@@ -5,10 +5,16 @@
 namespace vhtool {
 
 void ChoiceList::Reset(std::vector<std::string> choices, std::string_view highlighted) {
+  FoldedTexts folded;
+  folded.Reserve(choices.size());
+  for (const std::string& choice : choices) folded.Add(choice);
+  Reset(std::move(choices), std::move(folded), highlighted);
+}
+
+void ChoiceList::Reset(std::vector<std::string> choices, FoldedTexts folded,
+                       std::string_view highlighted) {
   choices_ = std::move(choices);
-  folded_.Clear();
-  folded_.Reserve(choices_.size());
-  for (const std::string& choice : choices_) folded_.Add(choice);
+  folded_ = std::move(folded);
   marked_.assign(choices_.size(), false);
   filter_.clear();
   matches_.resize(choices_.size());
