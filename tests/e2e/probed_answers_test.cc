@@ -4,10 +4,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fixture.h"
 #include "gtest/gtest.h"
@@ -35,7 +37,8 @@ std::string Menu() {
   return R"([
   {"Title": "Restart", "Cli": ")" +
          probe + R"( restart @UNIT@", "PrintOut": true,
-   "Args": [{"Title": "Service", "Placeholder": "@UNIT@", "ChoicesCli": "sh ./services.sh"}]},
+   "Args": [{"Title": "Service", "Placeholder": "@UNIT@", "Default": "ssh",
+             "ChoicesCli": "sh ./services.sh"}]},
   {"Title": "Table", "Cli": ")" +
          probe + R"( dump @DB@ @TABLE@", "PrintOut": true,
    "Args": [{"Title": "Database", "Placeholder": "@DB@", "Choices": ["shop", "blog"]},
@@ -51,7 +54,10 @@ std::string Menu() {
    "Args": [{"Title": "Host name", "DefaultCli": "sh ./host.sh"}]},
   {"Title": "Held host", "Cli": ")" +
          probe + R"( --name", "PrintOut": true,
-   "Args": [{"Title": "Host name", "Default": "localhost", "DefaultCli": "sh ./held.sh"}]}
+   "Args": [{"Title": "Host name", "Default": "localhost", "DefaultCli": "sh ./held.sh"}]},
+  {"Title": "Many", "Cli": ")" +
+         probe + R"(", "PrintOut": true,
+   "Args": [{"Title": "Number", "ChoicesCli": "seq 100005"}]}
 ])";
 }
 
@@ -98,9 +104,14 @@ TEST_F(ProbedAnswersTest, TheListedLinesAreTheChoicesAndTheOneTakenReachesTheCom
                                      "  " + std::string(kBlock), "  nginx", "  ssh", "  cron"},
                                     kChoiceBar);
   EXPECT_EQ(WaitForScreen(s(), page), page);
+  // The list starts on the Default, as the menu's own Choices do.
+  EXPECT_TRUE(s().WaitFor([&] {
+    const std::vector<int> rows = HighlightedRows(s());
+    return std::find(rows.begin(), rows.end(), 6) != rows.end();
+  })) << s().Screen();
   s().Press(Key::kDown);
   s().Press(Key::kEnter);
-  EXPECT_TRUE(RanWith("  arg:restart\n  arg:ssh\n")) << s().Screen();
+  EXPECT_TRUE(RanWith("  arg:restart\n  arg:cron\n")) << s().Screen();
 }
 
 TEST_F(ProbedAnswersTest, TheChoicesCommandTakesAnEarlierAnswerThroughItsPlaceholder) {
@@ -110,7 +121,7 @@ TEST_F(ProbedAnswersTest, TheChoicesCommandTakesAnEarlierAnswerThroughItsPlaceho
   s().Press(Key::kEnter);
   ASSERT_TRUE(s().WaitFor([&] { return FindLine(s(), "blog-orders").has_value(); }))
       << s().Screen();
-  EXPECT_TRUE(FindLine(s(), "blog-users").has_value()) << s().Screen();
+  EXPECT_TRUE(s().WaitFor([&] { return FindLine(s(), "blog-users").has_value(); })) << s().Screen();
   // A filter typed takes the list as it came.
   s().Type("ord");
   s().Press(Key::kEnter);
@@ -120,7 +131,9 @@ TEST_F(ProbedAnswersTest, TheChoicesCommandTakesAnEarlierAnswerThroughItsPlaceho
 TEST_F(ProbedAnswersTest, AFailedChoicesCommandShowsItsErrorAndStatusAndOffersNothing) {
   ASSERT_NO_FATAL_FAILURE(Open(2, "Failing"));
   ASSERT_TRUE(s().WaitForText("The choices could not be read: exit status 3")) << s().Screen();
-  EXPECT_TRUE(FindLine(s(), "systemctl: not found").has_value()) << s().Screen();
+  // The page may reach the terminal in more than one write.
+  EXPECT_TRUE(s().WaitFor([&] { return FindLine(s(), "systemctl: not found").has_value(); }))
+      << s().Screen();
   // Nothing to take: Enter leaves the page as it is, and Escape goes back.
   s().Press(Key::kEnter);
   ASSERT_TRUE(PressCtrlLAndWaitForRepaint(s()));
@@ -171,6 +184,16 @@ TEST_F(ProbedAnswersTest, ADefaultReadAfterTheUserTypedIsNotApplied) {
   })) << s().Screen();
   s().Press(Key::kEnter);
   EXPECT_TRUE(RanWith("  arg:--name\n  arg:localhos-xy\n")) << s().Screen();
+}
+
+TEST_F(ProbedAnswersTest, AtMostAHundredThousandLinesAreOfferedAndARowCountsTheRest) {
+  ASSERT_NO_FATAL_FAILURE(Open(6, "Many"));
+  ASSERT_TRUE(s().WaitForText("5 more lines left out: only the first 100000 are offered"))
+      << s().Screen();
+  s().Press(Key::kEnd);
+  ASSERT_TRUE(s().WaitFor([&] { return FindLine(s(), "100000").has_value(); })) << s().Screen();
+  s().Press(Key::kEnter);
+  EXPECT_TRUE(RanWith("  arg:100000\n")) << s().Screen();
 }
 
 }  // namespace
