@@ -21,8 +21,10 @@ class LineCollector : public FilteredTextSink {
   std::size_t Accept(std::string_view text) override {
     std::size_t start = 0;
     while (start < text.size()) {
-      const std::size_t end = text.find_first_of("\r\n", start);
-      if (end == std::string_view::npos) {
+      // A loop of its own: find_first_of looks each byte up in the set with a call.
+      std::size_t end = start;
+      while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+      if (end == text.size()) {
         if (keeping()) current_.append(text.substr(start));
         open_ = true;
         break;
