@@ -27,6 +27,9 @@ constexpr std::string_view kTables = "printf '%s-users\\n%s-orders\\n' \"$1\" \"
 constexpr std::string_view kFailing = "echo 'systemctl: not found' >&2\nexit 3\n";
 // Leaves its pid behind, so that the test can see it stopped.
 constexpr std::string_view kSlow = "echo $$ > slow.pid\nexec sleep 30\n";
+// Ignores the gentle stop, as its sleeps do: only the kill that follows ends them.
+constexpr std::string_view kStubborn =
+    "trap '' TERM\necho $$ > stubborn.pid\nwhile :; do sleep 0.1; done\n";
 constexpr std::string_view kHostName = "echo web-01\necho web-02\n";
 // Answers only once the test lets it, so that keys can be typed first.
 constexpr std::string_view kHeldHostName =
@@ -57,7 +60,10 @@ std::string Menu() {
    "Args": [{"Title": "Host name", "Default": "localhost", "DefaultCli": "sh ./held.sh"}]},
   {"Title": "Many", "Cli": ")" +
          probe + R"(", "PrintOut": true,
-   "Args": [{"Title": "Number", "ChoicesCli": "seq 100005"}]}
+   "Args": [{"Title": "Number", "ChoicesCli": "seq 100005"}]},
+  {"Title": "Stubborn", "Cli": ")" +
+         probe + R"(", "PrintOut": true,
+   "Args": [{"Title": "Service", "ChoicesCli": "sh ./stubborn.sh"}]}
 ])";
 }
 
@@ -70,6 +76,7 @@ class ProbedAnswersTest : public ToolTest {
     fixture_.WriteFile("slow.sh", kSlow);
     fixture_.WriteFile("host.sh", kHostName);
     fixture_.WriteFile("held.sh", kHeldHostName);
+    fixture_.WriteFile("stubborn.sh", kStubborn);
     StartTool(Menu());
     ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Restart"); })) << s().Screen();
   }
@@ -151,6 +158,21 @@ TEST_F(ProbedAnswersTest, EscapeWhileTheChoicesAreReadStopsTheCommandAndGoesBack
   const pid_t pid = std::stoi(fixture_.ReadFile("slow.pid"));
   s().Press(Key::kEscape);
   EXPECT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Slow"); })) << s().Screen();
+  EXPECT_TRUE(PollFor([&] { return ::kill(pid, 0) != 0 && errno == ESRCH; }))
+      << "the command still runs";
+}
+
+TEST_F(ProbedAnswersTest, EscapeDoesNotWaitForACommandThatIsSlowToStop) {
+  ASSERT_NO_FATAL_FAILURE(Open(7, "Stubborn"));
+  ASSERT_TRUE(s().WaitForText("Please wait")) << s().Screen();
+  ASSERT_TRUE(PollFor([&] {
+    return fixture_.Exists("stubborn.pid") && fixture_.ReadFile("stubborn.pid").ends_with("\n");
+  }));
+  const pid_t pid = std::stoi(fixture_.ReadFile("stubborn.pid"));
+  s().Press(Key::kEscape);
+  ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Stubborn"); })) << s().Screen();
+  // The menu is back while the command still ignores the stop; the kill follows it.
+  EXPECT_EQ(::kill(pid, 0), 0) << "the command was gone before the menu came back";
   EXPECT_TRUE(PollFor([&] { return ::kill(pid, 0) != 0 && errno == ESRCH; }))
       << "the command still runs";
 }

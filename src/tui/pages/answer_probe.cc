@@ -104,9 +104,18 @@ void AnswerProbe::collect(Widths widths, Keeping keeping) {
   result.errorTail = PageText(option_.Run->bufferErr, widths);
   {
     std::lock_guard lock(mutex_);
-    result_ = std::move(result);
+    // A stopped probe's lines are of no use, and it may be kept a while before it is let go.
+    if (!channel_.CancelRequested()) result_ = std::move(result);
+    finished_ = true;
   }
   ended_();
+}
+
+void AnswerProbe::Stop() { channel_.Cancel(); }
+
+bool AnswerProbe::Finished() {
+  std::lock_guard lock(mutex_);
+  return finished_;
 }
 
 std::optional<ProbeResult> AnswerProbe::Take() {

@@ -58,6 +58,11 @@ class AnswerProbe {
 
   // The result once the command has ended and its output is read; none before.
   std::optional<ProbeResult> Take();
+  // Asks the command to stop, with its process group, without waiting for it: the probe can be
+  // let go once Finished says so, and its result is of no use.
+  void Stop();
+  // The probe's thread has ended, and letting the probe go waits for nothing.
+  bool Finished();
 
  private:
   void collect(Widths widths, Keeping keeping);
@@ -66,6 +71,7 @@ class AnswerProbe {
   OutputChannel channel_;
   std::mutex mutex_;
   std::optional<ProbeResult> result_;
+  bool finished_ = false;
   std::function<void()> ended_;
   // Last, so that it is joined before anything it uses goes.
   std::jthread thread_;

@@ -94,6 +94,9 @@ class PromptPage : public PageView {
   // The commands that read the prompt's choices and its default while it is up.
   std::unique_ptr<AnswerProbe> choicesProbe_;
   std::unique_ptr<AnswerProbe> defaultProbe_;
+  // Probes stopped while their command still ran: let go once they have finished, so that
+  // leaving a prompt never waits for a command that is slow to stop.
+  std::vector<std::unique_ptr<AnswerProbe>> stopping_;
   std::unique_ptr<Spinning> spinning_;
   // Why the choices could not be read, and the end of the command's standard error: shown in
   // place of the list, which then offers nothing.

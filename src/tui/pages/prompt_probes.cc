@@ -77,8 +77,17 @@ void PromptPage::startProbes(const Argument& argument) {
 
 void PromptPage::stopProbes() {
   spinning_.reset();
-  choicesProbe_.reset();
-  defaultProbe_.reset();
+  std::erase_if(stopping_,
+                [](const std::unique_ptr<AnswerProbe>& probe) { return probe->Finished(); });
+  for (std::unique_ptr<AnswerProbe>* probe : {&choicesProbe_, &defaultProbe_}) {
+    if (!*probe) continue;
+    if ((*probe)->Finished()) {
+      probe->reset();
+      continue;
+    }
+    (*probe)->Stop();
+    stopping_.push_back(std::move(*probe));
+  }
   choicesFailure_.clear();
   choicesLeftOut_ = 0;
   probedDefault_.reset();
