@@ -35,6 +35,9 @@ class PromptPage : public PageView {
   void StartAnswer();
   // Draws the page and shows it; the prompt is then the page served.
   void Show();
+  // Waits until the probes of prompts left earlier have stopped: a run tells the tool's signals to
+  // one command at a time, so none of them may still be running when one starts.
+  void SettleProbes();
 
   void Draw() override;
   std::optional<NextLoop> Answer(const Event& key) override;

@@ -94,6 +94,11 @@ void PromptPage::stopProbes() {
   touched_ = false;
 }
 
+void PromptPage::SettleProbes() {
+  stopProbes();
+  stopping_.clear();
+}
+
 void PromptPage::leave() {
   stopProbes();
   BackToMenu(menu_);
