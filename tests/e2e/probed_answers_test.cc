@@ -63,7 +63,11 @@ std::string Menu() {
    "Args": [{"Title": "Number", "ChoicesCli": "seq 100005"}]},
   {"Title": "Stubborn", "Cli": ")" +
          probe + R"(", "PrintOut": true,
-   "Args": [{"Title": "Service", "ChoicesCli": "sh ./stubborn.sh"}]}
+   "Args": [{"Title": "Service", "ChoicesCli": "sh ./stubborn.sh"}]},
+  {"Title": "Level", "Cli": ")" +
+         probe + R"(", "PrintOut": true,
+   "Args": [{"Title": "Log level", "Choices": ["debug", "info", "warning"],
+             "DefaultCli": "echo warning"}]}
 ])";
 }
 
@@ -216,6 +220,28 @@ TEST_F(ProbedAnswersTest, AtMostAHundredThousandLinesAreOfferedAndARowCountsTheR
   ASSERT_TRUE(s().WaitFor([&] { return FindLine(s(), "100000").has_value(); })) << s().Screen();
   s().Press(Key::kEnter);
   EXPECT_TRUE(RanWith("  arg:100000\n")) << s().Screen();
+}
+
+TEST_F(ProbedAnswersTest, TheChoicesAreReadAgainEachTimeThePromptOpens) {
+  ASSERT_NO_FATAL_FAILURE(Open(0, "Restart"));
+  ASSERT_TRUE(s().WaitFor([&] { return FindLine(s(), "nginx").has_value(); })) << s().Screen();
+  s().Press(Key::kEscape);
+  ASSERT_TRUE(s().WaitFor([&] { return RootMenuWithCursorOn(s(), "Restart"); })) << s().Screen();
+  fixture_.WriteFile("services.sh", "echo apache2\n");
+  s().Press(Key::kEnter);
+  ASSERT_TRUE(s().WaitFor([&] { return FindLine(s(), "apache2").has_value(); })) << s().Screen();
+  EXPECT_FALSE(FindLine(s(), "nginx").has_value()) << s().Screen();
+}
+
+TEST_F(ProbedAnswersTest, ADefaultReadForAListOfChoicesIsTheOneHighlighted) {
+  ASSERT_NO_FATAL_FAILURE(Open(8, "Level"));
+  ASSERT_TRUE(s().WaitFor([&] {
+    const std::optional<int> row = FindLine(s(), "warning");
+    const std::vector<int> rows = HighlightedRows(s());
+    return row && std::find(rows.begin(), rows.end(), *row) != rows.end();
+  })) << s().Screen();
+  s().Press(Key::kEnter);
+  EXPECT_TRUE(RanWith("  arg:warning\n")) << s().Screen();
 }
 
 }  // namespace
