@@ -10,6 +10,7 @@ set(VHTOOL_PEER_BENCH_SOURCES
   bench/peer/paste.cc
   bench/peer/peer_bench.cc
   bench/peer/pipe_pace.cc
+  bench/peer/probed_choices.cc
   bench/peer/prompt_keys.cc
   bench/peer/report.cc
   bench/peer/result_scroll.cc

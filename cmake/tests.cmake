@@ -27,6 +27,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/error_text_test.cc
   tests/unit/folded_texts_test.cc
   tests/unit/ini_test.cc
+  tests/unit/answer_probe_test.cc
   tests/unit/choice_list_test.cc
   tests/unit/collected_output_test.cc
   tests/unit/input_echo_test.cc
@@ -119,6 +120,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/menu_filter_test.cc
   tests/e2e/menu_page_test.cc
   tests/e2e/menu_scroll_test.cc
+  tests/e2e/probed_answers_test.cc
   tests/e2e/modifier_keys_test.cc
   tests/e2e/paste_test.cc
   tests/e2e/placeholder_test.cc

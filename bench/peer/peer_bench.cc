@@ -9,14 +9,15 @@
 // a paste of 100,000 characters into a prompt, keys on a prompt that holds 10,000 characters or
 // lists 10,000 choices, the memory a command's huge output costs, how a command's 30 million short
 // rows are captured beside the same rows piped into cat, a filter typed on the 100,000-entry menu
-// beside fzf, and menu definitions made to fill memory.
+// beside fzf, menu definitions made to fill memory, and a prompt whose 100,000 choices a command
+// lists.
 //
 // Usage: vhtool_peer_bench [--screens] [--parts=LIST]
 //   --screens     also prints the screens the measurements wait for, with a mark of the colours
 //                 where they change, to check what they recognise and where the cursor is.
 //   --parts=LIST  runs only the listed parts, separated by commas: peers (the ten-entry menu and
 //                 the capture), scale, result, paste, prompt, memory, pace, filter, hostile,
-//                 probes. All of them by default.
+//                 probes, probed. All of them by default.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -43,6 +44,7 @@
 #include "output_memory.h"
 #include "paste.h"
 #include "pipe_pace.h"
+#include "probed_choices.h"
 #include "prompt_keys.h"
 #include "report.h"
 #include "result_scroll.h"
@@ -471,13 +473,14 @@ struct Parts {
   bool filter = true;
   bool hostile = true;
   bool probes = true;
+  bool probed = true;
 };
 
 // Every part named, so that none is left running by default when a list is given.
-static_assert(sizeof(Parts) == 10 * sizeof(bool), "a part added to Parts is missing below");
+static_assert(sizeof(Parts) == 11 * sizeof(bool), "a part added to Parts is missing below");
 
 std::optional<Parts> ParseParts(std::string_view list) {
-  Parts parts{false, false, false, false, false, false, false, false, false, false};
+  Parts parts{false, false, false, false, false, false, false, false, false, false, false};
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
@@ -501,6 +504,8 @@ std::optional<Parts> ParseParts(std::string_view list) {
       parts.hostile = true;
     } else if (name == "probes") {
       parts.probes = true;
+    } else if (name == "probed") {
+      parts.probed = true;
     } else {
       return std::nullopt;
     }
@@ -522,6 +527,7 @@ int Run(const Parts& parts) {
   if (parts.pace) failures += RunPipePace(g_show_screens);
   if (parts.filter) failures += RunMenuFilter(g_show_screens);
   if (parts.probes) failures += RunStatusProbes(g_show_screens);
+  if (parts.probed) failures += RunProbedChoices(g_show_screens);
   if (failures > 0) std::cout << "\n" << failures << " runs failed; see the messages above\n";
   return failures > 0 ? 1 : 0;
 }
@@ -541,10 +547,11 @@ int main(int argc, char** argv) {
                (chosen = vhtool::bench::ParseParts(arg.substr(kPartsFlag.size())))) {
       parts = *chosen;
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--screens] "
-                   "[--parts=peers,scale,result,paste,prompt,memory,pace,filter,hostile,probes]\n",
-                   argv[0]);
+      std::fprintf(
+          stderr,
+          "usage: %s [--screens] "
+          "[--parts=peers,scale,result,paste,prompt,memory,pace,filter,hostile,probes,probed]\n",
+          argv[0]);
       return 2;
     }
   }

@@ -706,6 +706,36 @@ class MenuChecker {
     }
   }
 
+  // The commands an argument reads its choices and its default from when its prompt opens. A
+  // yes/no prompt reads neither; a list read from a command replaces the menu's own, which is
+  // then not offered, and whose Pattern is not read either. A Default beside DefaultCli is what
+  // the input line shows until the command's line arrives, and stays when it reads none.
+  void CheckProbes(const ResolvedObject& fields, const std::string& path) {
+    for (const std::string_view name : {"ChoicesCli", "DefaultCli"}) {
+      const JsonMember* member = fields.Get(name);
+      if (!member || member->value.kind != Kind::kString || member->value.text.empty()) continue;
+      const std::string where = path + "." + std::string(name);
+      if (fields.Flag("IsBoolean")) {
+        Error(member->value.at,
+              where + ": not read: a yes/no argument (IsBoolean) is answered with Y or N");
+        continue;
+      }
+      CheckCommandLine(member->value, where, {});
+    }
+    if (fields.Text("ChoicesCli").empty() || fields.Flag("IsBoolean")) return;
+    if (const JsonMember* choices = fields.Get("Choices"); fields.NonEmptyList("Choices")) {
+      Warn(choices->value.at,
+           path + ".Choices: not offered: the choices are read from ChoicesCli instead");
+    }
+    if (const JsonMember* pattern = fields.Get("Pattern");
+        pattern && pattern->value.kind == Kind::kString && !pattern->value.text.empty() &&
+        !fields.NonEmptyList("Choices")) {
+      Warn(pattern->value.at, path +
+                                  ".Pattern: not read: the answer is picked from the choices "
+                                  "ChoicesCli reads");
+    }
+  }
+
   void CheckArgument(const JsonNode& argument, const std::string& path) {
     ++records_;
     const ResolvedObject fields = Resolve(argument, ArgumentFieldList(), path, 0);
@@ -753,9 +783,11 @@ class MenuChecker {
                                     " does not match the Pattern, so Enter would refuse it");
       }
     }
-    CheckChoices(fields, path);
+    // Choices that a command replaces are not offered, nor checked as the prompt's list.
+    if (fields.Text("ChoicesCli").empty()) CheckChoices(fields, path);
     ReportUnreadPattern(fields, path);
     CheckJoinAndHint(fields, path);
+    CheckProbes(fields, path);
     if (fields.Flag("Secret") && !fields.Flag("IsBoolean") && fields.Text("Envar").empty()) {
       Warn(fields.Get("Secret")->at,
            path +

@@ -134,6 +134,8 @@ constexpr FieldDef<Argument> kArgumentFields[] = {
     {.name = "Choices", .kind = FieldKind::kTextList, .texts = &Argument::Choices},
     {.name = "Join", .kind = FieldKind::kText, .text = &Argument::Join},
     {.name = "PatternHint", .kind = FieldKind::kText, .text = &Argument::PatternHint},
+    {.name = "ChoicesCli", .kind = FieldKind::kText, .text = &Argument::ChoicesCli},
+    {.name = "DefaultCli", .kind = FieldKind::kText, .text = &Argument::DefaultCli},
 };
 
 // The names and kinds of a table, without its member pointers.

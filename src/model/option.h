@@ -54,6 +54,11 @@ struct Argument {
   // Shown under the input line instead of the expression when an answer does not match Pattern.
   std::string PatternHint;
   std::optional<Answers> startingAnswers;
+  // A command line, as Cli is, whose output's non-empty lines are the Choices, read each time the
+  // prompt opens; the Placeholders of the arguments answered before this one may stand in it.
+  std::string ChoicesCli;
+  // A command line whose output's first line is the Default, read each time the prompt opens.
+  std::string DefaultCli;
 };
 
 // Puts the answers back to how the menu definition gave them.

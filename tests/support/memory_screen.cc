@@ -96,6 +96,8 @@ Event MemoryScreen::PollEvent(std::optional<std::chrono::milliseconds>) {
   return event;
 }
 
+void MemoryScreen::Wake() { Queue(Event{EventKind::kWake}); }
+
 void MemoryScreen::Fini() {
   std::lock_guard lock(mutex_);
   finished_ = true;

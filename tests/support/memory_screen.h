@@ -30,6 +30,8 @@ class MemoryScreen : public Screen {
   bool ShowsCursor() const override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   bool InputPending() const override;
+  // Queues a kWake after the events queued so far.
+  void Wake() override;
   // By the screen's widths, and as a character set of ASCII alone would, once asked to.
   bool DrawsInOneColumn(char32_t c) const override;
   void Fini() override;

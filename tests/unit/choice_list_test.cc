@@ -97,5 +97,18 @@ TEST(ChoiceListTest, MarksStayWithTheirChoicesWhateverTheFilterShows) {
   EXPECT_EQ(list.MarkedTexts(), (std::vector<std::string>{"cron"}));
 }
 
+TEST(ChoiceListTest, HighlightMovesToTheMatchReadingTheTextAndElseStays) {
+  ChoiceList list;
+  list.Reset(kUnits, "ssh");
+  list.Highlight("cron");
+  EXPECT_EQ(list.MatchText(list.Cursor()), "cron");
+  list.Highlight("no such unit");
+  EXPECT_EQ(list.MatchText(list.Cursor()), "cron");
+  // Among the matches only: a choice the filter left out is not highlighted.
+  list.Filter("n");
+  list.Highlight("ssh");
+  EXPECT_EQ(list.MatchText(list.Cursor()), "cron");
+}
+
 }  // namespace
 }  // namespace vhtool

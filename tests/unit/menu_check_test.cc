@@ -261,6 +261,24 @@ const MenuCase kMenuCases[] = {
      "or N, not from Choices\n"
      "m.json:1:131: error: [0].Args[2].Default: \"warn\" is not one of the Choices, so the "
      "prompt cannot start on it\n"},
+    {"ChoicesAndDefaultReadFromCommands",
+     R"([{"Cli": "systemctl restart", "Args": [)"
+     R"({"ChoicesCli": "ls /etc", "Choices": ["a"], "Default": "b"},)"
+     R"( {"IsBoolean": true, "ChoicesCli": "ls", "DefaultCli": "ls"},)"
+     R"( {"DefaultCli": "hostname", "Default": "localhost"},)"
+     R"( {"ChoicesCli": "ls  /var", "Pattern": "[a-z]+"}]}])",
+     // Neither the listed Choices nor a Default beside DefaultCli is a mistake: the first are
+     // replaced, the second shows until the command's line arrives.
+     "m.json:1:77: warning: [0].Args[0].Choices: not offered: the choices are read from "
+     "ChoicesCli instead\n"
+     "m.json:1:135: error: [0].Args[1].ChoicesCli: not read: a yes/no argument (IsBoolean) is "
+     "answered with Y or N\n"
+     "m.json:1:155: error: [0].Args[1].DefaultCli: not read: a yes/no argument (IsBoolean) is "
+     "answered with Y or N\n"
+     "m.json:1:233: error: [0].Args[3].ChoicesCli: empty word from doubled blanks; words are "
+     "separated by single blanks\n"
+     "m.json:1:252: warning: [0].Args[3].Pattern: not read: the answer is picked from the "
+     "choices ChoicesCli reads\n"},
     {"SuccessCodes",
      R"([{"Cli": "grep", "SuccessCodes": [0, 1, 256, -1, 1.5, "2", null, 1e2, 255]},)"
      R"( {"Cli": "diff", "SuccessCodes": []}, {"Cli": "ls", "SuccessCodes": 1}])",

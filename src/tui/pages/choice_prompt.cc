@@ -106,7 +106,7 @@ void PromptPage::drawChoices(const Argument& argument) {
   const int inputRow = p.Cursor;
   line.Draw(p, p.style().Input, std::max(0, barRow - inputRow - 1));
   choices_.shownRow = inputRow + 1;
-  DrawChoiceList(p, choices_, argument.Multiple);
+  if (!drawProbeRows(inputRow + 1)) DrawChoiceList(p, choices_, argument.Multiple);
   p.screen().SetCursorPlace(line.Place());
 }
 
@@ -115,6 +115,15 @@ void PromptPage::answerChoice(Argument& argument, const Event& event) {
   ChoiceList& list = choices_;
   // A page of the list, less its marker rows.
   const int page = std::max(1, p.screen().GetSize().height - 1 - list.shownRow - 2);
+  if (event.key == KeyCode::kEscape) {
+    leave();
+    return;
+  }
+  // A list that could not be read offers nothing: Escape alone goes back.
+  if (!choicesFailure_.empty()) return;
+  // The filter line takes keys while the list is read, but nothing is drawn over the spinner.
+  const bool reading = choicesProbe_ != nullptr;
+  touched_ = true;
   // Only a key that types or edits leaves the list behind the line; every other one acts on the
   // list as the line now has it.
   const bool marks = event.key == KeyCode::kRune && event.rune == U' ' && argument.Multiple;
@@ -122,9 +131,6 @@ void PromptPage::answerChoice(Argument& argument, const Event& event) {
   switch (event.key) {
     case KeyCode::kEnter:
       takeChoices(argument);
-      return;
-    case KeyCode::kEscape:
-      BackToMenu(menu_);
       return;
     case KeyCode::kUp:
       list.MoveTo(list.Cursor() - 1);
@@ -155,7 +161,7 @@ void PromptPage::answerChoice(Argument& argument, const Event& event) {
       filterStale_ = true;
       break;
   }
-  choicesChanged_ = true;
+  choicesChanged_ = !reading;
 }
 
 }  // namespace vhtool

@@ -93,6 +93,7 @@ void EnterSubMenu(Menu& menu, const Option& option) {
 
 void RunOption(Menu& menu, Option option) {
   menu.context->pages->run.Show(BreadCrum(option, menu), option.Description, option.External);
+  menu.context->pages->prompt.SettleProbes();
   menu.RunCommand(option);
 }
 

@@ -13,6 +13,8 @@ Handled HandleEvent(PageView& page, Printing& p, const Event& event) {
       return {};
     case EventKind::kPaste:
       return {page.Paste(event.paste), true};
+    case EventKind::kWake:
+      return {page.Woken(), false};
     case EventKind::kKey:
       break;
   }

@@ -59,6 +59,9 @@ class PageView {
   // The terminal is gone: nobody is left to press a key, so the tool ends as if Escape had been
   // pressed on the top menu.
   virtual std::optional<NextLoop> TerminalGone() { return NextLoop::kNone; }
+  // Work the page started beside the loop has something for it (Screen::Wake); a page that
+  // started none has nothing to take.
+  virtual std::optional<NextLoop> Woken() { return std::nullopt; }
 };
 
 // What an event did to the page it was handed to.
@@ -70,7 +73,7 @@ struct Handled {
 };
 
 // The one place that tells the events that mean the same on every page (a resize, Ctrl-L, Ctrl-C,
-// the terminal gone) from the keys a page answers, and hands each to `page`.
+// the terminal gone, a wake) from the keys a page answers, and hands each to `page`.
 Handled HandleEvent(PageView& page, Printing& p, const Event& event);
 
 }  // namespace vhtool

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "pages/background_thread.h"
 #include "pages/choice_prompt.h"
 #include "pages/option_activation.h"
 #include "pages/private_memory.h"
@@ -25,6 +26,11 @@ Argument* CurrentArgument(Menu& menu) {
     return nullptr;
   }
   return &option->Args[static_cast<std::size_t>(menu.argIndex)];
+}
+
+// Whether the prompt picks the answer from a list: the menu's own, or one a command reads.
+bool OffersChoices(const Argument& argument) {
+  return !argument.IsBoolean && (!argument.Choices.empty() || !argument.ChoicesCli.empty());
 }
 
 // The bar of a yes/no prompt whose Default Enter gives.
@@ -94,6 +100,7 @@ void PromptPage::StartAnswer() {
   menu.runeBuffer.Clear();
   menu.runeBuffer.SetSecret(false);
   problem_.clear();
+  stopProbes();
   const Option* option = menu.CurrentOption();
   const auto index = static_cast<std::size_t>(menu.argIndex);
   if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {
@@ -102,18 +109,26 @@ void PromptPage::StartAnswer() {
     menu.runeBuffer.SetSecret(argument.Secret);
     // Before the first character of it is typed.
     if (argument.Secret) KeepMemoryPrivate();
-    if (argument.Choices.empty()) {
+    if (!OffersChoices(argument)) {
       menu.runeBuffer.Set(DecodeUtf8(argument.Default));
     } else {
-      choices_.Reset(argument.Choices, argument.Default);
+      // A list read from a command replaces the menu's own, once it is there.
+      choices_.Reset(argument.ChoicesCli.empty() ? argument.Choices : std::vector<std::string>{},
+                     argument.Default);
       filterStale_ = false;
     }
+    startProbes(argument);
   }
 }
 
 void PromptPage::Show() {
   menu_.context->page = Page::kPrompt;
   menu_.p->ShowPage([this] { Draw(); });
+  // Over the page drawn: the spinner draws only its own cells.
+  if (choicesProbe_ && !spinning_) {
+    spinning_ = std::make_unique<Spinning>(*menu_.p);
+    spinning_->thread = StartThread([bar = &spinning_->bar] { bar->Start(); });
+  }
 }
 
 void PromptPage::Draw() {
@@ -131,7 +146,7 @@ void PromptPage::Draw() {
     const std::optional<bool> answer = DefaultAnswer(argument);
     p.BottomBar(!answer ? menu.BoolText : *answer ? kBoolTextEnterYes : kBoolTextEnterNo);
   } else {
-    if (!argument.Choices.empty()) {
+    if (OffersChoices(argument)) {
       p.BottomBar(argument.Multiple ? kChoiceTextMultiple : kChoiceText);
     } else {
       p.BottomBar(argument.Multiple ? menu.ValueTextMultiple : menu.ValueText);
@@ -143,7 +158,7 @@ void PromptPage::Draw() {
     const int rowsBelow = problem.empty() ? 0 : 1;
     const int barRow = p.screen().GetSize().height - 1;
     if (argument.Multiple) DrawValuesGiven(p, argument, barRow - 1 - rowsBelow);
-    if (!argument.Choices.empty()) {
+    if (OffersChoices(argument)) {
       drawChoices(argument);
       return;
     }
@@ -224,10 +239,12 @@ void PromptPage::answerValue(Argument& argument, const Event& event) {
       takeValue(argument);
       break;
     case KeyCode::kEscape:
-      BackToMenu(menu_);
+      leave();
       break;
     default:
-      if (menu_.runeBuffer.Edit(event)) lineEdited();
+      if (!menu_.runeBuffer.Edit(event)) break;
+      touched_ = true;
+      lineEdited();
       break;
   }
 }
@@ -241,12 +258,17 @@ void PromptPage::lineEdited() {
 std::optional<NextLoop> PromptPage::Paste(std::string_view text) {
   const Argument* argument = CurrentArgument(menu_);
   if (argument == nullptr || argument->IsBoolean) return std::nullopt;
+  // A list that could not be read offers nothing: Escape alone goes back.
+  if (!choicesFailure_.empty()) return std::nullopt;
   if (!menu_.runeBuffer.Paste(text)) return std::nullopt;
-  if (argument->Choices.empty()) {
+  // Typed before a default read from a command arrives: that default must not undo it.
+  touched_ = true;
+  if (!OffersChoices(*argument)) {
     lineEdited();
   } else {
     filterStale_ = true;
-    choicesChanged_ = true;
+    // Nothing is drawn over the spinner while the list is read.
+    choicesChanged_ = choicesProbe_ == nullptr;
   }
   return std::nullopt;
 }
@@ -255,15 +277,25 @@ bool PromptPage::DrawChanges() {
   Printing& p = *menu_.p;
   InputLine& line = menu_.runeBuffer;
   const Argument* argument = CurrentArgument(menu_);
+  bool shown = false;
   if (argument != nullptr && !argument->IsBoolean) {
     catchUpFilter();
-    const bool lineChanged = line.DrawChanges(p, p.style().Input);
-    if (choicesChanged_) DrawChoiceList(p, choices_, argument->Multiple);
-    if (lineChanged || choicesChanged_) p.screen().SetCursorPlace(line.Place());
+    const auto draw = [&] {
+      const bool lineChanged = line.DrawChanges(p, p.style().Input);
+      if (choicesChanged_) DrawChoiceList(p, choices_, argument->Multiple);
+      if (lineChanged || choicesChanged_) p.screen().SetCursorPlace(line.Place());
+    };
+    // No frame of the spinner may land in a half-drawn change.
+    if (spinning_) {
+      spinning_->bar.Draw(draw);
+      shown = true;
+    } else {
+      draw();
+    }
   }
   line.DropChanges();
   choicesChanged_ = false;
-  return true;
+  return !shown;
 }
 
 std::optional<NextLoop> PromptPage::Answer(const Event& key) {
@@ -271,7 +303,7 @@ std::optional<NextLoop> PromptPage::Answer(const Event& key) {
   if (argument == nullptr) return std::nullopt;
   if (argument->IsBoolean) {
     answerYesNo(*argument, key);
-  } else if (!argument->Choices.empty()) {
+  } else if (OffersChoices(*argument)) {
     answerChoice(*argument, key);
   } else {
     answerValue(*argument, key);

@@ -32,6 +32,7 @@ enum class EventKind {
   kResize,  // the terminal changed its size
   kClosed,  // the terminal is gone: hang-up, end of input or a read error
   kPaste,   // text the terminal marked as pasted (bracketed paste), whole, in Event::paste
+  kWake,    // another thread of the tool asked the reader to look (Screen::Wake)
 };
 
 // The keys the tool tells apart; everything else arrives as kOther.
@@ -109,6 +110,10 @@ class Screen {
   // Whether more input has already arrived: a page that is drawn again for every key need not be
   // shown until the keys of a paste have all been taken.
   virtual bool InputPending() const = 0;
+  // Makes PollEvent hand out one kWake event, after the keys that have already arrived, from any
+  // thread: work done beside the reader reaches it between two keys, without a wait of its own.
+  // Wakes asked for before the reader gets to them come as one.
+  virtual void Wake() = 0;
   // Whether `c` reaches the terminal as itself in one column: where it would be drawn as "?" (a
   // character set without it) or take two columns (an East-Asian setting), a text that must be
   // read in every setting spells it otherwise.

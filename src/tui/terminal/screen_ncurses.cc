@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@
 
 #include "base/environment.h"
 #include "base/signals.h"
+#include "base/unique_fd.h"
 #include "terminal/cell_glyph.h"
 #include "terminal/key_decoder.h"
 #include "terminal/locale_setting.h"
@@ -105,6 +108,7 @@ class NcursesScreen : public Screen {
   bool ShowsCursor() const override;
   Event PollEvent(std::optional<std::chrono::milliseconds> timeout) override;
   bool InputPending() const override;
+  void Wake() override;
   bool DrawsInOneColumn(char32_t c) const override;
   void Fini() override;
   std::string ClearSequence() const override;
@@ -135,6 +139,8 @@ class NcursesScreen : public Screen {
   // whose bytes arrive in two reads and everything after a byte it cannot decode.
   std::optional<KeyDecoder> keys_;
   std::unique_ptr<ResizeWatch> resizes_;
+  // Readable while a wake is owed: PollEvent waits on it beside the terminal.
+  UniqueFd wakes_{::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)};
   // A resize came while keys typed before it were still held; it follows them.
   bool resizeOwed_ = false;
   CursorPlace cursorPlace_;
@@ -473,13 +479,21 @@ Event NcursesScreen::PollEvent(std::optional<std::chrono::milliseconds> timeout)
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wakeUp - Clock::now());
       wait = static_cast<int>(std::max<long long>(left.count(), 0));
     }
-    std::array<struct pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {resizeFd, POLLIN, 0}}};
-    const int ready = ::poll(watched.data(), resizeFd >= 0 ? 2 : 1, wait);
+    // A descriptor below zero is left out by poll, so a missing watch costs nothing.
+    std::array<struct pollfd, 3> watched{
+        {{STDIN_FILENO, POLLIN, 0}, {resizeFd, POLLIN, 0}, {wakes_.Get(), POLLIN, 0}}};
+    const int ready = ::poll(watched.data(), watched.size(), wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return Event{EventKind::kClosed};
     }
     const short input = watched[0].revents;
+    // The keys that arrived with the wake come first: it is taken once they are all handed out.
+    if ((watched[2].revents & POLLIN) && !(input & POLLIN)) {
+      std::uint64_t owed = 0;
+      if (::read(wakes_.Get(), &owed, sizeof owed) == sizeof owed) return Event{EventKind::kWake};
+      continue;
+    }
     if (input & POLLIN) {
       std::array<char, 4096> bytes;
       const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
@@ -493,6 +507,12 @@ Event NcursesScreen::PollEvent(std::optional<std::chrono::milliseconds> timeout)
     }
     if (input & (POLLHUP | POLLERR | POLLNVAL)) return Event{EventKind::kClosed};
   }
+}
+
+void NcursesScreen::Wake() {
+  const std::uint64_t one = 1;
+  // Fails only when the counter is full, which leaves a wake owed all the same.
+  (void)!::write(wakes_.Get(), &one, sizeof one);
 }
 
 bool NcursesScreen::DrawsInOneColumn(char32_t c) const {

@@ -5,10 +5,16 @@
 namespace vhtool {
 
 void ChoiceList::Reset(std::vector<std::string> choices, std::string_view highlighted) {
+  FoldedTexts folded;
+  folded.Reserve(choices.size());
+  for (const std::string& choice : choices) folded.Add(choice);
+  Reset(std::move(choices), std::move(folded), highlighted);
+}
+
+void ChoiceList::Reset(std::vector<std::string> choices, FoldedTexts folded,
+                       std::string_view highlighted) {
   choices_ = std::move(choices);
-  folded_.Clear();
-  folded_.Reserve(choices_.size());
-  for (const std::string& choice : choices_) folded_.Add(choice);
+  folded_ = std::move(folded);
   marked_.assign(choices_.size(), false);
   filter_.clear();
   matches_.resize(choices_.size());
@@ -33,6 +39,15 @@ void ChoiceList::Filter(std::string_view filter) {
 
 void ChoiceList::MoveTo(int position) {
   cursor_ = std::clamp(position, 0, std::max(0, Matches() - 1));
+}
+
+void ChoiceList::Highlight(std::string_view text) {
+  for (int position = 0; position < Matches(); ++position) {
+    if (MatchText(position) == text) {
+      cursor_ = position;
+      return;
+    }
+  }
 }
 
 void ChoiceList::ToggleMark(int position) {

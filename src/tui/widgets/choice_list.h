@@ -17,6 +17,9 @@ class ChoiceList {
   // Takes `choices` over with an empty filter, the highlight on `highlighted` when it is one of
   // them (otherwise on the first) and nothing marked.
   void Reset(std::vector<std::string> choices, std::string_view highlighted);
+  // The same with `folded`, the choices already folded in their order, as a command's lines are
+  // while they arrive.
+  void Reset(std::vector<std::string> choices, FoldedTexts folded, std::string_view highlighted);
   // Keeps the choices that hold `filter`, letter case ignored, in their order. The highlight stays
   // on its choice while that still matches, and otherwise goes to the first match.
   void Filter(std::string_view filter);
@@ -27,6 +30,8 @@ class ChoiceList {
   int Cursor() const { return cursor_; }
   // Moves the highlight to `position`, kept among the matches.
   void MoveTo(int position);
+  // Moves the highlight to the first match that reads `text`; where none does, it stays.
+  void Highlight(std::string_view text);
 
   void ToggleMark(int position);
   bool Marked(int position) const { return marked_[Choice(position)]; }

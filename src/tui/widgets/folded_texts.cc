@@ -23,6 +23,27 @@ bool SameBytes(const char* a, const char* b, std::size_t length) {
   return true;
 }
 
+// Appends `text` folded to `out`: runs of ASCII a byte at a time, without a look at the tables,
+// and straight into `out`, so that adding a text makes no copy of it.
+void AppendFolded(std::string& out, std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t run = pos;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+    if (run > pos) {
+      const std::size_t at = out.size();
+      out.resize(at + (run - pos));
+      for (std::size_t i = pos; i < run; ++i) out[at + (i - pos)] = LowerAscii(text[i]);
+      pos = run;
+      continue;
+    }
+    std::size_t length = 0;
+    const char32_t c = DecodeUtf8At(text, pos, length);
+    pos += length;
+    AppendUtf8(out, FoldCodePoint(c));
+  }
+}
+
 }  // namespace
 
 char32_t FoldCodePoint(char32_t c) {
@@ -34,19 +55,7 @@ char32_t FoldCodePoint(char32_t c) {
 std::string FoldCase(std::string_view text) {
   std::string folded;
   folded.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const char byte = text[pos];
-    if (static_cast<unsigned char>(byte) < 0x80) {
-      folded += LowerAscii(byte);
-      ++pos;
-      continue;
-    }
-    std::size_t length = 0;
-    const char32_t c = DecodeUtf8At(text, pos, length);
-    pos += length;
-    AppendUtf8(folded, FoldCodePoint(c));
-  }
+  AppendFolded(folded, text);
   return folded;
 }
 
@@ -61,7 +70,7 @@ void FoldedTexts::Reserve(std::size_t count) { starts_.reserve(count); }
 void FoldedTexts::Add(std::string_view text) {
   folded_.resize(textBytes_);
   starts_.push_back(textBytes_);
-  folded_ += FoldCase(text);
+  AppendFolded(folded_, text);
   std::replace(folded_.begin() + static_cast<std::ptrdiff_t>(textBytes_), folded_.end(), '\n', ' ');
   folded_ += '\n';
   textBytes_ = folded_.size();
