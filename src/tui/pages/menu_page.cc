@@ -39,13 +39,22 @@ std::string_view PendingMark(const Screen& screen) {
   return screen.DrawsInOneColumn(U'\u2026') ? kProbePending : kProbePendingDots;
 }
 
+// A toggle's mark around `inside`, built by appending: g++ -O3 warns (-Wrestrict) about the
+// inlined copy of "[" + std::string(...).
+std::string BracketMark(std::string_view inside) {
+  std::string mark = "[";
+  mark += inside;
+  mark += "] ";
+  return mark;
+}
+
 std::string ToggleMark(const Option& option, std::string_view pending) {
   if (!option.Commands->StateCli.empty()) {
     switch (option.Probed->selected) {
       case ProbeState::kPending:
-        return "[" + std::string(pending) + "] ";
+        return BracketMark(pending);
       case ProbeState::kUnknown:
-        return "[" + std::string(kProbeUnknown) + "] ";
+        return BracketMark(kProbeUnknown);
       case ProbeState::kYes:
       case ProbeState::kNo:
         break;
