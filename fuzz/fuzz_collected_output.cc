@@ -1,7 +1,7 @@
 // A command's output collected under a small budget, so that the fuzzer soon goes past it: however
 // the reads cut the output, the page text is the same; it keeps within the budget, with its head
-// the start of the filtered output and its tail the end of it from a row start on, and the notice
-// row between them telling how much was dropped.
+// the start of the filtered output and its tail the end of it from a row start on (or the end of a
+// last row too long for it), and the notice row between them telling how much was dropped.
 //
 // The first byte chooses the widths (bit 0: East-Asian), the next two the budget's bytes and line
 // breaks; then a cut pattern (see cut_pattern.h); the rest is the output.
@@ -130,17 +130,30 @@ void CheckPage(const Collected& collected, std::string_view full, OutputBudget b
   Check(head.size() <= headBudget.bytes && LineBreaks(head) <= headBudget.lineBreaks);
   Check(head.size() + nextLength > headBudget.bytes || LineBreaks(head) == headBudget.lineBreaks);
 
-  // The tail starts a row, and is the last rows that fit in what the head left of the budget: the
-  // row before it would not have fitted as well (nor, then, any before that one).
   const std::size_t tailStart = full.size() - tail.size();
-  if (!tail.empty()) Check(IsLineBreak(full[tailStart - 1]));
   const OutputBudget tailBudget{budget.bytes - head.size(), budget.lineBreaks - LineBreaks(head)};
-  const std::string_view between = full.substr(head.size(), tailStart - 1 - head.size());
-  const std::size_t lastBreak = between.find_last_of("\r\n");
-  const std::size_t rowBefore =
-      head.size() + (lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
-  const std::string_view longer = full.substr(rowBefore);
-  Check(longer.size() > tailBudget.bytes || LineBreaks(longer) > tailBudget.lineBreaks);
+  if (tail.empty() || IsLineBreak(full[tailStart - 1])) {
+    // The tail starts a row, and is the last rows that fit in what the head left of the budget:
+    // the row before it would not have fitted as well (nor, then, any before that one).
+    const std::string_view between = full.substr(head.size(), tailStart - 1 - head.size());
+    const std::size_t lastBreak = between.find_last_of("\r\n");
+    const std::size_t rowBefore =
+        head.size() + (lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
+    const std::string_view longer = full.substr(rowBefore);
+    Check(longer.size() > tailBudget.bytes || LineBreaks(longer) > tailBudget.lineBreaks);
+    // The end of the output is kept wherever the tail can hold a character and a row's end.
+    if (tail.empty()) Check(tailBudget.bytes < 4 || tailBudget.lineBreaks == 0);
+  } else {
+    // The end of the last row, which is longer than the tail's budget alone: as much of it as
+    // fits, from a whole character on.
+    const std::size_t lastBreak = full.find_last_of("\r\n", full.size() - 2);
+    const std::size_t lastRow =
+        std::max(head.size(), lastBreak == std::string_view::npos ? std::size_t{0} : lastBreak + 1);
+    Check(tailStart > lastRow);
+    Check(full.size() - lastRow > tailBudget.bytes);
+    Check(tail.size() + 4 > tailBudget.bytes);
+    Check(!IsUtf8ContinuationByte(tail.front()));
+  }
 
   // Between them, the notice on a row of its own.
   const bool breakBefore = !head.empty() && !IsLineBreak(head.back());
@@ -149,9 +162,8 @@ void CheckPage(const Collected& collected, std::string_view full, OutputBudget b
   Check(collected.page.ends_with(tail));
   Check(collected.page.size() >= head.size() + notice.size() + tail.size());
   const std::size_t rest = collected.page.size() - head.size() - notice.size() - tail.size();
-  // A line feed ends the notice's row before a tail; at the very end it may end the page.
-  if (!tail.empty()) Check(rest == 1 && collected.page[head.size() + notice.size()] == '\n');
-  if (tail.empty()) Check(rest == 0 || (rest == 1 && collected.page.back() == '\n'));
+  // A line feed ends the notice's row, also at the very end of the page.
+  Check(rest == 1 && collected.page[head.size() + notice.size()] == '\n');
 }
 
 }  // namespace

@@ -657,6 +657,33 @@ TEST_F(RunTest, LongOutputKeepsItsFirstAndLastRows) {
   ASSERT_NO_FATAL_FAILURE(BackToMenu());
 }
 
+// A last row longer than all that is kept of the end still shows the end of the output: it keeps
+// its last bytes, whether or not a line feed ends it.
+class RunLongLastRowTest : public RunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RunLongLastRowTest, TheEndOfTheOutputIsShown) {
+  // 4 MiB of short rows, then one row of 20 MiB.
+  fixture_.WriteExecutable("long-row.sh", std::string("#!/bin/sh\n"
+                                                      "yes abcdefghi | head -c 4194304\n"
+                                                      "head -c 20971520 /dev/zero | tr '\\0' y\n"
+                                                      "printf 'THE-END") +
+                                              GetParam() + "'\n");
+  ASSERT_NO_FATAL_FAILURE(Start({R"({"Title": "Long", "Cli": "./long-row.sh", "Success": "Printed",
+                                     "PrintOut": true})"}));
+  ASSERT_NO_FATAL_FAILURE(Activate(1, "Long"));
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(s.WaitFor([&] { return TrimmedRow(s, 2) == "  Printed"; }, kRunTimeout))
+      << s.Screen();
+  s.Press(Key::kEnd);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Contains("THE-END"); }, kRunTimeout)) << s.Screen();
+  ASSERT_NO_FATAL_FAILURE(BackToMenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFeedOrNot, RunLongLastRowTest, ::testing::Values("", "\\n"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param ? "WithItsLineFeed" : "WithoutALineFeed");
+                         });
+
 TEST_F(RunTest, AnswersReachTheCommandAsSingleWords) {
   ASSERT_NO_FATAL_FAILURE(Start({R"({"Title": "Echo", "Cli": )" + Json(Probe()) +
                                  R"(, "Success": "Echoed", "PrintOut": true, "Args": [

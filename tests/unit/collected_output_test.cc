@@ -29,8 +29,9 @@ std::string Collect(const std::vector<std::string>& chunks, OutputBudget budget,
 
 // What `budget` keeps of `text`, worked out on the whole text at once: the text itself when it
 // fits; else the head, the longest start that fits the first quarter of the budget (whole
-// characters), and the tail, the longest end that starts a row and fits in the rest of the
-// budget, with the notice between them. `text` must be one the output filter passes unchanged.
+// characters), and the tail, the longest end that starts a row, holds text and fits in the rest
+// of the budget, or else the last row's end, as much of it as fits (whole characters), with the
+// notice between them. `text` must be one the output filter passes unchanged.
 std::string Expected(std::string_view text, OutputBudget budget) {
   if (text.size() <= budget.bytes && Breaks(text) <= budget.lineBreaks) return std::string(text);
   const OutputBudget head{budget.bytes / 4, budget.lineBreaks / 4};
@@ -54,11 +55,24 @@ std::string Expected(std::string_view text, OutputBudget budget) {
     if (rowStart && endBytes <= tail.bytes && endBreaks <= tail.lineBreaks) tailStart = start;
     if (endBytes > tail.bytes) break;
   }
+  if (!tailStart || *tailStart == text.size()) {
+    std::size_t lastRow = text.size() - 1;
+    while (lastRow > headEnd && !IsBreak(text[lastRow - 1])) --lastRow;
+    std::size_t start = std::max(lastRow, text.size() - std::min(text.size(), tail.bytes));
+    while (start < text.size() && (text[start] & 0xC0) == 0x80) ++start;
+    tailStart = Breaks(text.substr(start)) <= tail.lineBreaks ? start : text.size();
+  }
   std::string page(text.substr(0, headEnd));
   if (headEnd > 0 && !IsBreak(text[headEnd - 1])) page += '\n';
-  page += DroppedOutputNotice(tailStart.value_or(text.size()) - headEnd);
-  if (tailStart) page += "\n" + std::string(text.substr(*tailStart));
+  page += DroppedOutputNotice(*tailStart - headEnd);
+  page += "\n" + std::string(text.substr(*tailStart));
   return page;
+}
+
+std::string Repeated(std::string_view text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
 }
 
 struct CutCase {
@@ -90,11 +104,23 @@ TEST(CollectedOutput, KeepsBothEndsOfOutputPastTheBudget) {
        {40, 100},
        "aaaaa\nbbbbb\nccccc\nddddd\neeeee\nfffff\nggggg\nhhh",
        "aaaaa\nbbbb\n[output cut here: 8 bytes not kept]\nddddd\neeeee\nfffff\nggggg\nhhh"},
-      // A row longer than the tail can ever hold goes whole, up to its line break.
+      // A last row longer than the tail can ever hold keeps its end.
       {"LineThatNeverEnds",
        {40, 8},
-       std::string(100, 'x'),
-       std::string(10, 'x') + "\n[output cut here: 90 bytes not kept]"},
+       std::string(100, 'x') + "THE-END",
+       std::string(10, 'x') + "\n[output cut here: 67 bytes not kept]\n" + std::string(23, 'x') +
+           "THE-END"},
+      {"LongLastRowWithItsLineBreak",
+       {40, 8},
+       "ab\n" + std::string(100, 'x') + "THE-END\n",
+       "ab\n" + std::string(7, 'x') + "\n[output cut here: 71 bytes not kept]\n" +
+           std::string(22, 'x') + "THE-END\n"},
+      // The last 31 bytes would start in the middle of a character: the tail starts after it.
+      {"LongLastRowOfWideCharacters",
+       {40, 8},
+       "ab\n" + Repeated("\u00e9", 40) + "END!",
+       "ab\n" + Repeated("\u00e9", 3) + "\n[output cut here: 48 bytes not kept]\n" +
+           Repeated("\u00e9", 13) + "END!"},
       {"LongLineThenShortRows",
        {40, 8},
        std::string(100, 'x') + "\nok\n",
@@ -275,15 +301,17 @@ TEST(CollectedOutput, TheDefaultBudgetIs16MiBAndAMillionLineBreaks) {
   EXPECT_EQ(rows.size(), 1000000u * 2 + DroppedOutputNotice(100).size() + 1);
   EXPECT_TRUE(rows.ends_with("x\n"));
 
-  // By bytes: a line of 20 MiB keeps its first 4 MiB; the rest of it goes whole.
+  // By bytes: a line of 20 MiB keeps its first 4 MiB and its last 12 MiB.
   std::string bytes;
   CollectedOutput line(bytes, Widths{});
   const std::string chunk(1024 * 1024, 'y');
   for (int i = 0; i < 20; ++i) line.Append(chunk);
+  line.Append("THE-END");
   line.Finish();
-  EXPECT_EQ(line.dropped(), 16u * chunk.size());
-  EXPECT_EQ(bytes,
-            std::string(4 * chunk.size(), 'y') + "\n" + DroppedOutputNotice(16 * chunk.size()));
+  EXPECT_EQ(line.dropped(), 4u * chunk.size() + 7);
+  EXPECT_TRUE(bytes == std::string(4 * chunk.size(), 'y') + "\n" +
+                           DroppedOutputNotice(4 * chunk.size() + 7) + "\n" +
+                           std::string(12 * chunk.size() - 7, 'y') + "THE-END");
 }
 
 }  // namespace

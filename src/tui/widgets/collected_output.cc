@@ -47,8 +47,8 @@ void CollectedOutput::Finish() {
   std::string row;
   if (headEnd_ > 0 && !IsLineBreakByte(buffer_[headEnd_ - 1])) row += '\n';
   row += DroppedOutputNotice(dropped());
-  // Unless the output ended within a dropped row, the tail starts the next row.
-  if (!droppingRow_) row += '\n';
+  // The tail starts the next row, also where it begins within one of the output's rows.
+  row += '\n';
   buffer_.insert(headEnd_, row);
   ringStart_ += row.size();
 }
@@ -109,12 +109,10 @@ void CollectedOutput::appendToTail(std::string_view text) {
   // The rows first: every line break ends one.
   ForEachLineBreak(text, [&](std::size_t at) {
     const std::uint64_t rowStart = start + at + 1;
-    if (droppingRow_) {
-      // The row that could not be kept ends here; the tail starts again after it.
-      droppingRow_ = false;
-      tailStart_ = lastRowStart_ = rowStart;
-      return true;
-    }
+    // A row kept by its end alone stays only while it is the last one.
+    if (rowCut_) dropCutRow();
+    // The tail starts within the row that ends here when that row is being cut.
+    const bool cut = tailStart_ > lastRowStart_;
     if (rows_.size() >= tailBudget_.lineBreaks) {
       if (rows_.empty()) {
         tailStart_ = rowStart;
@@ -122,17 +120,21 @@ void CollectedOutput::appendToTail(std::string_view text) {
         dropFirstRow();
       }
     }
-    if (tailStart_ < rowStart) rows_.Push(static_cast<std::uint32_t>(rowStart - lastRowStart_));
+    if (tailStart_ < rowStart) {
+      rows_.Push(static_cast<std::uint32_t>(rowStart - std::max(lastRowStart_, tailStart_)));
+      rowCut_ = cut;
+    }
     lastRowStart_ = rowStart;
     return true;
   });
-  if (droppingRow_) tailStart_ = lastRowStart_ = tailEnd_;
+  if (rowCut_ && lastRowStart_ < tailEnd_) dropCutRow();
   // Then the bytes: the oldest rows go until the rest fits.
   while (tailEnd_ - tailStart_ > tailBudget_.bytes) {
-    if (rows_.empty()) {
-      // The row still open cannot fit even alone: it goes, and every row before it.
-      tailStart_ = lastRowStart_ = tailEnd_;
-      droppingRow_ = true;
+    const bool lastRowEnded = lastRowStart_ == tailEnd_;
+    if (rows_.empty() || (rows_.size() == 1 && lastRowEnded)) {
+      // The last row is longer than the tail alone: it keeps its end, so that the end of the
+      // output is always shown.
+      keepEndOfLastRow(start, text);
       break;
     }
     dropFirstRow();
@@ -151,6 +153,35 @@ void CollectedOutput::appendToTail(std::string_view text) {
     ringHeld_ = 0;
     writeRing(text.substr(text.size() - kept));
   }
+}
+
+void CollectedOutput::dropCutRow() {
+  dropFirstRow();
+  rowCut_ = false;
+}
+
+void CollectedOutput::keepEndOfLastRow(std::uint64_t textStart, std::string_view text) {
+  const bool ended = !rows_.empty();
+  tailStart_ = tailEnd_ - tailBudget_.bytes;
+  // Never half a character.
+  while (tailStart_ < tailEnd_ && IsUtf8ContinuationByte(byteAt(tailStart_, textStart, text))) {
+    ++tailStart_;
+  }
+  if (!ended) return;
+  // The row that ended is the tail's only row, now shorter.
+  rows_.Release();
+  if (tailStart_ < tailEnd_) rows_.Push(static_cast<std::uint32_t>(tailEnd_ - tailStart_));
+  rowCut_ = tailStart_ < tailEnd_;
+}
+
+char CollectedOutput::byteAt(std::uint64_t at, std::uint64_t textStart,
+                             std::string_view text) const {
+  if (at >= textStart) return text[static_cast<std::size_t>(at - textStart)];
+  // Before the text, in the ring, which ends where the text starts.
+  const std::size_t back = static_cast<std::size_t>(textStart - at);
+  std::size_t index = ringFirst_ + ringHeld_ + ringCapacity_ - back;
+  while (index >= ringCapacity_) index -= ringCapacity_;
+  return buffer_[ringStart_ + index];
 }
 
 void CollectedOutput::reserveRing(std::size_t size) {

@@ -26,7 +26,9 @@ struct OutputBudget {
 // of the budget (up to its bytes or its line breaks, whichever runs out first), and the tail, the
 // last rows that fit in what the head left of the budget. The end of a log or a build is where its
 // answer is. The tail starts at a row start: a row that reaches into the output dropped between
-// them goes whole. Finish() puts a row telling how much was dropped between the two.
+// them goes whole, unless it is the last row and longer than the tail's budget alone: then the
+// tail is its last bytes (whole characters), so that the end of the output is always kept. Finish()
+// puts a row telling how much was dropped between the two.
 //
 // Past the head, every byte of output is copied once and its line breaks are found once: the tail
 // is a ring in the buffer after the head, so dropping its oldest rows moves nothing, and the
@@ -71,6 +73,13 @@ class CollectedOutput final : private FilteredTextSink {
   // Moves the start of the tail to the next row start.
   void dropFirstRow() { tailStart_ = rowEnd(); }
   std::uint64_t rowEnd() { return tailStart_ + rows_.PopFront(); }
+  // Drops the tail's first row, the end of a row longer than the tail, as a row follows it.
+  void dropCutRow();
+  // The last row, open or ended and alone in the tail, is longer than the tail's budget: the tail
+  // becomes its last bytes, from a whole character on. `text`, at `textStart`, is not in the ring
+  // yet.
+  void keepEndOfLastRow(std::uint64_t textStart, std::string_view text);
+  char byteAt(std::uint64_t at, std::uint64_t textStart, std::string_view text) const;
   // The kept text of the tail, in `first` and, where the ring wraps, `second`.
   void tailPieces(std::string_view& first, std::string_view& second) const;
   // Makes room in the ring for `size` bytes in all.
@@ -90,14 +99,16 @@ class CollectedOutput final : private FilteredTextSink {
   std::size_t headLineBreaks_ = 0;
   std::size_t headEnd_ = 0;
   // Positions in the output that went past the head, counted from its first byte: the tail keeps
-  // what lies from `tailStart_` (a row start) to `tailEnd_`, the end so far; its complete rows
-  // are in `rows_`, and the last one ends where `lastRowStart_` starts the row still open.
+  // what lies from `tailStart_` (a row start, but for a cut last row) to `tailEnd_`, the end so
+  // far; its complete rows are in `rows_`, and the last one ends where `lastRowStart_` starts the
+  // row still open.
   std::uint64_t tailStart_ = 0;
   std::uint64_t tailEnd_ = 0;
   std::uint64_t lastRowStart_ = 0;
   RowLengths rows_;
-  // The tail was dropped in the middle of a row: the rest of that row goes too.
-  bool droppingRow_ = false;
+  // The tail's first row is the end of a row longer than the tail, which ended with nothing after
+  // it yet. While such a row is still open, `tailStart_` lies past `lastRowStart_` instead.
+  bool rowCut_ = false;
   // The ring: `ringCapacity_` bytes of the buffer from `ringStart_` on; the kept tail is the
   // `ringHeld_` bytes from `ringFirst_` on, round the ring's end.
   std::size_t ringStart_ = 0;
