@@ -66,6 +66,7 @@ void SignalCommand(const CommandState& state, int sig) {
 }  // namespace
 
 AfterFatalSignal PassFatalSignalToCommand(int sig) {
+  SignalRelayedGroups(sig);
   std::uint64_t word = gCommand.load();
   for (;;) {
     const CommandState state = Unpack(word);
@@ -116,6 +117,7 @@ RunUnderWay::~RunUnderWay() {
 }
 
 void EndCommandWithTheTool() {
+  SignalRelayedGroups(SIGTERM);
   CommandState state = Unpack(gCommand.load());
   // A command being started has no pid yet, and a crash cannot be owed for later. Its start takes
   // only a moment, which the end of the tool can spare; the starting thread blocks signals

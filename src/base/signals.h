@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <atomic>
 #include <string_view>
 
 #include "base/unique_fd.h"
@@ -15,11 +16,13 @@ namespace vhtool {
 //
 //   crash signals       SIGABRT SIGSEGV SIGBUS SIGFPE SIGILL SIGTRAP
 //                       The handler gives the terminal back, sends SIGTERM to the running command
-//                       and ends the tool by the same signal at once.
+//                       and to every group of the relay table (RelayedGroup), and ends the tool by
+//                       the same signal at once.
 //   ending signals      SIGHUP SIGINT SIGQUIT SIGTERM SIGUSR1 SIGUSR2 SIGALRM SIGVTALRM SIGPROF
 //                       SIGXCPU SIGXFSZ SIGSYS SIGPIPE SIGIO, SIGPWR and SIGSTKFLT where they
 //                       exist, and every real-time signal SIGRTMIN..SIGRTMAX Relayed to the running
-//                       command's process group (signal_relay.cc). Outside a run the tool ends
+//                       command's process group (signal_relay.cc), and to every group of the relay
+//                       table (RelayedGroup, signal_relay_groups.cc). Outside a run the tool ends
 //                       with it at once. During a run (RunUnderWay) it is owed: a captured
 //                       command gets it and is then stopped as on Escape (SIGTERM, SIGKILL after
 //                       the grace period); an interactive one gets it, and for SIGHUP and SIGTERM
@@ -198,6 +201,42 @@ class RunUnderWay {
 // SIGTERM, waiting for nothing but, at most 0.2 s, the pid of a command being started.
 // Async-signal-safe.
 void EndCommandWithTheTool();
+
+// Commands that run beside each other and beside the run, such as the probes that read the
+// server's state for a page or a prompt, are reached through a table of their own: every fatal
+// signal, crash or not, is passed to each group registered there, and never owed for them.
+inline constexpr int kRelayedGroupSlots = 16;
+
+// Sends `sig` to every registered group, waiting at most 0.2 s for the ids of those being started.
+// Async-signal-safe: the fatal signal handlers call it.
+void SignalRelayedGroups(int sig);
+
+// Holds a slot of that table for a command that leads a process group of its own, from before its
+// start until it has ended. When every slot is taken, none is held (HoldsSlot is false) and the
+// caller must not start the command: one that ran unregistered would outlive a tool ended by a
+// signal. While the pid is unknown, signals are blocked in the calling thread, as for
+// RunningCommandMark.
+class RelayedGroup {
+ public:
+  RelayedGroup();
+  ~RelayedGroup();
+  RelayedGroup(const RelayedGroup&) = delete;
+  RelayedGroup& operator=(const RelayedGroup&) = delete;
+
+  bool HoldsSlot() const { return slot_ != nullptr; }
+  // The command has started, leading the group `group`; signals reach this thread again.
+  void Started(pid_t group);
+  // The command has ended and is about to be reaped: its group is no longer signalled, as its id
+  // is about to be free for the system to give to another process. The slot is free again.
+  void Ended();
+
+ private:
+  void unblockSignals();
+
+  std::atomic<pid_t>* slot_ = nullptr;
+  sigset_t previousMask_;
+  bool blocked_ = false;
+};
 
 // How a command uses the terminal, and so how a fatal signal reaches it.
 enum class CommandKind {

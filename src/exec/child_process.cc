@@ -179,15 +179,24 @@ ErrorValue ChildProcess::Wait(std::optional<int>* waitStatus) {
   return DescribeWaitStatus(status);
 }
 
-ErrorValue ChildProcess::Wait(RunningCommandMark& running, std::optional<int>* waitStatus) {
-  if (pid_ > 0) {
-    siginfo_t info{};
-    // WNOWAIT: ended, but not yet released, so its pid still names nobody else.
-    while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0 &&
-           errno == EINTR) {
-    }
+void ChildProcess::AwaitEndUnreaped() const {
+  if (pid_ <= 0) return;
+  siginfo_t info{};
+  // WNOWAIT: ended, but not yet released, so its pid still names nobody else.
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0 &&
+         errno == EINTR) {
   }
+}
+
+ErrorValue ChildProcess::Wait(RunningCommandMark& running, std::optional<int>* waitStatus) {
+  AwaitEndUnreaped();
   running.Ended();
+  return Wait(waitStatus);
+}
+
+ErrorValue ChildProcess::Wait(RelayedGroup& relayed, std::optional<int>* waitStatus) {
+  AwaitEndUnreaped();
+  relayed.Ended();
   return Wait(waitStatus);
 }
 

@@ -10,6 +10,7 @@
 
 namespace vhtool {
 
+class RelayedGroup;
 class RunningCommandMark;
 
 // Owns one started child until it has been waited for. A child still owned when the owner goes
@@ -42,8 +43,13 @@ class ChildProcess {
   // The same for a child that `running` marks: the mark is told of the end before the child is
   // released, so that no signal meant for it can reach a process that gets its pid after it.
   ErrorValue Wait(RunningCommandMark& running, std::optional<int>* waitStatus = nullptr);
+  // The same for a child whose group `relayed` registers: the group leaves the relay before the
+  // child is released.
+  ErrorValue Wait(RelayedGroup& relayed, std::optional<int>* waitStatus = nullptr);
 
  private:
+  // Waits until the child has ended without releasing it, so that its pid still names nobody else.
+  void AwaitEndUnreaped() const;
   void KillAndReap();
 
   pid_t pid_ = -1;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/signals.h"
 #include "exec/captured_streams.h"
 #include "exec/child_process.h"
 #include "exec/pipe.h"
@@ -70,9 +71,14 @@ ProbeOutcome RunProbe(const CommandWords& command, Clock::time_point deadline,
   if (OpenPipe(outputPipe)) return outcome;
   UniqueFd nothing(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   if (nothing.Get() < 0) return outcome;
+  // Several probes run at once: each holds a slot of its own, through which a signal that ends the
+  // tool ends its group too. With no slot left the probe is not started, and reads as unknown.
+  RelayedGroup relayed;
+  if (!relayed.HoldsSlot()) return outcome;
   SpawnResult started = SpawnCaptured(program.path, command.words, command.environment.Entries(),
                                       {outputPipe.write.Get(), nothing.Get()});
   if (started.error) return outcome;
+  relayed.Started(started.child.pid());
   outputPipe.write.Reset();
   nothing.Reset();
   ChildProcess& child = started.child;
@@ -99,11 +105,11 @@ ProbeOutcome RunProbe(const CommandWords& command, Clock::time_point deadline,
   }
   if (stopped) {
     StopGroup(child);
-    child.Wait();
+    child.Wait(relayed);
     return {};
   }
   std::optional<int> waitStatus;
-  child.Wait(&waitStatus);
+  child.Wait(relayed, &waitStatus);
   outcome.exited = waitStatus && WIFEXITED(*waitStatus);
   outcome.succeeded = outcome.exited && WEXITSTATUS(*waitStatus) == 0;
   return outcome;

@@ -5,8 +5,12 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "fixture.h"
 #include "gtest/gtest.h"
@@ -56,6 +60,64 @@ TEST_F(ProbeTest, StatusTagsFillInWhileKeysAreServedAndASlowOneIsStoppedAsUnknow
   ASSERT_TRUE(s.WaitFor([&] { return RootMenuWithCursorOn(s, "Cache [?]"); })) << s.Screen();
   const pid_t slow = static_cast<pid_t>(std::stoi(fixture_.ReadFile("slow.pid")));
   ASSERT_TRUE(s.WaitFor([&] { return ProcessGone(slow); })) << "the slow status still runs";
+}
+
+// A status that leaves a process of its own in its group, then writes its group's id (its pid, as
+// every probe leads a group) into `<name>.pid`, and waits for that process.
+std::string GroupLeavingStatus(std::string_view name) {
+  return "sleep 30 &\necho $$ > " + std::string(name) + ".pid\nwait\n";
+}
+
+bool GroupGone(pid_t group) { return ::kill(-group, 0) != 0 && errno == ESRCH; }
+
+// Waits for a condition that no output announces, such as a file written or a process gone,
+// looking again every few milliseconds; also once the tool has ended.
+bool WaitForUnannounced(TerminalSession& session, const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return condition();
+    if (!session.ExitStatus()) {
+      (void)session.WaitFor(condition, std::chrono::milliseconds(10));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  return true;
+}
+
+// Two status commands run at once when the tool is sent SIGTERM: neither is left running, nor what
+// it started in its group, though the tool ends before their time runs out.
+TEST_F(ProbeTest, ASignalThatEndsTheToolEndsEveryRunningStatusWithItsGroup) {
+  fixture_.WriteFile("first.sh", GroupLeavingStatus("first"));
+  fixture_.WriteFile("second.sh", GroupLeavingStatus("second"));
+  StartTool(R"([
+    {"Title": "First", "Cli": "true", "StatusCli": "sh ./first.sh"},
+    {"Title": "Second", "Cli": "true", "StatusCli": "sh ./second.sh"}
+  ])");
+  TerminalSession& s = *session_;
+  std::optional<pid_t> groups[2];
+  const char* const files[2] = {"first.pid", "second.pid"};
+  ASSERT_TRUE(WaitForUnannounced(s, [&] {
+    for (int i = 0; i < 2; ++i) {
+      if (groups[i] || !fixture_.Exists(files[i])) continue;
+      const std::string text = fixture_.ReadFile(files[i]);
+      if (!text.empty() && text.back() == '\n') groups[i] = static_cast<pid_t>(std::stol(text));
+    }
+    return groups[0] && groups[1];
+  })) << "the status commands never started";
+  // Both still run: their time is not up, so only the signal can end them.
+  ASSERT_TRUE(FindLine(s, "First [\u2026]")) << s.Screen();
+  ASSERT_TRUE(FindLine(s, "Second [\u2026]")) << s.Screen();
+  ASSERT_FALSE(GroupGone(*groups[0]));
+  ASSERT_FALSE(GroupGone(*groups[1]));
+
+  ASSERT_EQ(::kill(s.Pid(), SIGTERM), 0);
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM) << s.Screen();
+  for (const std::optional<pid_t>& group : groups) {
+    EXPECT_TRUE(WaitForUnannounced(s, [&] { return GroupGone(*group); }))
+        << "group " << *group << " still runs";
+    if (!GroupGone(*group)) ::kill(-*group, SIGKILL);
+  }
 }
 
 TEST_F(ProbeTest, StatusCommandsRunAgainWhenThePageIsComeBackTo) {

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "base/signals.h"
 #include "exec/child_process.h"
@@ -49,6 +53,90 @@ int EndingSignal(pid_t pid) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return 0;
   return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// The signal that ended `pid`, waiting at most a few seconds for its end; 0 when it ended otherwise
+// or did not end in time (it is then killed, so that nothing outlives the test). `relayed`, when
+// given, lets go of the child's group between its end and its release, as the tool's waits do.
+int EndingSignalWithin(pid_t pid, RelayedGroup* relayed = nullptr) {
+  const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < giveUpAt) {
+    siginfo_t info{};
+    ended = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!ended) ::kill(pid, SIGKILL);
+  if (relayed != nullptr) relayed->Ended();
+  const int signal = EndingSignal(pid);
+  return ended ? signal : 0;
+}
+
+// Several commands that lead groups of their own run at once: a signal that ends the tool reaches
+// every one of them, with what each left in its group.
+TEST(SignalRelayTest, EveryRegisteredGroupGetsTheSignal) {
+  struct Case {
+    const char* name;
+    void (*endTheTool)();
+    int expected;
+  };
+  const Case cases[] = {
+      {"ending signal", [] { (void)PassFatalSignalToCommand(SIGUSR1); }, SIGUSR1},
+      {"crash", [] { EndCommandWithTheTool(); }, SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    constexpr int kGroups = 3;
+    std::vector<std::unique_ptr<RelayedGroup>> relayed;
+    std::vector<pid_t> leaders;
+    std::vector<pid_t> members;
+    for (int i = 0; i < kGroups; ++i) {
+      relayed.push_back(std::make_unique<RelayedGroup>());
+      ASSERT_TRUE(relayed.back()->HoldsSlot());
+      leaders.push_back(StartWaitingChild(kOwnGroup));
+      ASSERT_GT(leaders.back(), 0);
+      members.push_back(StartWaitingChild(leaders.back()));
+      ASSERT_GT(members.back(), 0);
+      relayed.back()->Started(leaders.back());
+    }
+    c.endTheTool();
+    for (int i = 0; i < kGroups; ++i) {
+      EXPECT_EQ(EndingSignalWithin(leaders[i], relayed[i].get()), c.expected) << "group " << i;
+      EXPECT_EQ(EndingSignalWithin(members[i]), c.expected) << "group " << i;
+    }
+  }
+}
+
+// A group let go of is signalled no more, while the others still are. A signal sent to a process
+// settles how it ends at once: the SIGKILL sent afterwards is what ends it only if none came.
+TEST(SignalRelayTest, ReleasedGroupGetsNoSignal) {
+  RelayedGroup released;
+  RelayedGroup kept;
+  const pid_t releasedLeader = StartWaitingChild(kOwnGroup);
+  ASSERT_GT(releasedLeader, 0);
+  released.Started(releasedLeader);
+  const pid_t keptLeader = StartWaitingChild(kOwnGroup);
+  ASSERT_GT(keptLeader, 0);
+  kept.Started(keptLeader);
+  released.Ended();
+  EXPECT_EQ(PassFatalSignalToCommand(SIGUSR1), AfterFatalSignal::kEndTool);
+  EXPECT_EQ(EndingSignalWithin(keptLeader, &kept), SIGUSR1);
+  ::kill(releasedLeader, SIGKILL);
+  EXPECT_EQ(EndingSignalWithin(releasedLeader), SIGKILL);
+}
+
+// The table is of a fixed size: once it is full a registration holds nothing, and says so, until a
+// slot is given back.
+TEST(SignalRelayTest, RegistrationWithoutAFreeSlotHoldsNone) {
+  std::vector<std::unique_ptr<RelayedGroup>> taken;
+  for (int i = 0; i < kRelayedGroupSlots; ++i) {
+    taken.push_back(std::make_unique<RelayedGroup>());
+    ASSERT_TRUE(taken.back()->HoldsSlot()) << "slot " << i;
+  }
+  EXPECT_FALSE(RelayedGroup().HoldsSlot());
+  taken.front().reset();
+  EXPECT_TRUE(RelayedGroup().HoldsSlot());
 }
 
 TEST(SignalRelayTest, WithoutACommandTheToolEnds) {
