@@ -2,6 +2,7 @@
 // a pattern's refusal in the menu's own words (PatternHint), and result texts per exit status
 // (Outcomes).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,8 +84,23 @@ TEST_F(CommandWordsTest, JoinedValuesAreOneWord) {
   }
   session.Press(Key::kEnter);
   ASSERT_TRUE(session.WaitForText("Run on these hosts?")) << session.Screen();
+  // The command line wraps where the build's path is long: its rows are read as one text, without
+  // the blanks a wrap may take the place of.
+  const auto withoutBlanks = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  const std::string shown = withoutBlanks(Probe() + " -b -w web1,web2,web3 uptime");
   ASSERT_TRUE(session.WaitFor([&] {
-    return FindLine(session, Probe() + " -b -w web1,web2,web3 uptime").has_value();
+    const std::optional<int> question = FindLine(session, "Run on these hosts?");
+    if (!question) return false;
+    std::string rows;
+    for (int y = *question + 2; y < session.Rows() - 1; ++y) {
+      const std::string row = TrimmedRow(session, y);
+      if (row.empty()) break;
+      rows += row;
+    }
+    return withoutBlanks(rows) == shown;
   })) << session.Screen();
   session.Type("y");
   ASSERT_TRUE(session.WaitFor([&] {
