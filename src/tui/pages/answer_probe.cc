@@ -8,6 +8,7 @@
 #include "pages/background_thread.h"
 #include "widgets/collected_output.h"
 #include "widgets/output_filter.h"
+#include "widgets/text_scan.h"
 
 namespace vhtool {
 namespace {
@@ -21,17 +22,22 @@ class LineCollector : public FilteredTextSink {
   std::size_t Accept(std::string_view text) override {
     std::size_t start = 0;
     while (start < text.size()) {
-      // A loop of its own: find_first_of looks each byte up in the set with a call.
-      std::size_t end = start;
-      while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-      if (end == text.size()) {
+      const std::size_t end = FindLineBreak(text, start);
+      if (end == std::string_view::npos) {
         if (keeping()) current_.append(text.substr(start));
         open_ = true;
         break;
       }
-      if (keeping()) current_.append(text.substr(start, end - start));
-      open_ = open_ || end > start;
-      endLine();
+      const std::string_view piece = text.substr(start, end - start);
+      if (!open_) {
+        // A line that lies whole in this piece is kept straight from it, without a copy on the way.
+        if (!piece.empty()) keepLine(piece);
+      } else {
+        if (keeping()) current_.append(piece);
+        keepLine(current_);
+        current_.clear();
+      }
+      open_ = false;
       start = end + 1;
     }
     return text.size();
@@ -49,14 +55,17 @@ class LineCollector : public FilteredTextSink {
   bool keeping() const { return lines_.size() < keeping_.lines; }
   void endLine() {
     if (!open_) return;
+    keepLine(current_);
+    current_.clear();
+    open_ = false;
+  }
+  void keepLine(std::string_view line) {
     if (keeping()) {
-      if (keeping_.folded) folded_.Add(current_);
-      lines_.push_back(std::move(current_));
+      if (keeping_.folded) folded_.Add(line);
+      lines_.emplace_back(line);
     } else {
       ++leftOut_;
     }
-    current_.clear();
-    open_ = false;
   }
 
   AnswerProbe::Keeping keeping_;
