@@ -17,7 +17,13 @@ namespace {
 // return ends a line as a line feed does, so that "\r\n" endings leave no stray character.
 class LineCollector : public FilteredTextSink {
  public:
-  explicit LineCollector(AnswerProbe::Keeping keeping) : keeping_(keeping) {}
+  explicit LineCollector(AnswerProbe::Keeping keeping) : keeping_(keeping) {
+    // Room for every line kept, taken at once: a list grown as it comes is copied whole each
+    // time it doubles, into pages the copy must fault in. Room the lines never reach is mapped
+    // but never touched, so a short list costs no memory for it.
+    lines_.reserve(keeping.lines);
+    if (keeping.folded) folded_.Reserve(keeping.lines);
+  }
 
   std::size_t Accept(std::string_view text) override {
     std::size_t start = 0;
