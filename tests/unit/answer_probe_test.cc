@@ -48,6 +48,23 @@ TEST(AnswerProbeTest, KeepsTheNonEmptyLinesEndedByLineFeedsOrCarriageReturns) {
   EXPECT_EQ(result->folded.Count(), 4u);
 }
 
+TEST(AnswerProbeTest, LinesOfCharactersBeyondAsciiAreKeptFoldedAndCountedWhole) {
+  // Each character beyond ASCII and each tab reaches the lines apart from the text around it.
+  const std::optional<ProbeResult> result =
+      Probe("printf caf\\303\\251\\tbar\\nNA\\303\\217VE\\n\\303\\251t\\303\\251\\nz", {},
+            {.lines = 2, .folded = true});
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->error);
+  EXPECT_EQ(result->lines, (std::vector<std::string>{"caf\u00e9    bar", "NA\u00cfVE"}));
+  EXPECT_EQ(result->linesLeftOut, 2u);
+  ASSERT_EQ(result->folded.Count(), 2u);
+  std::vector<std::size_t> found;
+  result->folded.Find(FoldedTexts::FoldNeedle("\u00c9    B"), found);
+  EXPECT_EQ(found, (std::vector<std::size_t>{0}));
+  result->folded.Find(FoldedTexts::FoldNeedle("a\u00efv"), found);
+  EXPECT_EQ(found, (std::vector<std::size_t>{1}));
+}
+
 TEST(AnswerProbeTest, CountsTheLinesPastThoseKeptAndGetsTheAnswersVariables) {
   // 1,000 bytes: ten lines of 99 letters, each made by the probe from the variable.
   const std::optional<ProbeResult> result =

@@ -8,6 +8,7 @@
 #include "pages/background_thread.h"
 #include "widgets/collected_output.h"
 #include "widgets/output_filter.h"
+#include "widgets/text_scan.h"
 
 namespace vhtool {
 namespace {
@@ -16,22 +17,33 @@ namespace {
 // return ends a line as a line feed does, so that "\r\n" endings leave no stray character.
 class LineCollector : public FilteredTextSink {
  public:
-  explicit LineCollector(AnswerProbe::Keeping keeping) : keeping_(keeping) {}
+  explicit LineCollector(AnswerProbe::Keeping keeping) : keeping_(keeping) {
+    // Room for every line kept, taken at once: a list grown as it comes is copied whole each
+    // time it doubles, into pages the copy must fault in. Room the lines never reach is mapped
+    // but never touched, so a short list costs no memory for it.
+    lines_.reserve(keeping.lines);
+    if (keeping.folded) folded_.Reserve(keeping.lines);
+  }
 
   std::size_t Accept(std::string_view text) override {
     std::size_t start = 0;
     while (start < text.size()) {
-      // A loop of its own: find_first_of looks each byte up in the set with a call.
-      std::size_t end = start;
-      while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-      if (end == text.size()) {
+      const std::size_t end = FindLineBreak(text, start);
+      if (end == std::string_view::npos) {
         if (keeping()) current_.append(text.substr(start));
         open_ = true;
         break;
       }
-      if (keeping()) current_.append(text.substr(start, end - start));
-      open_ = open_ || end > start;
-      endLine();
+      const std::string_view piece = text.substr(start, end - start);
+      if (!open_) {
+        // A line that lies whole in this piece is kept straight from it, without a copy on the way.
+        if (!piece.empty()) keepLine(piece);
+      } else {
+        if (keeping()) current_.append(piece);
+        keepLine(current_);
+        current_.clear();
+      }
+      open_ = false;
       start = end + 1;
     }
     return text.size();
@@ -49,14 +61,17 @@ class LineCollector : public FilteredTextSink {
   bool keeping() const { return lines_.size() < keeping_.lines; }
   void endLine() {
     if (!open_) return;
+    keepLine(current_);
+    current_.clear();
+    open_ = false;
+  }
+  void keepLine(std::string_view line) {
     if (keeping()) {
-      if (keeping_.folded) folded_.Add(current_);
-      lines_.push_back(std::move(current_));
+      if (keeping_.folded) folded_.Add(line);
+      lines_.emplace_back(line);
     } else {
       ++leftOut_;
     }
-    current_.clear();
-    open_ = false;
   }
 
   AnswerProbe::Keeping keeping_;

@@ -24,8 +24,10 @@ bool SameBytes(const char* a, const char* b, std::size_t length) {
 }
 
 // Appends `text` folded to `out`: runs of ASCII a byte at a time, without a look at the tables,
-// and straight into `out`, so that adding a text makes no copy of it.
-void AppendFolded(std::string& out, std::string_view text) {
+// and straight into `out`, so that adding a text makes no copy of it. With `blankLineFeeds`, each
+// line feed becomes a blank on the way, which saves a second pass over the text: no character
+// outside ASCII folds to one.
+void AppendFolded(std::string& out, std::string_view text, bool blankLineFeeds) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t run = pos;
@@ -33,7 +35,14 @@ void AppendFolded(std::string& out, std::string_view text) {
     if (run > pos) {
       const std::size_t at = out.size();
       out.resize(at + (run - pos));
-      for (std::size_t i = pos; i < run; ++i) out[at + (i - pos)] = LowerAscii(text[i]);
+      char* const to = out.data() + at;
+      if (blankLineFeeds) {
+        for (std::size_t i = pos; i < run; ++i) {
+          to[i - pos] = text[i] == '\n' ? ' ' : LowerAscii(text[i]);
+        }
+      } else {
+        for (std::size_t i = pos; i < run; ++i) to[i - pos] = LowerAscii(text[i]);
+      }
       pos = run;
       continue;
     }
@@ -55,7 +64,7 @@ char32_t FoldCodePoint(char32_t c) {
 std::string FoldCase(std::string_view text) {
   std::string folded;
   folded.reserve(text.size());
-  AppendFolded(folded, text);
+  AppendFolded(folded, text, false);
   return folded;
 }
 
@@ -70,8 +79,7 @@ void FoldedTexts::Reserve(std::size_t count) { starts_.reserve(count); }
 void FoldedTexts::Add(std::string_view text) {
   folded_.resize(textBytes_);
   starts_.push_back(textBytes_);
-  AppendFolded(folded_, text);
-  std::replace(folded_.begin() + static_cast<std::ptrdiff_t>(textBytes_), folded_.end(), '\n', ' ');
+  AppendFolded(folded_, text, true);
   folded_ += '\n';
   textBytes_ = folded_.size();
   folded_.append(kPadding, '\n');
