@@ -325,9 +325,11 @@ TEST_F(PromptTest, SeveralValuesPromptRefusesAnEmptyFirstAnswer) {
     })) << s.Screen();
     s.Press(Key::kEnter);
     given.emplace_back(value);
-    ASSERT_TRUE(s.WaitFor([&] { return ShowsAllowPage(s, given); })) << s.Screen();
+    // The page's text and its styles may reach the terminal in different writes: wait for both.
+    ASSERT_TRUE(s.WaitFor([&] {
+      return ShowsAllowPage(s, given) && IsInputStyle(s.At(2, inputRow + 1));
+    })) << s.Screen();
     EXPECT_EQ(s.At(2, inputRow).fg, 7);
-    EXPECT_TRUE(IsInputStyle(s.At(2, inputRow + 1)));
   }
   s.Press(Key::kEnter);
   const std::string option = FailedRunPage("Allow");
