@@ -38,6 +38,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/key_decoder_test.cc
   tests/unit/line_editing_test.cc
   tests/unit/live_output_test.cc
+  tests/unit/colour_setting_test.cc
   tests/unit/locale_setting_test.cc
   tests/unit/memory_screen_test.cc
   tests/unit/menu_check_test.cc

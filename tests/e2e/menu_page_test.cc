@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <optional>
@@ -610,6 +611,77 @@ TEST_F(MenuTerminalTest, TerminalWithoutColoursShowsTheHighlightInReverse) {
   EXPECT_FALSE(s.At(2, kFirstEntryRow).reverse);
   s.Press(Key::kEscape);
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The parameters of every SGR sequence ("ESC [ ... m") that choose a colour: 30-49 and 90-107, with
+// the 38/48 forms that carry a palette index or RGB value.
+std::vector<std::string> ColourSequences(const std::string& output) {
+  std::vector<std::string> found;
+  for (size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) ||
+                                   output[end] == ';' || output[end] == ':')) {
+      ++end;
+    }
+    if (end >= output.size() || output[end] != 'm') continue;
+    const std::string params = output.substr(at + 2, end - at - 2);
+    size_t from = 0;
+    while (from <= params.size()) {
+      size_t next = params.find_first_of(";:", from);
+      if (next == std::string::npos) next = params.size();
+      const std::string param = params.substr(from, next - from);
+      const int n = param.empty() ? 0 : std::stoi(param);
+      if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107)) {
+        found.push_back(params);
+        break;
+      }
+      from = next + 1;
+    }
+  }
+  return found;
+}
+
+TEST_F(MenuTerminalTest, NoColorDrawsWithoutColoursAndTheHighlightInReverse) {
+  ASSERT_NO_FATAL_FAILURE(Start(kMenu, {{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}));
+  TerminalSession& s = *session_;
+
+  EXPECT_EQ(s.Row(0), PageRow(kTitle));
+  EXPECT_TRUE(s.At(2, 0).reverse);
+  EXPECT_TRUE(s.At(2, kFirstEntryRow).reverse);
+  EXPECT_FALSE(s.At(2, kFirstEntryRow + 1).reverse);
+  EXPECT_TRUE(s.At(0, 23).reverse);
+  // Bold is kept where the colours had it.
+  EXPECT_TRUE(s.At(2, kFirstEntryRow + 1).bold);
+  EXPECT_FALSE(s.At(2, kFirstEntryRow + kDisabled).bold);
+
+  s.Press(Key::kDown);
+  ASSERT_TRUE(s.WaitFor([&] { return s.At(2, kFirstEntryRow + 1).reverse; })) << s.Screen();
+  EXPECT_FALSE(s.At(2, kFirstEntryRow).reverse);
+  for (int y = 0; y < s.Rows(); ++y) {
+    for (int x = 0; x < s.Cols(); ++x) {
+      const Cell cell = s.At(x, y);
+      ASSERT_EQ(cell.fg, -1) << "at " << x << "," << y;
+      ASSERT_EQ(cell.bg, -1) << "at " << x << "," << y;
+      ASSERT_EQ(cell.fg_rgb, -1) << "at " << x << "," << y;
+      ASSERT_EQ(cell.bg_rgb, -1) << "at " << x << "," << y;
+    }
+  }
+  s.Press(Key::kEscape);
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(ColourSequences(s.Output()), std::vector<std::string>{});
+}
+
+TEST_F(MenuTerminalTest, EmptyNoColorKeepsTheColours) {
+  ASSERT_NO_FATAL_FAILURE(Start(kMenu, {{"TERM", "xterm-256color"}, {"NO_COLOR", ""}}));
+  TerminalSession& s = *session_;
+
+  ExpectCells(s, 0, 2, 80, kDarkBlue, kWhite, true);
+  ExpectCells(s, kFirstEntryRow, 2, 80, kDarkBlue, kWhite, true);
+  ExpectCells(s, kFirstEntryRow + 1, 2, 80, kWhite, kDarkBlue, true);
+  ExpectCells(s, 23, 0, 80, kDarkBlue, kSilver, true);
+  EXPECT_FALSE(s.At(2, kFirstEntryRow).reverse);
+  EXPECT_NE(ColourSequences(s.Output()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "base/signals.h"
 #include "base/unique_fd.h"
 #include "terminal/cell_glyph.h"
+#include "terminal/colour_setting.h"
 #include "terminal/key_decoder.h"
 #include "terminal/locale_setting.h"
 #include "terminal/palette.h"
@@ -89,6 +90,13 @@ bool TakesPrivateModes() {
 }
 
 enum class ColourMode { kNone, kPalette, kDirect };
+
+// What the terminal can show once start_color has run.
+ColourMode ChooseColourMode() {
+  if (!::has_colors() || COLORS < 8 || COLOR_PAIRS < 2) return ColourMode::kNone;
+  if (COLORS >= 0x1000000 || ::tigetflag(const_cast<char*>("RGB")) > 0) return ColourMode::kDirect;
+  return ColourMode::kPalette;
+}
 
 class NcursesScreen : public Screen {
  public:
@@ -215,14 +223,14 @@ ErrorValue NcursesScreen::Init() {
   screen_ = ::newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) return "cannot initialise the terminal";
   ::set_term(screen_);
-  ::start_color();
-  colours_ = COLORS;
-  if (!::has_colors() || COLORS < 8 || COLOR_PAIRS < 2) {
+  // Without start_color ncurses sends no colour sequence at all, not even the one that resets the
+  // terminal's default pair; the cells then take the rendering of a terminal without colours.
+  if (ColoursRefusedByEnvironment()) {
     colourMode_ = ColourMode::kNone;
-  } else if (COLORS >= 0x1000000 || ::tigetflag(const_cast<char*>("RGB")) > 0) {
-    colourMode_ = ColourMode::kDirect;
   } else {
-    colourMode_ = ColourMode::kPalette;
+    ::start_color();
+    colours_ = COLORS;
+    colourMode_ = ChooseColourMode();
   }
   prepareKeyboard(charset);
   canShowCursor_ = !Capability("cnorm").empty() || !Capability("cvvis").empty();
