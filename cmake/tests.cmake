@@ -14,6 +14,7 @@ target_link_libraries(vhtool_audit_writer PRIVATE vhtool_app)
 
 set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/answer_pattern_test.cc
+  tests/unit/answer_recall_test.cc
   tests/unit/ascii_test.cc
   tests/unit/audit_log_test.cc
   tests/unit/boxed_test.cc
@@ -104,6 +105,7 @@ set(VHTOOL_E2E_HARNESS_SOURCES
 )
 set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/activation_test.cc
+  tests/e2e/answer_recall_test.cc
   tests/e2e/audit_log_test.cc
   tests/e2e/captured_command_test.cc
   tests/e2e/cells_test.cc

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error_value.h"
+#include "model/answer_history.h"
 #include "model/boxed.h"
 #include "model/shared_list.h"
 
@@ -54,6 +55,10 @@ struct Argument {
   // Shown under the input line instead of the expression when an answer does not match Pattern.
   std::string PatternHint;
   std::optional<Answers> startingAnswers;
+  // The values given to this argument so far in this run of the tool, a Secret's never; they
+  // outlive the activations, which start from startingAnswers again. Boxed: most arguments of a
+  // long menu are never answered.
+  Boxed<AnswerHistory> earlierAnswers;
   // A command line, as Cli is, whose output's non-empty lines are the Choices, read each time the
   // prompt opens; the Placeholders of the arguments answered before this one may stand in it.
   std::string ChoicesCli;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/utf8.h"
@@ -100,6 +101,7 @@ void PromptPage::StartAnswer() {
   menu.runeBuffer.Clear();
   menu.runeBuffer.SetSecret(false);
   problem_.clear();
+  recall_.Reset();
   stopProbes();
   const Option* option = menu.CurrentOption();
   const auto index = static_cast<std::size_t>(menu.argIndex);
@@ -187,6 +189,8 @@ void PromptPage::takeValue(Argument& argument) {
   }
   if (!text.empty()) {
     argument.Value.push_back(text);
+    if (!argument.Secret) argument.earlierAnswers->Add(text);
+    recall_.Reset();
     // Taken: the line need not hold the secret while its command runs.
     if (argument.Secret) menu.runeBuffer.Clear();
     if (!argument.Multiple) {
@@ -241,12 +245,38 @@ void PromptPage::answerValue(Argument& argument, const Event& event) {
     case KeyCode::kEscape:
       leave();
       break;
+    case KeyCode::kUp:
+    case KeyCode::kDown:
+      recallAnswer(argument, event.key);
+      break;
     default:
-      if (!menu_.runeBuffer.Edit(event)) break;
-      touched_ = true;
-      lineEdited();
+      editValue(event);
       break;
   }
+}
+
+void PromptPage::recallAnswer(const Argument& argument, KeyCode key) {
+  if (argument.Secret) return;
+  InputLine& line = menu_.runeBuffer;
+  const AnswerHistory& history = *argument.earlierAnswers;
+  std::optional<std::u32string> text =
+      key == KeyCode::kUp ? recall_.Older(history, line.Text()) : recall_.Newer(history);
+  if (!text) return;
+  line.Replace(std::move(*text));
+  // A default read from a command later must not replace the answer chosen.
+  touched_ = true;
+  lineEdited();
+}
+
+void PromptPage::editValue(const Event& key) {
+  InputLine& line = menu_.runeBuffer;
+  // An earlier answer changed is the user's own line from then on, which Down comes back to.
+  std::optional<std::u32string> before;
+  if (recall_.Stepped()) before = line.Text();
+  if (!line.Edit(key)) return;
+  if (before && *before != line.Text()) recall_.Reset();
+  touched_ = true;
+  lineEdited();
 }
 
 void PromptPage::lineEdited() {
@@ -261,6 +291,7 @@ std::optional<NextLoop> PromptPage::Paste(std::string_view text) {
   // A list that could not be read offers nothing: Escape alone goes back.
   if (!choicesFailure_.empty()) return std::nullopt;
   if (!menu_.runeBuffer.Paste(text)) return std::nullopt;
+  recall_.Reset();
   // Typed before a default read from a command arrives: that default must not undo it.
   touched_ = true;
   if (!OffersChoices(*argument)) {

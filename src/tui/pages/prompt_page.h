@@ -9,6 +9,7 @@
 
 #include "model/answer_pattern.h"
 #include "model/option.h"
+#include "pages/answer_recall.h"
 #include "pages/menu.h"
 #include "pages/page.h"
 #include "terminal/screen.h"
@@ -74,6 +75,10 @@ class PromptPage : public PageView {
   void answerValue(Argument& argument, const Event& key);
   // Enter on a value prompt.
   void takeValue(Argument& argument);
+  // Up or Down on a value prompt: an earlier answer to the argument, or back to what was typed.
+  void recallAnswer(const Argument& argument, KeyCode key);
+  // An editing key on a value prompt.
+  void editValue(const Event& key);
   // Whether the argument's Pattern refuses `answer`. A pattern that cannot be used refuses
   // nothing: it is a problem of the menu definition, reported when the menu is read.
   bool patternRefuses(const Argument& argument, std::string_view answer);
@@ -96,6 +101,8 @@ class PromptPage : public PageView {
   // The Pattern last matched, compiled on the first Enter that needs it and kept while the
   // prompts ask with that pattern, so that no Enter compiles it again.
   std::optional<AnswerPattern> pattern_;
+  // Where Up and Down have stepped to among the argument's earlier answers.
+  AnswerRecall recall_;
   // The answers a prompt with Choices offers, as its filter line narrows them.
   ChoiceList choices_;
   // The list of choices changed since it was last drawn.

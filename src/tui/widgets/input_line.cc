@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "base/utf8.h"
@@ -41,6 +42,11 @@ void InputLine::Set(std::u32string text) {
   }
   cursor_ = text_.size();
   changedFrom_.reset();
+}
+
+void InputLine::Replace(std::u32string text) {
+  Set(std::move(text));
+  changedFrom_ = 0;
 }
 
 bool InputLine::Edit(const Event& key) {

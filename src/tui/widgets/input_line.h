@@ -31,6 +31,8 @@ class InputLine {
   // Replaces the text, the cursor after it; nothing of it is drawn yet.
   void Set(std::u32string text);
   void Clear() { Set({}); }
+  // Replaces the text as Set does, as an edit that DrawChanges draws.
+  void Replace(std::u32string text);
   const std::u32string& Text() const { return text_; }
   std::size_t Cursor() const { return cursor_; }
   // A secret shows one '*' a character, and what the line held of it is overwritten once the line
