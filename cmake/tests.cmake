@@ -117,6 +117,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/detached_run.cc
   tests/e2e/harness_test.cc
   tests/e2e/interactive_test.cc
+  tests/e2e/named_files_test.cc
   tests/e2e/interrupt_key_test.cc
   tests/e2e/key_input_test.cc
   tests/e2e/live_output_test.cc

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/program_options.h"
 #include "config/menu_definition.h"
 #include "config/read_file.h"
 #include "pages/menu_place.h"
@@ -74,8 +75,7 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
   return result;
 }
 
-int RunTool(std::string programPath, const RestartRecord& carried) {
-  ConfigPaths paths;
+int RunTool(std::string programPath, ConfigPaths paths, const RestartRecord& carried) {
   const LoadStackResult loaded = LoadStack(paths);
   if (!loaded.stack) {
     std::printf("%s\n", loaded.error->c_str());
@@ -91,7 +91,8 @@ int RunTool(std::string programPath, const RestartRecord& carried) {
     for (const std::string& line : root.stdoutLines) std::printf("%s\n", line.c_str());
     return root.exitStatus;
   }
-  root.context->pages->run.Configure({AuditLogFor(*loaded.stack), std::move(programPath)});
+  root.context->pages->run.Configure(
+      {AuditLogFor(*loaded.stack), std::move(programPath), NamedFileArguments(paths)});
   Menu& menu = root.context->menu;
   if (carried.place) OpenPlace(menu, *carried.place);
   menu.PrintMenu();

@@ -34,10 +34,11 @@ AuditLog AuditLogFor(const Stack& stack);
                                               const ScreenFactory& makeScreen = NewTerminalScreen);
 
 // The whole tool: start-up, the loops, the shut-down. `programPath` is the word the tool was
-// started through (empty when the argument list was); `carried`, what an instance restarting after
+// started through (empty when the argument list was); `paths`, where the two files are looked for;
+// `carried`, what an instance restarting after
 // an interactive command handed on: its terminal modes are what the tool gives back in the end
 // instead of the modes it finds, and its place in the menus is where this one opens when the menu
 // still has it. Returns the exit status.
-int RunTool(std::string programPath, const RestartRecord& carried = {});
+int RunTool(std::string programPath, ConfigPaths paths = {}, const RestartRecord& carried = {});
 
 }  // namespace vhtool

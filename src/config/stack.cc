@@ -32,8 +32,12 @@ LoadStackResult Failure(std::string line, const ErrorValue& reason = std::nullop
 }  // namespace
 
 void ResolveConfigPaths(ConfigPaths& paths) {
-  UseFallbackIfMissing(paths.propFile, paths.propFileNotFoundAt, kFallbackPropFile);
-  UseFallbackIfMissing(paths.vhtoolFile, paths.vhtoolFileNotFoundAt, kFallbackVhtoolFile);
+  if (!paths.propFileNamed) {
+    UseFallbackIfMissing(paths.propFile, paths.propFileNotFoundAt, kFallbackPropFile);
+  }
+  if (!paths.vhtoolFileNamed) {
+    UseFallbackIfMissing(paths.vhtoolFile, paths.vhtoolFileNotFoundAt, kFallbackVhtoolFile);
+  }
 }
 
 ErrorValue NotFoundInEitherPlace(const std::string& path, const std::string& notFoundAt) {

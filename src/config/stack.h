@@ -42,9 +42,13 @@ struct ConfigPaths {
   // the path is the one first asked for.
   std::string propFileNotFoundAt;
   std::string vhtoolFileNotFoundAt;
+  // Set for a path the user named: it has no fallback, as the user asked for that file alone.
+  bool propFileNamed = false;
+  bool vhtoolFileNamed = false;
 };
 
-// Switches each path of `paths` to its relative fallback when the path does not exist.
+// Switches each path of `paths` that was not named to its relative fallback when the path does not
+// exist.
 void ResolveConfigPaths(ConfigPaths& paths);
 
 // For a file that is missing at `path`: "not found at DEFAULT nor at FALLBACK" when `path` is the

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "base/environment.h"
 #include "base/signals.h"
@@ -20,11 +21,15 @@ namespace {
 constexpr const char* kSelf = "/proc/self/exe";
 
 // Returns only on failure, with its text.
-std::string Execute(const std::string& path, const std::string& firstWord) {
-  std::string word = firstWord;
-  char* argv[] = {word.data(), nullptr};
+std::string Execute(const std::string& path, const std::string& firstWord,
+                    const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{firstWord};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   // execv passes environ on: the variables the answers set are in it, as for later commands.
-  ::execv(path.c_str(), argv);
+  ::execv(path.c_str(), argv.data());
   return DescribeStartFailure(path, errno);
 }
 
@@ -71,13 +76,14 @@ ErrorValue RunAttached(std::vector<std::string> ownWords, const SharedList<Argum
   return outcome;
 }
 
-ErrorValue ReplaceProcess(const std::string& programWord) {
+ErrorValue ReplaceProcess(const std::string& programWord,
+                          const std::vector<std::string>& arguments) {
   std::string failure;
   if (!programWord.empty()) {
     const ProgramLookup program = FindProgram(programWord);
-    failure = program.error ? *program.error : Execute(program.path, programWord);
+    failure = program.error ? *program.error : Execute(program.path, programWord, arguments);
   }
-  std::string fallback = Execute(kSelf, programWord.empty() ? kSelf : programWord);
+  std::string fallback = Execute(kSelf, programWord.empty() ? kSelf : programWord, arguments);
   return failure.empty() ? std::move(fallback) : std::move(failure);
 }
 

@@ -27,7 +27,9 @@ ErrorValue RunAttached(std::vector<std::string> ownWords, const SharedList<Argum
 // Replaces the tool with a fresh instance of itself in the same process, with the tool's own
 // environment (with the lasting answers' variables, never a secret's): started through
 // `programWord` (looked up like a command's program word), or through /proc/self/exe when that is
-// empty or cannot be started. Returns only when neither could; the error then says why.
-[[nodiscard]] ErrorValue ReplaceProcess(const std::string& programWord);
+// empty or cannot be started, and given `arguments` after that word. Returns only when neither
+// could; the error then says why.
+[[nodiscard]] ErrorValue ReplaceProcess(const std::string& programWord,
+                                        const std::vector<std::string>& arguments = {});
 
 }  // namespace vhtool

@@ -719,7 +719,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramOption{"ToolHelp",
                       VHTOOL_BINARY,
                       {"--help"},
-                      {"usage: vhtool [--help | --version]",
+                      {"usage: vhtool [--help | --version] [--menu FILE] [--properties FILE]",
+                       "  --menu FILE        read the menu definition from FILE alone",
+                       "  --properties FILE  read the properties file from FILE alone",
                        "  properties file:  /opt/vorlund/properties.ini, else ./properties.ini",
                        "  menu definition:  /opt/vorlund/vhtool/vhtool.json, else "
                        "./vhtool/vhtool.json",

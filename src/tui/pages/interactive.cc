@@ -140,7 +140,7 @@ void RunInteractive(Menu& menu, Option& option) {
   // the fresh instance alone.
   WriteRestartRecordForNextInstance(carried);
   // A fresh instance in this same process, so that runs never pile up instances.
-  const ErrorValue failure = ReplaceProcess(setup.programPath);
+  const ErrorValue failure = ReplaceProcess(setup.programPath, setup.restartArguments);
   std::fprintf(stderr, "error: restart: %s\n", failure.value_or("").c_str());
   std::fflush(nullptr);
   ::_exit(1);

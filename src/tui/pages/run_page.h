@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "pages/audit_log.h"
 #include "pages/menu.h"
@@ -23,6 +24,8 @@ struct RunSetup {
   AuditLog audit;
   // The word the tool was started through; an interactive command restarts the tool with it.
   std::string programPath;
+  // The words after it that the restart passes on, so that the fresh instance reads the same files.
+  std::vector<std::string> restartArguments;
 };
 
 // The page an option runs on: its title and description, and the bar, which during a captured
