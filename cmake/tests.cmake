@@ -90,7 +90,8 @@ add_executable(unit_tests ${VHTOOL_UNIT_TEST_SOURCES})
 target_link_libraries(unit_tests PRIVATE
   vhtool_app vhtool_check vhtool_exec vhtool_test_support GTest::gtest_main GTest::gmock)
 target_compile_definitions(unit_tests PRIVATE VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>"
-                                               VHTOOL_VERSION="${PROJECT_VERSION}")
+                                               VHTOOL_VERSION="${PROJECT_VERSION}"
+                                              VHTOOL_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 add_dependencies(unit_tests vhtool_probe)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 30 PROPERTIES LABELS unit)
 vhtool_refuse_climbing_includes(tests/unit unit_tests)
@@ -106,6 +107,7 @@ set(VHTOOL_E2E_HARNESS_SOURCES
 set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/activation_test.cc
   tests/e2e/answer_recall_test.cc
+  tests/e2e/short_screen_test.cc
   tests/e2e/audit_log_test.cc
   tests/e2e/captured_command_test.cc
   tests/e2e/cells_test.cc
@@ -148,7 +150,8 @@ target_compile_definitions(e2e_tests PRIVATE VHTOOL_BINARY="$<TARGET_FILE:vhtool
                                               VHTOOL_CHECK_BINARY="$<TARGET_FILE:vhtool-check>"
                                               VHTOOL_AUDIT_WRITER="$<TARGET_FILE:vhtool_audit_writer>"
                                               VHTOOL_PROBE="$<TARGET_FILE:vhtool_probe>"
-                                              VHTOOL_VERSION="${PROJECT_VERSION}")
+                                              VHTOOL_VERSION="${PROJECT_VERSION}"
+                                              VHTOOL_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 add_dependencies(e2e_tests vhtool vhtool-check vhtool_audit_writer vhtool_probe)
 vhtool_refuse_climbing_includes(tests/e2e e2e_tests)
 gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 30 PROPERTIES LABELS e2e)

@@ -226,13 +226,9 @@ TEST_F(MenuScrollTest, WrappedEntriesAreShownWhole) {
 // A screen of 60x15 leaves the root page three rows for its list.
 TEST_F(MenuScrollTest, SmallScreenShowsTheCursorBetweenItsMarkers) {
   ASSERT_NO_FATAL_FAILURE(Start(Entries(12), 60, 15));
+  // The logo and its blank row give way, so that the list has room for more than one entry.
   const std::vector<std::string> header = {
       "  Demo Frequently Run Commands",
-      "",
-      "  __  __       _              _",
-      "  \\ \\/ /__ _ _| |_  _ _ _  __| |",
-      "   \\  / _ \\ '_| | || | ' \\/ _` |",
-      "    \\/\\___/_| |_|\\_,_|_||_\\__,_|",
       "",
       "  Welcome to Vorlund Helper Tool (0.1.0), please select fr",
       "  om the list below what activities you would like to perf",
@@ -244,19 +240,30 @@ TEST_F(MenuScrollTest, SmallScreenShowsTheCursorBetweenItsMarkers) {
     rows.insert(rows.end(), list.begin(), list.end());
     return PageText(rows, kExitBar, 15);
   };
+  auto entries = [](int from, int to) {
+    std::vector<std::string> rows;
+    for (int i = from; i <= to; ++i) rows.push_back("  Entry " + std::to_string(i));
+    return rows;
+  };
+  auto with = [](std::vector<std::string> rows, const std::string& above,
+                 const std::string& below) {
+    if (!above.empty()) rows.insert(rows.begin(), above);
+    if (!below.empty()) rows.push_back(below);
+    return rows;
+  };
   const std::string more_above(kMoreAbove);
   const std::string more_below(kMoreBelow);
-  ExpectPage(page({"  Entry 0", "  Entry 1", more_below}), {11});
+  ExpectPage(page(with(entries(0, 6), "", more_below)), {6});
   s().Press(Key::kDown);
-  ExpectPage(page({"  Entry 0", "  Entry 1", more_below}), {12});
+  ExpectPage(page(with(entries(0, 6), "", more_below)), {7});
   s().Press(Key::kDown);
-  ExpectPage(page({more_above, "  Entry 2", more_below}), {12});
-  s().Press(Key::kPageDown);  // one entry shows, so one entry on
-  ExpectPage(page({more_above, "  Entry 3", more_below}), {12});
+  ExpectPage(page(with(entries(0, 6), "", more_below)), {8});
+  s().Press(Key::kPageDown);  // seven entries show, so seven entries on
+  ExpectPage(page(with(entries(4, 9), more_above, more_below)), {12});
   s().Press(Key::kEnd);
-  ExpectPage(page({more_above, "  Entry 10", "  Entry 11"}), {13});
+  ExpectPage(page(with(entries(5, 11), more_above, "")), {13});
   s().Press(Key::kDown);
-  ExpectPage(page({"  Entry 0", "  Entry 1", more_below}), {11});
+  ExpectPage(page(with(entries(0, 6), "", more_below)), {6});
 }
 
 bool ResizeAndWaitForBar(TerminalSession& session, int cols, int rows) {

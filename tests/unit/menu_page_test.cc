@@ -63,9 +63,9 @@ TEST_F(MenuPageTest, CursorMovesWithinThePageRedrawOnlyTheirEntries) {
   EXPECT_EQ(menu().Top, 2);
 }
 
-// A description taller than the page loses its last rows, as many as the cursor's entry and its
-// markers need; the title stays. Its length does not matter, only the rows it gets.
-TEST_F(MenuPageTest, TallDescriptionGivesWayToTheCursorEntry) {
+// A description that would crowd the list out is cut to one row, whatever its length, so that the
+// list keeps rows 4 to 22: eighteen entries and a marker.
+TEST_F(MenuPageTest, TallDescriptionGivesWayToTheList) {
   std::string lines;
   for (int i = 0; i < 50; ++i) lines += "Line " + std::to_string(i) + "\n";
   for (const std::string& description : {lines, std::string(3'000'000, '\n') + "end"}) {
@@ -76,22 +76,51 @@ TEST_F(MenuPageTest, TallDescriptionGivesWayToTheCursorEntry) {
     SetEntries(40);
     menu().PrintMenu();
     EXPECT_EQ(Text(0), "  Demo");
-    EXPECT_EQ(Text(2), numbered ? "  Line 0" : "");
-    EXPECT_EQ(Text(19), numbered ? "  Line 17" : "");
-    EXPECT_EQ(Text(20), "");
-    EXPECT_EQ(Text(21), "  Entry 0");
+    EXPECT_EQ(Text(2), numbered ? "  Line 0\u2026" : "  end");
+    EXPECT_EQ(Text(3), "");
+    EXPECT_EQ(Text(4), "  Entry 0");
+    EXPECT_EQ(Text(21), "  Entry 17");
     EXPECT_EQ(Text(22), "  \u2193 more");
     EXPECT_EQ(Text(23), "  Press ESC to exit");
+  }
+}
 
-    // Away from the first entries a marker above is needed too: one description row less.
-    Press(KeyCode::kDown);
-    Press(KeyCode::kDown);
-    EXPECT_EQ(Text(18), numbered ? "  Line 16" : "");
-    EXPECT_EQ(Text(19), "");
-    EXPECT_EQ(Text(20), "  \u2191 more");
-    EXPECT_EQ(Text(21), "  Entry 2");
-    EXPECT_EQ(screen->StyleAt(2, 21), styleTextHighlight);
-    EXPECT_EQ(Text(22), "  \u2193 more");
+// The picture above the description's last blank line goes first, then the text keeps one row;
+// a screen tall enough shows all of it.
+TEST_F(MenuPageTest, HeaderGivesWayToFiveEntries) {
+  struct Case {
+    int rows;
+    int entries;
+    std::vector<std::string> top;  // the page's first rows
+  };
+  const std::string welcome = "Welcome text long enough to take two rows on a screen of this width";
+  const Case cases[] = {
+      {20,
+       9,
+       {"  Demo", "", "  ##", "  ##", "", "  Welcome text long enough to take two rows on a s",
+        "  creen of this width", "", "  Entry 0"}},
+      {12,
+       9,
+       {"  Demo", "", "  Welcome text long enough to take two rows on a s", "  creen of this width",
+        "", "  Entry 0"}},
+      {10,
+       9,
+       {"  Demo", "", "  Welcome text long enough to take two rows on a\u2026", "", "  Entry 0"}},
+      {12,
+       3,
+       {"  Demo", "", "  ##", "  ##", "", "  Welcome text long enough to take two rows on a s",
+        "  creen of this width", "", "  Entry 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.entries) + " entries");
+    screen->Resize(52, c.rows);
+    menu().Description = "##\n##\n\n" + welcome;
+    menu().Cursor = 0;
+    menu().Top = 0;
+    SetEntries(c.entries);
+    menu().PrintMenu();
+    for (std::size_t y = 0; y < c.top.size(); ++y)
+      EXPECT_EQ(Text(static_cast<int>(y)), c.top[y]) << y;
   }
 }
 

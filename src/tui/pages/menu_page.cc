@@ -5,11 +5,13 @@
 #include "pages/menu_page.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "pages/menu.h"
 #include "pages/pages.h"
 #include "widgets/cell_layout.h"
+#include "widgets/header_text.h"
 #include "widgets/more_markers.h"
 
 namespace vhtool {
@@ -151,6 +153,27 @@ void PlaceFilterLine(const Menu& menu, int kept, MenuPageLayout& layout) {
   }
 }
 
+// The entries a list area should have room for before the header gives way.
+constexpr std::size_t kEntriesBeforeHeaderGivesWay = 5;
+
+// The description the header can afford with `rows` left below the title: whole while the list
+// keeps room for a few entries (or all of them, when they are fewer); else without the picture
+// above its last blank line; else its text cut to one row.
+std::string ShortenedDescription(const Menu& menu, int rows,
+                                 const std::function<int(std::string_view)>& headerRows) {
+  const int wanted = static_cast<int>(std::min(kEntriesBeforeHeaderGivesWay, menu.Options.size()));
+  const auto leavesRoom = [&](std::string_view description) {
+    return rows - headerRows(description) >= wanted;
+  };
+  if (leavesRoom(menu.Description)) return menu.Description;
+  const std::string_view text = TextBelowLastBlankLine(menu.Description);
+  if (leavesRoom(text)) return std::string(text);
+  Printing& p = *menu.p;
+  const int indent = p.style().Indent;
+  return CutToOneRow(text, indent, p.screen().GetSize().width - indent, p.widths(),
+                     PendingMark(p.screen()));
+}
+
 // Where the menu page goes on the present screen with the present cursor.
 MenuPageLayout LayoutPage(const Menu& menu) {
   Printing& p = *menu.p;
@@ -169,8 +192,11 @@ MenuPageLayout LayoutPage(const Menu& menu) {
   const int available = pageRows - layout.titleRows;
 
   // The blank row under the title, the description and the blank row under it.
-  int header = title.empty() ? 0 : 1;
-  if (!menu.Description.empty()) header += rowsOf(menu.Description, available + 1) + 1;
+  const auto headerRows = [&](std::string_view description) {
+    int rows = title.empty() ? 0 : 1;
+    if (!description.empty()) rows += rowsOf(description, available + 1) + 1;
+    return rows;
+  };
 
   const Listed listed(menu);
   const int entries = listed.Count();
@@ -187,6 +213,8 @@ MenuPageLayout LayoutPage(const Menu& menu) {
   }
   // The problem is worth more than the header: the header gives way to it as to the list.
   const int problemNeeds = menu.Problem.empty() ? 0 : rowsOf(ProblemLine(menu.Problem), available);
+  layout.description = ShortenedDescription(menu, available - problemNeeds, headerRows);
+  const int header = headerRows(layout.description);
   const int kept = HeaderRowsKept(header, available, listNeeds + problemNeeds);
   layout.problemRows = std::min(problemNeeds, available - kept);
   layout.listRow = layout.titleRows + kept + layout.problemRows;
@@ -266,8 +294,9 @@ void DrawList(Menu& menu, const MenuPageLayout& layout) {
 
 // Whether two layouts put the header, the filter line and the list area at the same rows.
 bool SameFrame(const MenuPageLayout& a, const MenuPageLayout& b) {
-  return a.screen == b.screen && a.titleRows == b.titleRows && a.problemRows == b.problemRows &&
-         a.listRow == b.listRow && a.listRows == b.listRows && a.filterRow == b.filterRow;
+  return a.screen == b.screen && a.titleRows == b.titleRows && a.description == b.description &&
+         a.problemRows == b.problemRows && a.listRow == b.listRow && a.listRows == b.listRows &&
+         a.filterRow == b.filterRow;
 }
 
 void BlankRows(Printing& p, int from, int to) {
@@ -292,11 +321,11 @@ void DrawMenu(Menu& menu) {
 
   const std::string& title = menu.BreadCrum();
   if (!title.empty()) p.PutlnUntil(style.Hightlight, title, layout.titleRows);
-  if (!menu.Description.empty()) {
+  if (!layout.description.empty()) {
     // Below the title's blank row, up to the blank row above the list; a description too tall for
     // the page loses its last rows.
     p.Cursor = layout.titleRows + (title.empty() ? 0 : 1);
-    p.PutlnUntil(style.Default, menu.Description, layout.listRow - layout.problemRows - 1);
+    p.PutlnUntil(style.Default, layout.description, layout.listRow - layout.problemRows - 1);
   }
   if (layout.problemRows > 0) {
     p.Cursor = layout.listRow - layout.problemRows;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "pages/menu.h"
 #include "pages/page.h"
@@ -14,12 +15,13 @@ namespace vhtool {
 // Where the parts of a menu page go on a screen of one size, for one cursor.
 struct MenuPageLayout {
   Size screen;
-  int titleRows = 0;    // the title's rows, from the top
-  int problemRows = 0;  // the rows of the menu's problem, right above the list area
-  int listRow = 0;      // the first row of the list area; the header rows end here
-  int listRows = 0;     // the rows of the list area, marker rows included
-  int filterRow = -1;   // the row of the filter line while it is open
-  MenuView view;        // the entries drawn in it
+  int titleRows = 0;        // the title's rows, from the top
+  std::string description;  // the description as the page shows it
+  int problemRows = 0;      // the rows of the menu's problem, right above the list area
+  int listRow = 0;          // the first row of the list area; the header rows end here
+  int listRows = 0;         // the rows of the list area, marker rows included
+  int filterRow = -1;       // the row of the filter line while it is open
+  MenuView view;            // the entries drawn in it
 
   bool operator==(const MenuPageLayout&) const = default;
 };
