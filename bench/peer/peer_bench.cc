@@ -241,24 +241,9 @@ void MeasureKeys(const Tool& tool, ToolResults& results) {
 
 // The same bytes through a pipe into cat, started the way a shell would run the pipeline.
 std::optional<double> TimeCatPipe() {
-  const std::string script = "\"$0\" | cat > /dev/null";
-  std::vector<std::string> args = {"sh", "-c", script, VHTOOL_PROBE};
-  std::vector<std::string> env = {"PROBE_BYTES=" + std::to_string(kCaptureBytes),
-                                  "PATH=" + std::string(kPath)};
-  std::vector<char*> argv = e2e::NullTerminated(args);
-  std::vector<char*> envp = e2e::NullTerminated(env);
-  const Clock::time_point started = Clock::now();
-  pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), envp.data()) != 0) {
-    return std::nullopt;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return std::nullopt;
-  }
-  const Clock::time_point ended = Clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return Milliseconds(ended - started);
+  return TimeShellScript(
+      "\"$0\" | cat > /dev/null", {VHTOOL_PROBE},
+      {"PROBE_BYTES=" + std::to_string(kCaptureBytes), "PATH=" + std::string(kPath)});
 }
 
 // Enter on an entry whose command prints kCaptureBytes: until the result page is up.

@@ -43,23 +43,8 @@ bool ShowsResultPage(e2e::TerminalSession& terminal) {
 
 // The command piped into cat, started the way a shell runs the pipeline: until waitpid returns.
 std::optional<double> TimeCatPipe() {
-  const std::string script = std::string(kCommand) + " | cat > /dev/null";
-  std::vector<std::string> args = {"sh", "-c", script};
-  std::vector<std::string> env = {"PATH=" + std::string(kPath)};
-  std::vector<char*> argv = e2e::NullTerminated(args);
-  std::vector<char*> envp = e2e::NullTerminated(env);
-  const Clock::time_point started = Clock::now();
-  pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), envp.data()) != 0) {
-    return std::nullopt;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return std::nullopt;
-  }
-  const Clock::time_point ended = Clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return Milliseconds(ended - started);
+  return TimeShellScript(std::string(kCommand) + " | cat > /dev/null", {},
+                         {"PATH=" + std::string(kPath)});
 }
 
 // Enter on the case's entry: until the complete result page is up.

@@ -61,21 +61,7 @@ std::string MenuDefinition(const std::string& file) {
 
 // The lines through a pipe, as a shell runs the pipeline: until waitpid returns.
 std::optional<double> TimeCatPipe(const std::string& file) {
-  std::vector<std::string> args = {"sh", "-c", "cat " + file + " | cat > /dev/null"};
-  std::vector<std::string> env = {"PATH=" + std::string(kPath)};
-  std::vector<char*> argv = e2e::NullTerminated(args);
-  std::vector<char*> envp = e2e::NullTerminated(env);
-  const Clock::time_point started = Clock::now();
-  pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), envp.data()) != 0) {
-    return std::nullopt;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return std::nullopt;
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return Milliseconds(Clock::now() - started);
+  return TimeShellScript("cat " + file + " | cat > /dev/null", {}, {"PATH=" + std::string(kPath)});
 }
 
 struct PromptRun {

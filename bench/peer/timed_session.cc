@@ -1,15 +1,40 @@
 #include "timed_session.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
 
+#include "c_strings.h"
+
 namespace vhtool::bench {
 
 double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+std::optional<double> TimeShellScript(const std::string& script, std::vector<std::string> args,
+                                      std::vector<std::string> env) {
+  args.insert(args.begin(), {"sh", "-c", script});
+  std::vector<char*> argv = e2e::NullTerminated(args);
+  std::vector<char*> envp = e2e::NullTerminated(env);
+  const Clock::time_point started = Clock::now();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    return std::nullopt;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  const Clock::time_point ended = Clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return Milliseconds(ended - started);
 }
 
 TimedSession::TimedSession(const e2e::SessionOptions& options)

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal_session.h"
 
@@ -13,6 +15,12 @@ namespace vhtool::bench {
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration duration);
+
+// Runs `sh -c script args...` with `env` as its whole environment, as a shell runs a pipeline,
+// and times it until waitpid returns; none when it could not start or did not exit 0. The
+// yardstick the captures are held against.
+std::optional<double> TimeShellScript(const std::string& script, std::vector<std::string> args,
+                                      std::vector<std::string> env);
 
 // What one key press cost the program.
 struct KeyTiming {
