@@ -17,21 +17,6 @@ namespace {
 
 constexpr std::string_view kNoMatch = "no choice matches";
 
-// The keys that move the highlight rather than edit the filter line.
-bool MovesInList(KeyCode key) {
-  switch (key) {
-    case KeyCode::kUp:
-    case KeyCode::kDown:
-    case KeyCode::kPageUp:
-    case KeyCode::kPageDown:
-    case KeyCode::kHome:
-    case KeyCode::kEnd:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A choice's row: where several may be taken, its mark first. What would not show is escaped, so
 // that no two choices look alike and a line feed cannot take the row after.
 std::string ChoiceLine(const ChoiceList& list, int position, bool multiple, const Widths& widths) {

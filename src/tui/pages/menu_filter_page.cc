@@ -10,20 +10,8 @@
 namespace vhtool {
 namespace {
 
-bool MovesOrOpens(KeyCode key) {
-  switch (key) {
-    case KeyCode::kUp:
-    case KeyCode::kDown:
-    case KeyCode::kPageUp:
-    case KeyCode::kPageDown:
-    case KeyCode::kHome:
-    case KeyCode::kEnd:
-    case KeyCode::kEnter:
-      return true;
-    default:
-      return false;
-  }
-}
+// The keys that act on the highlighted match, which must then be the filter's present one.
+bool MovesOrOpens(KeyCode key) { return MovesInList(key) || key == KeyCode::kEnter; }
 
 }  // namespace
 

@@ -77,4 +77,18 @@ std::u32string PastedText(std::string_view bytes) {
   return text;
 }
 
+bool MovesInList(KeyCode key) {
+  switch (key) {
+    case KeyCode::kUp:
+    case KeyCode::kDown:
+    case KeyCode::kPageUp:
+    case KeyCode::kPageDown:
+    case KeyCode::kHome:
+    case KeyCode::kEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace vhtool

@@ -16,6 +16,9 @@ namespace vhtool {
 bool EditLine(std::u32string& text, std::size_t& cursor, const Event& key);
 // Whether EditLine takes `key` (a character or an editing key).
 bool IsEditingKey(KeyCode key);
+// Whether `key` moves the highlight of a list under a filter line (Up, Down, PgUp, PgDn, Home,
+// End) rather than editing the line.
+bool MovesInList(KeyCode key);
 
 // What a paste types: its characters, bytes that are not UTF-8 as U+FFFD, without line feeds and
 // other control characters (C0, DEL and C1), which would answer or edit rather than be text.
