@@ -222,10 +222,12 @@ std::string ParserDetail(std::string_view what) {
 class MenuDecoder {
  public:
   // `text` is what the parser reads; `written` the same text before MakeLenient changed it.
-  MenuDecoder(std::string_view text, std::string_view written, std::string_view fileName)
+  MenuDecoder(std::string_view text, std::string_view written, std::string_view fileName,
+              std::size_t recordLimit)
       : text_(text),
         written_(written),
         fileName_(fileName),
+        recordLimit_(recordLimit),
         longLists_(LongJsonArraySizes(text, kMaxListDepth)) {}
 
   bool null() { return OnValue({JsonKind::kNull}); }
@@ -281,7 +283,10 @@ class MenuDecoder {
       return result;
     }
     result.error = std::move(error_);
-    if (!malformed_) result.options = std::move(options_);
+    if (!malformed_) {
+      result.options = std::move(options_);
+      result.records = records_;
+    }
     return result;
   }
 
@@ -405,7 +410,7 @@ class MenuDecoder {
                                            !std::is_pointer_v<List>) {
     const std::size_t index = frame.read++;
     if (value.kind == JsonKind::kObject) {
-      if (++records_ > kMaxMenuRecords) {
+      if (++records_ > recordLimit_) {
         refusal_ = TooManyRecordsText(fileName_);
         return;
       }
@@ -513,7 +518,7 @@ class MenuDecoder {
     if (nextLongList_ < longLists_.size() && longLists_[nextLongList_].ordinal == arrayOrdinal_) {
       const JsonArraySize& size = longLists_[nextLongList_];
       // No more records are kept than the limit allows, however many the file holds.
-      const std::size_t recordRoom = kMaxMenuRecords + 1 - std::min(records_, kMaxMenuRecords);
+      const std::size_t recordRoom = recordLimit_ + 1 - std::min(records_, recordLimit_);
       std::visit(
           [&](auto& list) {
             using List = std::decay_t<decltype(list)>;
@@ -605,6 +610,7 @@ class MenuDecoder {
   std::string_view text_;
   std::string_view written_;
   std::string_view fileName_;
+  std::size_t recordLimit_;
   SharedList<Option> options_;
   std::vector<Frame> frames_;
   std::size_t skipping_ = 0;  // depth inside a value that is not decoded
@@ -643,7 +649,8 @@ std::string MoreProblemsText(std::size_t count) {
   return "… and " + std::to_string(count) + " more problems";
 }
 
-DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileName) {
+DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileName,
+                                  std::size_t recordLimit) {
   // The parser would skip a byte-order mark silently; the file format does not allow one.
   if (bytes.starts_with(kByteOrderMark)) {
     return Failed(std::string(fileName) +
@@ -662,7 +669,7 @@ DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileN
   std::string lenientStorage;
   const std::string_view written = text;
   text = MakeLenient(text, lenientStorage).text;
-  MenuDecoder decoder(text, written, fileName);
+  MenuDecoder decoder(text, written, fileName, recordLimit);
   try {
     // Not strict: one value is read and whatever follows it is ignored.
     Json::sax_parse(text, &decoder, Json::input_format_t::json, /*strict=*/false);

@@ -31,9 +31,12 @@ struct DecodeResult {
   // are.
   std::vector<std::string> problems;
   std::size_t moreProblems = 0;
-  // Set when the file holds more than kMaxMenuRecords entries and arguments: then nothing is
-  // decoded, and this is the reason, "FILE: more than ... entries and arguments".
+  // Set when the file holds more entries and arguments than the limit it was decoded with: then
+  // nothing is decoded, and this is the reason, "FILE: more than ... entries and arguments".
   ErrorValue refusal;
+  // The entries and arguments of `options`, counted at every level as against the limit; none
+  // after a malformed or refused file.
+  std::size_t records = 0;
 };
 
 // Why a file with more than kMaxMenuRecords entries and arguments is refused: "FILE: more than ...
@@ -48,7 +51,9 @@ std::string MoreProblemsText(std::size_t count);
 // list that is not of the list's kind (not an object among entries or arguments, not a string
 // among texts) is left out, except that a null among texts stands for the empty text. A
 // malformed file yields no entries. `fileName` only names the file in the error's text, which is
-// one line.
-DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileName);
+// one line. A file with more than `recordLimit` entries and arguments is refused, in the words of
+// TooManyRecordsText: a lower limit is the room that other files have left of kMaxMenuRecords.
+DecodeResult DecodeMenuDefinition(std::string_view bytes, std::string_view fileName,
+                                  std::size_t recordLimit = kMaxMenuRecords);
 
 }  // namespace vhtool

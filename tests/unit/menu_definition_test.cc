@@ -847,7 +847,19 @@ TEST_P(RecordLimitTest, RefusesBeyondTheLimit) {
     EXPECT_EQ(result.refusal, std::nullopt);
     ASSERT_EQ(result.options.size(), c.entries);
     EXPECT_EQ(result.options[0].Args.size(), c.argumentsEach);
+    EXPECT_EQ(result.records, c.entries + c.argumentsEach);
   }
+}
+
+// A lower limit refuses as the usual one does; nested entries and arguments count, a malformed
+// file keeps none.
+TEST(MenuDefinitionTest, CountsTheRecordsKeptAgainstTheLimitGiven) {
+  const std::string json = R"([{"Title": "a", "Args": [{}], "SubOptions": [{"Title": "b"}]}])";
+  EXPECT_EQ(DecodeMenuDefinition(json, kFile, 3).records, 3u);
+  const DecodeResult refused = DecodeMenuDefinition(json, kFile, 2);
+  EXPECT_EQ(refused.refusal.value_or(""), Problem("more than 500000 entries and arguments"));
+  EXPECT_TRUE(refused.options.empty());
+  EXPECT_EQ(DecodeMenuDefinition(R"([{"Title": "a"}, {"Title")", kFile).records, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
