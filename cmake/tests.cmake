@@ -44,6 +44,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/memory_screen_test.cc
   tests/unit/menu_check_test.cc
   tests/unit/menu_definition_test.cc
+  tests/unit/menu_drop_ins_test.cc
   tests/unit/menu_filter_test.cc
   tests/unit/menu_filter_page_test.cc
   tests/unit/menu_page_test.cc
