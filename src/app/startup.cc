@@ -4,6 +4,7 @@
 
 #include "app/program_options.h"
 #include "config/menu_definition.h"
+#include "config/menu_drop_ins.h"
 #include "config/read_file.h"
 #include "pages/menu_place.h"
 #include "pages/pages.h"
@@ -55,16 +56,19 @@ MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
     return refuse(file.missing ? NotFoundInEitherPlace(paths.vhtoolFile, paths.vhtoolFileNotFoundAt)
                                : ErrorValue(paths.vhtoolFile + ": " + *file.error));
   }
-  ErrorValue problem;
+  DecodeResult decoded;
   if (file.error) {
-    problem = "read " + paths.vhtoolFile + ": " + *file.error;
+    decoded.error = "read " + paths.vhtoolFile + ": " + *file.error;
+    decoded.problems = {*decoded.error};
   } else {
-    DecodeResult decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
+    decoded = DecodeMenuDefinition(file.bytes, paths.vhtoolFile);
     // Refused like a file too large to read: what it holds would not fit in memory.
     if (decoded.refusal) return refuse(std::move(decoded.refusal));
-    problem = std::move(decoded.error);
-    menu.Options = decoded.options;
   }
+  // The drop-ins never stop the start-up: one that cannot be taken is a problem like another.
+  decoded = WithDropIns(std::move(decoded), paths.vhtoolFile);
+  menu.Options = decoded.options;
+  const ErrorValue& problem = decoded.error;
   if (problem) {
     // On the root page, so that the author sees why entries are missing; and once more when the
     // screen is given back, where it stays readable after the page is gone.

@@ -29,7 +29,8 @@ std::string Banner();
 // The audit log the properties file asks for: the system log, or one that records nothing.
 AuditLog AuditLogFor(const Stack& stack);
 
-// Opens the screen and builds the root menu from the menu definition named by paths.vhtoolFile.
+// Opens the screen and builds the root menu from the menu definition named by paths.vhtoolFile and
+// the drop-ins beside it.
 [[nodiscard]] MainMenuResult generateMainMenu(const Stack& stack, const ConfigPaths& paths,
                                               const ScreenFactory& makeScreen = NewTerminalScreen);
 
