@@ -1,5 +1,6 @@
 #include "check/check_run.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "check/properties_check.h"
 #include "check/shown_text.h"
 #include "config/menu_definition.h"
+#include "config/menu_drop_ins.h"
 #include "config/read_file.h"
 #include "config/stack.h"
 
@@ -30,6 +32,9 @@ std::string HelpText() {
          "  MENU        the menu definition; by default " +
          defaults.vhtoolFile + ", else " + kFallbackVhtoolFile +
          "\n"
+         "              with the drop-ins (*.json) in " +
+         kDropInDirectoryName +
+         "/ beside it\n"
          "\n"
          "Options:\n"
          "  -h, --help  print this text and exit\n"
@@ -41,10 +46,22 @@ std::string HelpText() {
          "See vhtool-check(1), vhtool(1) and vhtool.json(5).\n";
 }
 
+// Room for the findings of a group of files: only the first kMaxKeptProblems of them are listed,
+// then one line counts the rest.
+struct FindingRoom {
+  std::size_t left = kMaxKeptProblems;
+  std::size_t more = 0;
+};
+
+void EndGroup(const FindingRoom& room, CheckRun& run) {
+  if (room.more > 0) run.out += MoreProblemsText(room.more) + "\n";
+}
+
 // Reads `path` and appends the lines of what `check` finds in it; false when it cannot be read or
 // is refused.
 template <typename Check>
-bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found) {
+bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found,
+               FindingRoom& room) {
   const ReadFileResult file = ReadWholeFile(path);
   if (file.error) {
     run.err += "vhtool-check: " + ShownText(path + ": " + *file.error) + "\n";
@@ -56,11 +73,49 @@ bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found)
     return false;
   }
   for (const Finding& finding : checked.findings) {
-    run.out += FormatFinding(path, finding) + "\n";
     found = true;
+    if (room.left == 0) {
+      ++room.more;
+      continue;
+    }
+    --room.left;
+    run.out += FormatFinding(path, finding) + "\n";
   }
-  if (checked.moreFindings > 0) run.out += MoreProblemsText(checked.moreFindings) + "\n";
+  room.more += checked.moreFindings;
   return true;
+}
+
+// Checks each drop-in beside the menu definition at `menuPath` as a menu definition of its own. A
+// drop-in that vhtool leaves out (it cannot be read, or the files before it leave no room for its
+// entries and arguments) is told as a file that cannot be read; vhtool's own reading of all the
+// files says which those are. False when one is left out or the directory cannot be read.
+bool CheckDropIns(const std::string& menuPath, const ProgramProbe& probeProgram, CheckRun& run,
+                  bool& found, FindingRoom& room) {
+  const DropInListing listing = ListDropIns(DropInDirectoryOf(menuPath));
+  bool allRead = true;
+  if (listing.error) {
+    run.err += "vhtool-check: " + ShownText(*listing.error) + "\n";
+    allRead = false;
+  }
+  if (listing.files.empty()) return allRead;
+  std::vector<DropInFile> taken;
+  {
+    const ReadFileResult menuFile = ReadWholeFile(menuPath);
+    DecodeResult menu = DecodeMenuDefinition(menuFile.bytes, menuPath);
+    taken = MergeDropIns(menu, listing.files);
+  }
+  for (const DropInFile& file : taken) {
+    if (file.leftOut) {
+      run.err += "vhtool-check: " + ShownText(*file.leftOut) + "\n";
+      allRead = false;
+      continue;
+    }
+    allRead &= CheckFile(
+        file.path,
+        [&](std::string_view bytes) { return CheckMenuFile(bytes, file.path, probeProgram); }, run,
+        found, room);
+  }
+  return allRead;
 }
 
 }  // namespace
@@ -89,6 +144,7 @@ CheckRun RunCheck(std::span<const std::string> args, const ProgramProbe& probePr
   if (args.size() >= 2) paths.vhtoolFile = args[1];
 
   bool found = false;
+  FindingRoom propertiesRoom;
   const bool propertiesRead = CheckFile(
       paths.propFile,
       [](std::string_view bytes) {
@@ -96,11 +152,17 @@ CheckRun RunCheck(std::span<const std::string> args, const ProgramProbe& probePr
         checked.findings = CheckProperties(bytes);
         return checked;
       },
-      run, found);
-  const bool menuRead = CheckFile(
+      run, found, propertiesRoom);
+  EndGroup(propertiesRoom, run);
+  // The menu definition and its drop-ins make one menu: their findings share one room.
+  FindingRoom menuRoom;
+  bool menuRead = CheckFile(
       paths.vhtoolFile,
       [&](std::string_view bytes) { return CheckMenuFile(bytes, paths.vhtoolFile, probeProgram); },
-      run, found);
+      run, found, menuRoom);
+  // Without the menu definition vhtool does not start, and reads no drop-in.
+  if (menuRead) menuRead = CheckDropIns(paths.vhtoolFile, probeProgram, run, found, menuRoom);
+  EndGroup(menuRoom, run);
   if (!propertiesRead || !menuRead) {
     run.status = kCannotRead;
   } else if (found) {

@@ -20,7 +20,8 @@ struct CheckRun {
 
 // Checks the properties file and the menu definition named by `args` (the words after the
 // program name: PROPERTIES and MENU, both optional; a path not given is found as vhtool finds
-// it). A file that cannot be read is reported on `err` and the other one is still checked.
+// it), and the drop-ins beside the menu definition. A file that cannot be read is reported on
+// `err` and the others are still checked.
 CheckRun RunCheck(std::span<const std::string> args, const ProgramProbe& probeProgram);
 
 }  // namespace vhtool::check

@@ -171,6 +171,59 @@ TEST_F(RunCheckTest, UnreadableFileIsSaidOnStandardErrorAndTheOtherIsStillChecke
   EXPECT_EQ(run.status, kCannotRead);
 }
 
+// The drop-ins beside the menu definition are checked after it, in the order vhtool reads them,
+// each finding naming its file; one that vhtool would leave out is told like a file that cannot
+// be read, and the others are still checked.
+TEST_F(RunCheckTest, ChecksTheDropInsBesideTheMenuDefinition) {
+  const std::string menu = Write("m.json", kGoodMenu);
+  const std::string b = Write("vhtool.json.d/b.json", R"([{"Title": "B", "Exit": true}, {"Title")");
+  const std::string a = Write("vhtool.json.d/a.json", R"([{"Title": "A", "Exit": 1}])");
+  fs::create_directory(dir_ / "vhtool.json.d" / "c.json");
+  Write("vhtool.json.d/d.json.dpkg-new", "[1]");
+  const CheckRun run = Run({Write("p.ini", kGoodProperties), menu});
+  EXPECT_EQ(run.out,
+            a + ":1:2: error: [0]: the entry can do nothing: no SubOptions, no Cli, " +
+                "neither Exit nor Optional\n" + a +
+                ":1:25: error: [0].Exit: expected true or false, found a number\n" + b +
+                ":1:40: error: syntax error: expected ':' after a key, found the end of the "
+                "file\n");
+  EXPECT_EQ(run.err, "vhtool-check: " + (dir_ / "vhtool.json.d" / "c.json").string() +
+                         ": not a regular file\n");
+  EXPECT_EQ(run.status, kCannotRead);
+}
+
+// The entries and arguments of the menu definition and its drop-ins share vhtool's one limit: a
+// drop-in that would pass it is refused, and one that still fits is checked.
+TEST_F(RunCheckTest, RefusesADropInBeyondTheLimitOverAllTheFiles) {
+  const std::string menu = Write("m.json", ArrayOf(R"({"Exit":true})", 500000 - 2));
+  const std::string a = Write("vhtool.json.d/a.json", ArrayOf(R"({"Exit":true})", 3));
+  Write("vhtool.json.d/b.json", ArrayOf(R"({"Exit":true})", 2));
+  const CheckRun run = Run({Write("p.ini", kGoodProperties), menu});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "vhtool-check: " + a +
+                ": more than 500000 entries and arguments with the files read before it\n");
+  EXPECT_EQ(run.status, kCannotRead);
+}
+
+// The hundred findings listed are the first of the menu definition and its drop-ins together.
+TEST_F(RunCheckTest, ListsTheFirstHundredFindingsOverTheDropInsToo) {
+  const std::string menu = Write("m.json", ArrayOf(R"({"Exit":1})", 30));
+  const std::string a = Write("vhtool.json.d/a.json", ArrayOf(R"({"Exit":1})", 30));
+  const CheckRun run = Run({Write("p.ini", kGoodProperties), menu});
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 101) << run.out;
+  // The menu definition's sixty first, then the first forty of the drop-in's.
+  EXPECT_NE(run.out.find(menu + ":1:" + std::to_string(2 + 29 * 11 + 8) + ": error: [29].Exit"),
+            std::string::npos);
+  EXPECT_EQ(run.out.find(a + ":1:" + std::to_string(2 + 20 * 11) + ": error: [20]"),
+            std::string::npos);
+  EXPECT_TRUE(run.out.ends_with(a + ":1:" + std::to_string(2 + 19 * 11 + 8) +
+                                ": error: [19].Exit: expected true or false, found a number\n" +
+                                "… and 20 more problems\n"))
+      << run.out;
+  EXPECT_EQ(run.status, kProblemsFound);
+}
+
 TEST_F(RunCheckTest, UsageErrors) {
   const CheckRun tooMany = Run({"a", "b", "c"});
   EXPECT_EQ(tooMany.err, "usage: vhtool-check [PROPERTIES [MENU]]\n");
