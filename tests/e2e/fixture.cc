@@ -263,6 +263,16 @@ std::string RootMenuPage(const std::vector<std::string>& rows, std::string_view 
   return PageText(top, kExitBar);
 }
 
+std::vector<std::string> ProblemRows(const std::string& problem) {
+  const std::string line = "error: " + problem;
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < line.size(); at += 76) {
+    const std::string row = "  " + line.substr(at, 76);
+    rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+  }
+  return rows;
+}
+
 bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line) {
   std::optional<int> row = FindLine(session, line);
   return row.has_value() && TrimmedRow(session, 0) == "  " + std::string(kRootTitle) &&

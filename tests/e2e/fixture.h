@@ -127,6 +127,9 @@ std::vector<std::string> RootHeaderRows(std::string_view title = kRootTitle);
 // `title`, the banner with its welcome sentence, then `rows` as drawn (margin included, trailing
 // blanks left out) and the exit bar.
 std::string RootMenuPage(const std::vector<std::string>& rows, std::string_view title = kRootTitle);
+// The rows the root menu's problem line ("error: " and `problem`) takes on 80 columns, as
+// TrimmedScreen gives them: 76 columns of text each, between the margins.
+std::vector<std::string> ProblemRows(const std::string& problem);
 // The root menu fully drawn with the cursor on the entry `line`.
 bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line);
 

@@ -474,18 +474,6 @@ INSTANTIATE_TEST_SUITE_P(
 // entries (in their place when there are none), and the "error:" line is printed once more after
 // the screen is given back, where it stays readable.
 
-// The rows the problem's line takes on 80 columns, as TrimmedScreen gives them: 76 columns of text
-// each, between the margins.
-std::vector<std::string> ProblemRows(const std::string& problem) {
-  const std::string line = "error: " + problem;
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < line.size(); at += 76) {
-    const std::string row = "  " + line.substr(at, 76);
-    rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
-  }
-  return rows;
-}
-
 // The problem's rows, from the first entry row on, are in the style of the page's text, not
 // highlighted.
 void ExpectProblemStyle(const TerminalSession& session, const std::string& problem) {
