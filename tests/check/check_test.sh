@@ -82,4 +82,33 @@ grep -qx "vhtool-check: $scratch/missing.ini: No such file or directory" "$scrat
   fail "missing file: standard error: $(cat "$scratch/err")"
 echo "ok: missing file: reason on standard error, exit 2"
 
+# 5. The drop-ins beside the menu definition: each checked after it, in the byte order of their
+# names, only *.json and no hidden file; one that vhtool leaves out is reported like a file that
+# cannot be read.
+mkdir -p "$scratch/menu/vhtool.json.d"
+printf '[{"Title": "Exit", "Exit": true}]\n' >"$scratch/menu/vhtool.json"
+dropins="$scratch/menu/vhtool.json.d"
+printf '[{"Title": "Web", "SubOptions": [{"Title": "Status", "Exit": true, "Sucess": "up"}]}]\n' \
+  >"$dropins/20-web.json"
+printf '[{"Title": "Lost", "Exit": true},\n' >"$dropins/10-broken.json"
+printf '[1]\n' >"$dropins/.10-hidden.json"
+printf '[1]\n' >"$dropins/30-notes.txt"
+"$check" "$source_dir/examples/properties.ini" "$scratch/menu/vhtool.json" >"$scratch/out" 2>"$scratch/err"
+status=$?
+cat >"$scratch/want" <<WANT
+$dropins/10-broken.json:2:1: error: syntax error: expected a value, found the end of the file
+$dropins/20-web.json:1:68: warning: unknown key "Sucess"; did you mean "Success"?
+WANT
+diff -u "$scratch/want" "$scratch/out" || fail "drop-ins: unexpected lines"
+[[ $status -eq 1 ]] || fail "drop-ins: exit status $status, expected 1"
+[[ ! -s "$scratch/err" ]] || fail "drop-ins: standard error: $(cat "$scratch/err")"
+ln -s nowhere.json "$dropins/40-dangling.json"
+"$check" "$source_dir/examples/properties.ini" "$scratch/menu/vhtool.json" >"$scratch/out" 2>"$scratch/err"
+status=$?
+[[ $status -eq 2 ]] || fail "dangling drop-in: exit status $status, expected 2"
+grep -qx "vhtool-check: $dropins/40-dangling.json: No such file or directory" "$scratch/err" ||
+  fail "dangling drop-in: standard error: $(cat "$scratch/err")"
+[[ $(wc -l <"$scratch/out") -eq 2 ]] || fail "dangling drop-in: the others unchecked: $(cat "$scratch/out")"
+echo "ok: drop-ins: each checked in order, one left out on standard error, exit 1 and 2"
+
 echo "PASS"
