@@ -4,6 +4,8 @@
 #include <optional>
 #include <system_error>
 
+#include "config/menu_drop_ins.h"
+
 namespace vhtool {
 
 namespace {
@@ -100,6 +102,9 @@ std::string UsageText() {
          "  menu definition:  " +
          defaults.vhtoolFile + ", else " + kFallbackVhtoolFile +
          "\n"
+         "  drop-ins:         every *.json in " +
+         kDropInDirectoryName +
+         "/ beside the menu definition\n"
          "\n"
          "See vhtool(1), vhtool.json(5) and vhtool-check(1).\n";
 }

@@ -713,6 +713,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "  properties file:  /opt/vorlund/properties.ini, else ./properties.ini",
                        "  menu definition:  /opt/vorlund/vhtool/vhtool.json, else "
                        "./vhtool/vhtool.json",
+                       "  drop-ins:         every *.json in vhtool.json.d/ beside the menu "
+                       "definition",
                        "See vhtool(1), vhtool.json(5) and vhtool-check(1)."}},
         ProgramOption{
             "CheckVersion", VHTOOL_CHECK_BINARY, {"--version"}, {"vhtool-check " + kVersion}, true},
@@ -724,6 +726,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "else ./properties.ini",
                        "  MENU        the menu definition; by default "
                        "/opt/vorlund/vhtool/vhtool.json, else ./vhtool/vhtool.json",
+                       "              with the drop-ins (*.json) in vhtool.json.d/ beside it",
                        "Exit status: 0 nothing found, 1 problems found, 2 a file could not be "
                        "read or was",
                        "refused (or the arguments were wrong)."}}),
