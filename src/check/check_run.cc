@@ -1,6 +1,7 @@
 #include "check/check_run.h"
 
 #include <cstddef>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -46,8 +47,8 @@ std::string HelpText() {
          "See vhtool-check(1), vhtool(1) and vhtool.json(5).\n";
 }
 
-// Room for the findings of a group of files: only the first kMaxKeptProblems of them are listed,
-// then one line counts the rest.
+// Room for the findings of a group of files: only the first of them are listed, then one line
+// counts the rest.
 struct FindingRoom {
   std::size_t left = kMaxKeptProblems;
   std::size_t more = 0;
@@ -144,7 +145,8 @@ CheckRun RunCheck(std::span<const std::string> args, const ProgramProbe& probePr
   if (args.size() >= 2) paths.vhtoolFile = args[1];
 
   bool found = false;
-  FindingRoom propertiesRoom;
+  // Every finding of the properties file is listed.
+  FindingRoom propertiesRoom{.left = std::numeric_limits<std::size_t>::max()};
   const bool propertiesRead = CheckFile(
       paths.propFile,
       [](std::string_view bytes) {
@@ -153,7 +155,6 @@ CheckRun RunCheck(std::span<const std::string> args, const ProgramProbe& probePr
         return checked;
       },
       run, found, propertiesRoom);
-  EndGroup(propertiesRoom, run);
   // The menu definition and its drop-ins make one menu: their findings share one room.
   FindingRoom menuRoom;
   bool menuRead = CheckFile(
