@@ -22,7 +22,10 @@ std::string Shape(const SharedList<Option>& options) {
   for (const Option& option : options) {
     if (!std::exchange(first, false)) shape += ',';
     shape += option.Title;
-    if (!option.SubOptions.empty()) shape += "[" + Shape(option.SubOptions) + "]";
+    if (option.SubOptions.empty()) continue;
+    shape += '[';
+    shape += Shape(option.SubOptions);
+    shape += ']';
   }
   return shape;
 }
