@@ -37,6 +37,8 @@ void AddProblems(DecodeResult& menu, DecodeResult& file) {
 // a time would, while each level's titles are looked up in one index built once, however many
 // additions name it.
 void MergeLevel(SharedList<Option>& into, std::vector<Option> additions) {
+  // Without drop-ins, as on most servers, the menu's titles are not even indexed.
+  if (additions.empty()) return;
   // The first entry with SubOptions of each title.
   std::unordered_map<std::string, std::size_t> subMenus;
   for (std::size_t i = 0; i < into.size(); ++i) {
