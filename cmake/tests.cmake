@@ -26,6 +26,8 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/command_line_test.cc
   tests/unit/command_signals_test.cc
   tests/unit/error_text_test.cc
+  tests/unit/exclusive_hold_test.cc
+  tests/unit/exclusive_holder_test.cc
   tests/unit/folded_texts_test.cc
   tests/unit/ini_test.cc
   tests/unit/answer_probe_test.cc

@@ -1,6 +1,5 @@
 #include "pages/audit_log.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "base/environment.h"
+#include "base/user_name.h"
 #include "pages/system_log.h"
 
 namespace vhtool {
@@ -26,18 +26,6 @@ std::vector<AuditField> CommonFields(std::string_view event, const RunUser& user
   return fields;
 }
 
-// The name of `uid` from the user database, or none.
-std::optional<std::string> LoginName(uid_t uid) {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
-    return std::nullopt;
-  }
-  return std::string(found->pw_name);
-}
-
 ErrorValue WriteToSystemLog(const std::string& line) {
   std::string record = SystemLogHeader(::getpid(), std::time(nullptr));
   record += line;
@@ -49,7 +37,7 @@ ErrorValue WriteToSystemLog(const std::string& line) {
 RunUser CurrentRunUser() {
   RunUser user;
   user.uid = ::getuid();
-  user.login = LoginName(user.uid).value_or(std::to_string(user.uid));
+  user.login = UserName(user.uid).value_or(std::to_string(user.uid));
   if (const std::string sudo = GetVariable("SUDO_USER"); !sudo.empty()) user.sudoUser = sudo;
   char terminal[256];
   user.terminal =
