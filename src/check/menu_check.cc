@@ -429,7 +429,21 @@ class MenuChecker {
       }
     }
     CheckStateCommands(fields, path);
+    CheckExclusive(fields, path, opensSubMenu);
     arguments_.resize(ownArguments);
+  }
+
+  // A name that only one run at a time may hold: vhtool takes an empty one for none.
+  void CheckExclusive(const ResolvedObject& fields, const std::string& path, bool opensSubMenu) {
+    const JsonMember* exclusive = fields.Get("Exclusive");
+    if (!exclusive || exclusive->value.kind != Kind::kString) return;
+    if (exclusive->value.text.empty()) {
+      Warn(exclusive->value.at,
+           path + ".Exclusive: empty, so runs of the entry are not kept one at a time");
+    } else if (opensSubMenu) {
+      Warn(exclusive->at,
+           path + ".Exclusive: never held: an entry with SubOptions opens its sub-menu instead");
+    }
   }
 
   // The commands that read the server's state for the entry, and a toggle's own commands: each a

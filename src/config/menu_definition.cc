@@ -85,6 +85,8 @@ struct FieldDef {
   std::map<int, std::string> Record::*statusTexts = nullptr;
   // A text of an entry's boxed state commands, for a kText field without `text`.
   std::string StateCommands::*command = nullptr;
+  // A boxed text of the record, for a kText field without `text`.
+  Boxed<std::string> Record::*boxedText = nullptr;
 };
 
 // Execute and Error are filled at run time; a file may only leave them empty. bufferOut is listed
@@ -116,6 +118,7 @@ constexpr FieldDef<Option> kOptionFields[] = {
     {.name = "StateCli", .kind = FieldKind::kText, .command = &StateCommands::StateCli},
     {.name = "OnCli", .kind = FieldKind::kText, .command = &StateCommands::OnCli},
     {.name = "OffCli", .kind = FieldKind::kText, .command = &StateCommands::OffCli},
+    {.name = "Exclusive", .kind = FieldKind::kText, .boxedText = &Option::Exclusive},
 };
 
 constexpr FieldDef<Argument> kArgumentFields[] = {
@@ -473,6 +476,10 @@ class MenuDecoder {
             (*record.Commands).*field.command = std::move(*value.text);
             return;
           }
+        }
+        if (field.boxedText != nullptr) {
+          *(record.*field.boxedText) = std::move(*value.text);
+          return;
         }
         record.*field.text = std::move(*value.text);
         return;

@@ -169,6 +169,10 @@ struct Option {
   Boxed<StateCommands> Commands;
   // What the probes among them told; boxed too.
   Boxed<ProbedState> Probed;
+  // When not empty, a name that only one run at a time may hold on the whole server, among the
+  // runs of every entry with that name on this stack; a run that finds it held does not start.
+  // Boxed: few entries have one.
+  Boxed<std::string> Exclusive;
 };
 
 // Whether Enter on the entry does nothing: Disable, or an EnableCli that has not (yet) said yes.

@@ -150,6 +150,14 @@ const MenuCase kMenuCases[] = {
 {"Cli": "true", "Disable": false, "EnableCli": "true"}])",
      "m.json:1:35: warning: [0].EnableCli: never run: the entry is disabled (Disable) whatever it "
      "says\n"},
+    // vhtool takes an empty name, or one of the wrong kind, for none.
+    {"ExclusiveNames",
+     R"([{"Cli": "true", "Exclusive": "upgrade"}, {"Cli": "true", "Exclusive": ""},
+{"Cli": "true", "Exclusive": true}, {"SubOptions": [{"Exit": true}], "Exclusive": "x"}])",
+     "m.json:1:72: warning: [1].Exclusive: empty, so runs of the entry are not kept one at a time\n"
+     "m.json:2:30: error: [2].Exclusive: expected a string, found a boolean\n"
+     "m.json:2:70: warning: [3].Exclusive: never held: an entry with SubOptions opens its sub-menu "
+     "instead\n"},
     {"ArgsBesideSubOptions", R"([{"SubOptions": [{"Exit": true}], "Args": [{"Name": "-a"}]}])",
      "m.json:1:35: error: [0].Args: never asked: an entry with SubOptions opens its sub-menu "
      "instead\n"},
@@ -478,6 +486,8 @@ constexpr TextKeyCase kTextKeys[] = {
     {"DESCRIPTION", "Description"},
     {"confirm", "Confirm"},
     {"STATUS", "Status"},
+    {"exclusive", "Exclusive"},
+    {"EXCLUSIVE", "Exclusive"},
     // Letters beyond ASCII that Unicode case folding takes for an ASCII one stand for none here.
     {"\xC5\xBFtatus", ""},   // U+017F LATIN SMALL LETTER LONG S
     {"T\xC4\xB1tle", ""},    // U+0131 LATIN SMALL LETTER DOTLESS I
@@ -508,6 +518,7 @@ TEST(MenuCheckTest, DecoderAndCheckerMatchKeysAlike) {
     for (const auto& [name, member] : textFields) {
       EXPECT_EQ(decoded.options[0].*member, name == c.field ? "x" : "") << name;
     }
+    EXPECT_EQ(*decoded.options[0].Exclusive, c.field == "Exclusive" ? "x" : "");
     const std::vector<Finding> findings = Findings(json);
     const bool unknown = std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
       return f.text.starts_with("unknown key");

@@ -307,6 +307,14 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(o[0].Confirm, "");
                         EXPECT_EQ(o[0].Title, "t");
                       }},
+        // A wrong kind leaves the entry without a name to hold: it runs as any other does.
+        WrongKindCase{"NumberForExclusive", R"([{"Exclusive": 1, "Title": "t"}])",
+                      "[0].Exclusive: expected a string, found a number",
+                      [](const SharedList<Option>& o) {
+                        ASSERT_EQ(o.size(), 1u);
+                        EXPECT_EQ(*o[0].Exclusive, "");
+                        EXPECT_EQ(o[0].Title, "t");
+                      }},
         WrongKindCase{"NumberOutOfRangeForText",
                       R"([{"Title": 1e999, "Cli": "ls"}, {"Title": "b"}])",
                       "[0].Title: expected a string, found a number",
@@ -395,6 +403,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const Option& o) { EXPECT_EQ(o.Confirm, ""); }},
         KeyCase{"LaterConfirmKeyWins", R"({"Confirm": "exact", "confirm": "folded"})",
                 [](const Option& o) { EXPECT_EQ(o.Confirm, "folded"); }},
+        KeyCase{"Exclusive", R"({"Exclusive": "nginx-restart", "Cli": "x"})",
+                [](const Option& o) { EXPECT_EQ(*o.Exclusive, "nginx-restart"); }},
+        KeyCase{"ExclusiveAbsentHoldsNothing", R"({"Cli": "x"})",
+                [](const Option& o) { EXPECT_EQ(*o.Exclusive, ""); }},
         KeyCase{"LaterExactKeyWins", R"({"cli": "a", "Cli": "b"})",
                 [](const Option& o) { EXPECT_EQ(o.Cli, "b"); }},
         KeyCase{"LaterFoldedKeyWins", R"({"Cli": "a", "cli": "b"})",
