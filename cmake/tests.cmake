@@ -121,6 +121,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/cursor_place_test.cc
   tests/e2e/detached_run.cc
   tests/e2e/drop_ins_test.cc
+  tests/e2e/exclusive_test.cc
   tests/e2e/harness_test.cc
   tests/e2e/interactive_test.cc
   tests/e2e/named_files_test.cc

@@ -95,8 +95,8 @@ int RunTool(std::string programPath, ConfigPaths paths, const RestartRecord& car
     for (const std::string& line : root.stdoutLines) std::printf("%s\n", line.c_str());
     return root.exitStatus;
   }
-  root.context->pages->run.Configure(
-      {AuditLogFor(*loaded.stack), std::move(programPath), NamedFileArguments(paths)});
+  root.context->pages->run.Configure({AuditLogFor(*loaded.stack), std::move(programPath),
+                                      NamedFileArguments(paths), loaded.stack->Name});
   Menu& menu = root.context->menu;
   if (carried.place) OpenPlace(menu, *carried.place);
   menu.PrintMenu();

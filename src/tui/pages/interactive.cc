@@ -56,7 +56,7 @@ void WaitForEnter(int fd) {
 
 }  // namespace
 
-void RunInteractive(Menu& menu, Option& option) {
+void RunInteractive(Menu& menu, Option& option, ExclusiveHold& hold) {
   Printing& p = *menu.p;
   const Widths widths = p.widths();
   const RunRecord record = RecordOf(option, menu);
@@ -99,6 +99,9 @@ void RunInteractive(Menu& menu, Option& option) {
                             option.SuccessCodes);
       option.Run->Ended.seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+      // The run is over: the name is free while the user reads the output, and the restart's
+      // exec would close it anyway.
+      hold.Release();
       // Kept for the record only when the command never started: then it says why.
       option.Run->Error = option.Run->Ended.status.empty() ? outcome : std::nullopt;
       DisarmTerminalRestore();

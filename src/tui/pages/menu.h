@@ -18,7 +18,8 @@
 //                             and the audit record of a run (RecordOf)
 //   run_page.cc               the page a command runs on, and its keys during a captured run;
 //                             RunSetup (run_page.h), what every run needs from start-up
-//   run_command.cc            RunCommand
+//   run_command.cc            RunCommand; exclusive_run.cc the hold on an entry's Exclusive name
+//                             that a run takes first, or its refusal (exclusive_run.h)
 //   interactive.cc            RunInteractive (interactive.h)
 //   show_result.cc            ShowResult; result_page.cc the page it puts up
 

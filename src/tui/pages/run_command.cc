@@ -4,6 +4,7 @@
 #include "exec/os_cmd_handler.h"
 #include "exec/output_channel.h"
 #include "pages/background_thread.h"
+#include "pages/exclusive_run.h"
 #include "pages/interactive.h"
 #include "pages/menu.h"
 #include "pages/option_activation.h"
@@ -42,8 +43,11 @@ void Menu::RunCommand(Option& option) {
   }
   // Here, before any thread of the run starts: the environment is changed by this thread alone.
   SetAnswerVariables(OwnCommandWords(option), option.Args);
+  // Held until the run is over; a run that finds its name held ends here, with its result page.
+  std::optional<ExclusiveHold> hold = HoldForRun(*this, option);
+  if (!hold) return;
   // An interactive command never comes back here: a fresh instance replaces the process.
-  if (option.External) RunInteractive(*this, option);
+  if (option.External) RunInteractive(*this, option, *hold);
   if (!option.Run->Execute) option.Run->Execute = OSCmdHandler;
   if (option.PrintOut) option.Run->bufferOut.clear();
   option.Run->bufferErr.clear();
@@ -107,6 +111,8 @@ void Menu::RunCommand(Option& option) {
   collected.Finish();
   spinner.Stop();
   handler.join();
+  // The command has ended: another run may take the name while this one's page is read.
+  hold->Release();
   option.Run->Ended.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
   // The command was stopped because the tool ends: the record says why, and no page follows (nor

@@ -26,6 +26,8 @@ struct RunSetup {
   std::string programPath;
   // The words after it that the restart passes on, so that the fresh instance reads the same files.
   std::vector<std::string> restartArguments;
+  // The stack's name: the entries' Exclusive names are held for it alone.
+  std::string stack;
 };
 
 // The page an option runs on: its title and description, and the bar, which during a captured
