@@ -345,6 +345,64 @@ TEST(AuditLogTest, TheToolRecordsAnInteractiveRun) {
   ExpectRecord(records[1], "event=run-end " + who + " outcome=\"exit 3\" seconds=\\d+\\.\\d{3}");
 }
 
+// A run refused because another tool holds its Exclusive name is recorded as one that could not
+// start, with the reason alone: who holds it is told on the page. The refused entry is interactive:
+// it is refused on a result page all the same, without leaving the screen.
+TEST(AuditLogTest, ARunRefusedForAHeldNameIsRecordedAsNotStartedInUse) {
+  const std::string stack = "Held " + std::to_string(::getpid());
+  Fixture holding;
+  holding.WriteProperties("[General]\nbase_stack_name = " + stack + "\nbase_stack_key = k\n");
+  holding.WriteConfig(
+      R"([{"Title": "Upgrade", "Cli": "sh ./upgrade.sh", "Exclusive": "upgrade"}])");
+  holding.WriteFile("upgrade.sh", "touch started; while [ -e hold ]; do sleep 0.05; done\n");
+  holding.WriteFile("hold", "");
+  TerminalSession holder(ToolOptions(holding));
+  ASSERT_TRUE(holder.WaitForText("Upgrade")) << holder.Screen();
+  holder.Press(Key::kEnter);
+  ASSERT_TRUE(holder.WaitFor([&] {
+    return TrimmedRow(holder, holder.Rows() - 1) == kRunBar && holding.Exists("started");
+  })) << holder.Screen();
+
+  Fixture fixture;
+  SystemLog log(fixture);
+  ASSERT_TRUE(log.Bound()) << std::strerror(errno);
+  fixture.WriteProperties("[General]\nbase_stack_name = " + stack +
+                          "\nbase_stack_key = k\naudit = syslog\n");
+  fixture.WriteConfig(R"([{"Title": "Console", "External": true, "Cli": "sh ./console.sh",
+    "Exclusive": "upgrade", "Fail": "Busy."}])");
+  fixture.WriteFile("console.sh", "touch ran\n");
+  SessionOptions options = ToolOptions(fixture);
+  options.dev_dir = log.Dir();
+  TerminalSession session(options);
+  if (!session.WaitForText("Console")) {
+    const std::optional<int> status = session.WaitForExit();
+    SKIP_UNLESS_COVERED(status, session.Output());
+    FAIL() << session.Output();
+  }
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.Contains("Busy. Error ocurred:in use by ") &&
+           TrimmedRow(session, session.Rows() - 1) == ResultBar("");
+  })) << session.Screen();
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(session.WaitFor([&] { return TrimmedRow(session, session.Rows() - 1) == kExitBar; }))
+      << session.Screen();
+  session.Press(Key::kEscape);
+  ASSERT_EQ(session.WaitForExit(), 0) << session.Output();
+  EXPECT_FALSE(fixture.Exists("ran"));
+  ASSERT_EQ(std::remove(holding.Path("hold").c_str()), 0);
+
+  const std::vector<std::string> records = log.Records();
+  ASSERT_EQ(records.size(), 2u);
+  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+                          " tty=/dev/pts/\\d+ stack=\"" + Quoted(stack) + "\" page=\"" +
+                          Quoted(stack + " Frequently Run Commands > Console") +
+                          "\" command=\"sh \\./console\\.sh\"";
+  ExpectRecord(records[0], "event=run-start " + who);
+  ExpectRecord(records[1],
+               "event=run-end " + who + " outcome=\"not started: in use\" seconds=0\\.000");
+}
+
 // Whether the process has ended (a zombie has), waiting up to `timeout` for it; it need not be a
 // child of the test.
 bool EndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
