@@ -58,6 +58,8 @@ def main():
     ])
     expect(False, "number for a string", [{"Title": 3}])
     expect(False, "boolean for the Confirm question", [{"Title": "x", "Confirm": True}])
+    expect(True, "an Exclusive name", [{"Title": "x", "Cli": "true", "Exclusive": "upgrade"}])
+    expect(False, "boolean for the Exclusive name", [{"Title": "x", "Exclusive": True}])
     expect(False, "value for Execute", [{"Title": "x", "Execute": "run"}])
     expect(False, "number in Value", [{"Args": [{"Value": [1]}]}])
     expect(True, "exit statuses that count as success", [{"Cli": "grep -q x f", "SuccessCodes": [0, 1]}])
