@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -60,6 +62,16 @@ int Runs(const Fixture& fixture) {
   return static_cast<int>(std::count(runs.begin(), runs.end(), '\n'));
 }
 
+// Waits for a condition on the files the commands write, which no output of the tool announces:
+// WaitFor looks again only when output arrives, so this looks every few milliseconds meanwhile.
+bool WaitForRuns(TerminalSession& session, const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+  while (!session.WaitFor(condition, std::chrono::milliseconds(10))) {
+    if (std::chrono::steady_clock::now() >= deadline) return condition();
+  }
+  return true;
+}
+
 bool OnRootMenu(TerminalSession& session) {
   return session.WaitFor([&] {
     return session.Contains("Upgrade") && TrimmedRow(session, session.Rows() - 1) == kExitBar;
@@ -76,7 +88,7 @@ TEST(ExclusiveTest, ASecondToolIsRefusedWhileTheFirstRunsAndRunsOnceTheFirstIsKi
   TerminalSession first(ToolOptions(fixture));
   ASSERT_TRUE(OnRootMenu(first)) << first.Screen();
   first.Press(Key::kEnter);
-  ASSERT_TRUE(first.WaitFor([&] {
+  ASSERT_TRUE(WaitForRuns(first, [&] {
     return TrimmedRow(first, first.Rows() - 1) == kRunBar && Runs(fixture) == 1;
   })) << first.Screen();
 
@@ -103,7 +115,7 @@ TEST(ExclusiveTest, ASecondToolIsRefusedWhileTheFirstRunsAndRunsOnceTheFirstIsKi
   second.Press(Key::kEscape);
   ASSERT_TRUE(OnRootMenu(second)) << second.Screen();
   second.Press(Key::kEnter);
-  ASSERT_TRUE(second.WaitFor([&] {
+  ASSERT_TRUE(WaitForRuns(second, [&] {
     return TrimmedRow(second, second.Rows() - 1) == kRunBar && Runs(fixture) == 2;
   })) << second.Screen();
   ASSERT_TRUE(std::remove(fixture.Path("hold").c_str()) == 0);
@@ -111,6 +123,47 @@ TEST(ExclusiveTest, ASecondToolIsRefusedWhileTheFirstRunsAndRunsOnceTheFirstIsKi
     return FindLine(second, "Upgraded.") &&
            TrimmedRow(second, second.Rows() - 1) == ResultBar("exit 0");
   })) << second.Screen();
+}
+
+// An interactive run holds the name while its command has the terminal, and not while the tool
+// waits for Enter after it.
+TEST(ExclusiveTest, AnInteractiveRunHoldsTheNameUntilItsCommandEnds) {
+  Fixture fixture;
+  fixture.WriteProperties(Properties());
+  fixture.WriteConfig(R"([
+    {"Title": "Upgrade", "Cli": "sh ./upgrade.sh", "Exclusive": "upgrade", "External": true},
+    {"Title": "Count", "Cli": "sh ./count.sh", "Exclusive": "upgrade", "Success": "Counted.",
+     "Fail": "Busy."}
+  ])");
+  fixture.WriteFile("upgrade.sh", kScript);
+  fixture.WriteFile("count.sh", "echo count >> runs\n");
+  fixture.WriteFile("hold", "");
+
+  TerminalSession first(ToolOptions(fixture));
+  ASSERT_TRUE(OnRootMenu(first)) << first.Screen();
+  first.Press(Key::kEnter);
+  ASSERT_TRUE(WaitForRuns(first, [&] { return Runs(fixture) == 1; })) << first.Screen();
+
+  TerminalSession second(ToolOptions(fixture));
+  ASSERT_TRUE(OnRootMenu(second)) << second.Screen();
+  second.Press(Key::kDown);
+  second.Press(Key::kEnter);
+  ASSERT_TRUE(second.WaitFor([&] {
+    return second.Contains("Busy. Error ocurred:in use by ") &&
+           TrimmedRow(second, second.Rows() - 1) == ResultBar("");
+  })) << second.Screen();
+  EXPECT_EQ(Runs(fixture), 1);
+
+  ASSERT_EQ(std::remove(fixture.Path("hold").c_str()), 0);
+  ASSERT_TRUE(first.WaitForText("Press the Enter Key to return to the menu")) << first.Screen();
+  second.Press(Key::kEscape);
+  ASSERT_TRUE(OnRootMenu(second)) << second.Screen();
+  second.Press(Key::kEnter);
+  EXPECT_TRUE(second.WaitFor([&] {
+    return FindLine(second, "Counted.") &&
+           TrimmedRow(second, second.Rows() - 1) == ResultBar("exit 0");
+  })) << second.Screen();
+  EXPECT_EQ(Runs(fixture), 2);
 }
 
 }  // namespace
