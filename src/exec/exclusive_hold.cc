@@ -66,11 +66,16 @@ void AnswerPeers(int listening, int stop, const std::string& line) {
       if (errno == EINTR) continue;
       return;
     }
-    if (events[1].revents != 0) return;
-    if ((events[0].revents & POLLIN) == 0) continue;
+    // An error on the socket, or one that would come back at once (out of descriptors), ends the
+    // answers rather than spinning on it: the hold stays, and peers learn the rest from the kernel.
+    if (events[1].revents != 0 || (events[0].revents & POLLIN) == 0) return;
     const UniqueFd peer(::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (peer.Get() < 0) {
+      if (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
     // A peer that reads nothing is not waited for: the line fits any socket buffer at once.
-    if (peer.Get() >= 0) (void)::send(peer.Get(), line.data(), line.size(), MSG_NOSIGNAL);
+    (void)::send(peer.Get(), line.data(), line.size(), MSG_NOSIGNAL);
   }
 }
 
