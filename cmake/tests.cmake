@@ -28,6 +28,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/error_text_test.cc
   tests/unit/exclusive_hold_test.cc
   tests/unit/exclusive_holder_test.cc
+  tests/unit/exclusive_run_test.cc
   tests/unit/folded_texts_test.cc
   tests/unit/ini_test.cc
   tests/unit/answer_probe_test.cc
