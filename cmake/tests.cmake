@@ -46,6 +46,8 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/menu_definition_test.cc
   tests/unit/menu_filter_test.cc
   tests/unit/menu_filter_page_test.cc
+  tests/unit/menu_tree_entries_test.cc
+  tests/unit/tree_search_page_test.cc
   tests/unit/menu_page_test.cc
   tests/unit/match_list_test.cc
   tests/unit/menu_place_test.cc
@@ -124,6 +126,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/key_input_test.cc
   tests/e2e/live_output_test.cc
   tests/e2e/menu_filter_test.cc
+  tests/e2e/tree_search_test.cc
   tests/e2e/menu_page_test.cc
   tests/e2e/menu_scroll_test.cc
   tests/e2e/probed_answers_test.cc

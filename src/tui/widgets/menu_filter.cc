@@ -1,6 +1,7 @@
 #include "widgets/menu_filter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vhtool {
 namespace {
@@ -11,9 +12,14 @@ constexpr std::size_t kNarrowingShare = 8;
 }  // namespace
 
 void MenuFilter::Open(const SharedList<Option>& options, int cursor) {
-  titles_.Clear();
-  titles_.Reserve(options.size());
-  for (const Option& option : options) titles_.Add(option.Title);
+  FoldedTexts titles;
+  titles.Reserve(options.size());
+  for (const Option& option : options) titles.Add(option.Title);
+  Open(std::move(titles), cursor);
+}
+
+void MenuFilter::Open(FoldedTexts titles, int cursor) {
+  titles_ = std::move(titles);
   open_ = true;
   filter_.clear();
   titles_.Find(filter_, matches_);

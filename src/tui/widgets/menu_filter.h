@@ -20,6 +20,8 @@ class MenuFilter {
   // Opens an empty filter over the titles of `options`, keeping every entry, with the highlight on
   // entry `cursor`.
   void Open(const SharedList<Option>& options, int cursor);
+  // The same over `titles`, folded already: entries that are not the options of one menu.
+  void Open(FoldedTexts titles, int cursor);
   void Close();
   bool IsOpen() const { return open_; }
 
