@@ -256,16 +256,11 @@ MenuPageLayout LayoutPage(const Menu& menu) {
   return layout;
 }
 
-// Draws the entry at `position` of the list, if the page shows it.
-void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
+// Draws the entry at `position` of the list, one the page shows, from `row`.
+void DrawEntryAt(Menu& menu, const MenuPageLayout& layout, const Listed& listed, int position,
+                 int row) {
   const MenuView& view = layout.view;
-  if (position < view.top || position >= view.top + view.count) return;
-  const Listed listed(menu);
   const int entriesEnd = layout.listRow + layout.listRows - (view.moreBelow ? 1 : 0);
-  int row = layout.listRow + (view.moreAbove ? 1 : 0);
-  for (int i = view.top; i < position; ++i) {
-    row += EntryRows(menu, listed, i, layout.listRows);
-  }
   Printing& p = *menu.p;
   const Style& style = p.style();
   const bool highlighted = position == listed.Cursor();
@@ -280,6 +275,23 @@ void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
   // A screen reader follows the terminal's cursor: it rests on the entry's first cell, unseen;
   // while the filter line is open, it stays on that line, where the typing goes.
   if (highlighted && !listed.Filtered()) p.screen().SetCursorPlace({style.Indent, row, false});
+}
+
+// The row the list's first entry shown starts on.
+int FirstEntryRow(const MenuPageLayout& layout) {
+  return layout.listRow + (layout.view.moreAbove ? 1 : 0);
+}
+
+// Draws the entry at `position` of the list, if the page shows it.
+void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
+  const MenuView& view = layout.view;
+  if (position < view.top || position >= view.top + view.count) return;
+  const Listed listed(menu);
+  int row = FirstEntryRow(layout);
+  for (int i = view.top; i < position; ++i) {
+    row += EntryRows(menu, listed, i, layout.listRows);
+  }
+  DrawEntryAt(menu, layout, listed, position, row);
 }
 
 std::string MatchCount(const MenuFilter& filter) {
@@ -319,7 +331,14 @@ void DrawList(Menu& menu, const MenuPageLayout& layout) {
     p.Cursor = layout.listRow;
     p.PutlnUntil(style.Default, markers.above, layout.listRow + 1);
   }
-  for (int i = view.top; i < view.top + view.count; ++i) DrawEntry(menu, layout, i);
+  // Each entry starts on the row after the one above it, where the writer's cursor is left: the
+  // entries shown fit whole.
+  const Listed listed(menu);
+  int row = FirstEntryRow(layout);
+  for (int i = view.top; i < view.top + view.count; ++i) {
+    DrawEntryAt(menu, layout, listed, i, row);
+    row = p.Cursor;
+  }
   if (view.moreBelow) {
     p.Cursor = listEnd - 1;
     p.PutlnUntil(style.Default, markers.below, listEnd);
