@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ class MenuFilter {
 
   bool open_ = false;
   FoldedTexts titles_;
+  // Threads that search the titles in parts beside the caller, for lists long enough to pay
+  // for them; none for shorter ones.
+  std::unique_ptr<PartedSearch> parted_;
   std::string filter_;  // folded
   std::vector<std::size_t> matches_;
   int position_ = 0;
