@@ -59,6 +59,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/probe_run_test.cc
   tests/unit/output_channel_test.cc
   tests/unit/output_filter_test.cc
+  tests/unit/part_runner_test.cc
   tests/unit/paste_ignored_test.cc
   tests/unit/page_scroll_test.cc
   tests/unit/plain_text_test.cc

@@ -1,6 +1,8 @@
 #include "base/part_runner.h"
 
+#include <exception>
 #include <limits>
+#include <utility>
 
 #include "base/signals.h"
 
@@ -30,9 +32,18 @@ void PartRunner::Run(const std::function<void(std::size_t)>& work) {
   // The release publishes work_ and running_ to the helpers that see the new round.
   round_.fetch_add(1, std::memory_order_release);
   round_.notify_all();
-  work(0);
+  // The helpers use `work` until they end, whatever becomes of this part.
+  std::exception_ptr failure;
+  try {
+    work(0);
+  } catch (...) {
+    failure = std::current_exception();
+  }
   while (running_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
   work_ = nullptr;
+  std::exception_ptr helperFailure = std::exchange(helperFailure_, nullptr);
+  if (!failure) failure = std::move(helperFailure);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void PartRunner::serve(std::size_t part) {
@@ -42,7 +53,13 @@ void PartRunner::serve(std::size_t part) {
     const std::uint64_t round = round_.load(std::memory_order_acquire);
     if (round == kStopRound) return;
     taken = round;
-    (*work_)(part);
+    try {
+      (*work_)(part);
+    } catch (...) {
+      // Told to the caller, which rethrows the first failure of the round it sees.
+      const std::lock_guard lock(failureMutex_);
+      if (!helperFailure_) helperFailure_ = std::current_exception();
+    }
     running_.fetch_sub(1, std::memory_order_acq_rel);
   }
 }

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,7 +24,8 @@ class PartRunner {
 
   std::size_t Parts() const { return helpers_.size() + 1; }
   // Runs work(0) to work(Parts() - 1) at once, part 0 on the calling thread, and returns once
-  // every part has ended. One Run at a time, from the thread that owns the runner.
+  // every part has ended. One Run at a time, from the thread that owns the runner. What a part
+  // throws is thrown from Run once every part has ended.
   void Run(const std::function<void(std::size_t)>& work);
 
  private:
@@ -34,6 +37,8 @@ class PartRunner {
   const std::function<void(std::size_t)>* work_ = nullptr;
   std::atomic<std::uint64_t> round_{0};  // counts the Runs; the highest one ends the helpers
   std::atomic<std::size_t> running_{0};  // helpers still on their part of this round
+  std::mutex failureMutex_;
+  std::exception_ptr helperFailure_;
   std::vector<std::thread> helpers_;
 };
 
