@@ -216,6 +216,8 @@ void FoldedTexts::findAmongIn(std::string_view foldedNeedle, const std::size_t* 
 
 namespace {
 
+constexpr std::size_t kFindsCopiedByOneThread = 65536;
+
 // The part `part` of `count` items cut into `parts` parts: where it starts and where it ends.
 std::pair<std::size_t, std::size_t> PartOf(std::size_t count, std::size_t parts, std::size_t part) {
   return {count * part / parts, count * (part + 1) / parts};
@@ -239,10 +241,16 @@ void PartedSearch::Run(const std::function<void(std::size_t, std::vector<std::si
   for (std::size_t i = 0; i < finds_.size(); ++i) offsets[i + 1] = offsets[i] + finds_[i].size();
   // Kept room is used again: only what grows past the last search's finds is made.
   found.resize(offsets.back());
-  runner_.Run([&](std::size_t part) {
+  const auto copyPart = [&](std::size_t part) {
     std::copy(finds_[part].begin(), finds_[part].end(),
               found.begin() + static_cast<std::ptrdiff_t>(offsets[part]));
-  });
+  };
+  // Waking the helpers again costs about what copying this many finds on one thread does.
+  if (offsets.back() < kFindsCopiedByOneThread) {
+    for (std::size_t part = 0; part < finds_.size(); ++part) copyPart(part);
+  } else {
+    runner_.Run(copyPart);
+  }
 }
 
 void FoldedTexts::Find(std::string_view foldedNeedle, std::vector<std::size_t>& found,
