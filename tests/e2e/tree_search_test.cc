@@ -34,7 +34,10 @@ constexpr std::string_view kStackMenu = R"([
 ])";
 
 std::string SearchBar(std::string_view count) {
-  return "  " + std::string(count) + " in all menus below; ENTER to open, ESC to go back";
+  std::string bar = "  ";
+  bar += count;
+  bar += " in all menus below; ENTER to open, ESC to go back";
+  return bar;
 }
 
 bool Highlighted(const TerminalSession& s, int row) {
@@ -61,7 +64,7 @@ TEST_F(TreeSearchTest, FindsAnEntryThreeLevelsDownAndEscapeWalksBackUpFromIt) {
   // Opened and left at once: the page comes back as it was.
   s().Type("?");
   ASSERT_TRUE(s().WaitFor([&] {
-    return TrimmedRow(s(), kSearchRow) == "  " + std::string(kBlock) &&
+    return TrimmedRow(s(), kSearchRow) == std::string("  ").append(kBlock) &&
            TrimmedRow(s(), 23) == SearchBar("8 of 8 match");
   })) << s().Screen();
   s().Press(Key::kEscape);

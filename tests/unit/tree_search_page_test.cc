@@ -46,7 +46,10 @@ class TreeSearchPageTest : public MenuOnMemoryScreen {
     return RunLoops(menu());
   }
   std::string Bar(const std::string& count) {
-    return "  " + count + " in all menus below; ENTER to open, ESC to go back";
+    std::string bar = "  ";
+    bar += count;
+    bar += " in all menus below; ENTER to open, ESC to go back";
+    return bar;
   }
 };
 
@@ -144,7 +147,7 @@ TEST_F(TreeSearchPageTest, EnterOpensTheMenuHoldingTheEntryAndEscapeWalksBackUp)
     Press(KeyCode::kEscape);
     EXPECT_EQ(menu().Title, level.title);
     EXPECT_EQ(menu().Cursor, level.cursor);
-    EXPECT_EQ(Text(0), "  " + level.title);
+    EXPECT_EQ(Text(0), std::string("  ") + level.title);
   }
   EXPECT_TRUE(context->arrayMenu.empty());
 }
