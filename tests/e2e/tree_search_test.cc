@@ -18,7 +18,7 @@ namespace {
 constexpr int kSearchRow = 8;
 constexpr int kListRow = 10;
 
-// Each level has an entry whose status command tells that its probes ran.
+// Each menu below the root has an entry whose status command tells that its probes ran.
 constexpr std::string_view kStackMenu = R"([
   {"Title": "Status", "Cli": "true"},
   {"Title": "Web", "SubOptions": [
