@@ -50,6 +50,8 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/menu_drop_ins_test.cc
   tests/unit/menu_filter_test.cc
   tests/unit/menu_filter_page_test.cc
+  tests/unit/menu_tree_entries_test.cc
+  tests/unit/tree_search_page_test.cc
   tests/unit/menu_page_test.cc
   tests/unit/match_list_test.cc
   tests/unit/menu_place_test.cc
@@ -61,6 +63,7 @@ set(VHTOOL_UNIT_TEST_SOURCES
   tests/unit/probe_run_test.cc
   tests/unit/output_channel_test.cc
   tests/unit/output_filter_test.cc
+  tests/unit/part_runner_test.cc
   tests/unit/paste_ignored_test.cc
   tests/unit/page_scroll_test.cc
   tests/unit/plain_text_test.cc
@@ -130,6 +133,7 @@ set(VHTOOL_E2E_TEST_SOURCES
   tests/e2e/key_input_test.cc
   tests/e2e/live_output_test.cc
   tests/e2e/menu_filter_test.cc
+  tests/e2e/tree_search_test.cc
   tests/e2e/menu_page_test.cc
   tests/e2e/menu_scroll_test.cc
   tests/e2e/probed_answers_test.cc

@@ -39,4 +39,8 @@ bool ToggleActs(const Option& option) {
   return option.Optional && (!option.Commands->OnCli.empty() || !option.Commands->OffCli.empty());
 }
 
+bool OpensSubMenu(const Option& option) {
+  return !option.SubOptions.empty() && !option.Exit && !option.Disable && !option.Optional;
+}
+
 }  // namespace vhtool

@@ -185,5 +185,8 @@ void SetSelected(Option& option, bool selected);
 bool HasProbes(const Option& option);
 // Whether the toggle's Enter runs a command instead of flipping the mark in place.
 bool ToggleActs(const Option& option);
+// Whether Enter on the entry opens its sub-menu: an exit entry ends the tool, a disabled one does
+// nothing and a toggle only flips, whatever sub-menu each may hold.
+bool OpensSubMenu(const Option& option);
 
 }  // namespace vhtool

@@ -56,9 +56,14 @@ TEST(FoldedTextsTest, FindsTheTextsHoldingTheNeedleLetterCaseIgnored) {
   };
   const FoldedTexts folded = Fold(texts);
   EXPECT_EQ(folded.Count(), texts.size());
+  std::vector<std::size_t> everyText(texts.size());
+  for (std::size_t i = 0; i < everyText.size(); ++i) everyText[i] = i;
   for (const Case& c : cases) {
     EXPECT_EQ(Found(folded, c.needle), c.found) << "needle " << c.needle;
     EXPECT_EQ(Found(folded, c.needle), Expected(texts, c.needle)) << "needle " << c.needle;
+    std::vector<std::size_t> among;
+    folded.FindAmong(FoldedTexts::FoldNeedle(c.needle), everyText, among);
+    EXPECT_EQ(among, c.found) << "among every text, needle " << c.needle;
   }
 }
 
@@ -84,6 +89,39 @@ TEST(FoldedTextsTest, AgreesWithAPlainSearchWhateverTheLengths) {
     std::vector<std::size_t> among;
     folded.FindAmong(FoldedTexts::FoldNeedle(needle), wider, among);
     ASSERT_EQ(among, found) << "needle '" << needle << "'";
+  }
+}
+
+// Searched in parts on threads of their own, the texts give what one thread finds, in the same
+// order, whatever the parts' sizes: parts of one text or none, and cuts inside runs of matches.
+TEST(FoldedTextsTest, APartedSearchFindsWhatOneThreadDoes) {
+  std::mt19937 random(23);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 301; ++i) {
+    std::string text(random() % 30, ' ');
+    for (char& c : text) c = "abAB0 "[random() % 6];
+    texts.push_back(text);
+  }
+  const FoldedTexts folded = Fold(texts);
+  const FoldedTexts few = Fold({"ab", "b"});
+  for (const std::size_t parts : {2u, 3u, 7u}) {
+    PartedSearch search(parts);
+    ASSERT_EQ(search.Parts(), parts);
+    for (const std::string needle : {"", "a", "ab", "0 b", "bbbb", "zz"}) {
+      SCOPED_TRACE("parts " + std::to_string(parts) + ", needle '" + needle + "'");
+      const std::string foldedNeedle = FoldedTexts::FoldNeedle(needle);
+      // A list kept from an earlier search is emptied first.
+      std::vector<std::size_t> found = {999};
+      folded.Find(foldedNeedle, found, search);
+      EXPECT_EQ(found, Expected(texts, needle));
+      std::vector<std::size_t> wider;
+      folded.Find(FoldedTexts::FoldNeedle(needle.empty() ? "" : needle.substr(1)), wider);
+      std::vector<std::size_t> among = {999};
+      folded.FindAmong(foldedNeedle, wider, among, search);
+      EXPECT_EQ(among, found);
+      few.Find(foldedNeedle, found, search);
+      EXPECT_EQ(found, Found(few, needle));
+    }
   }
 }
 

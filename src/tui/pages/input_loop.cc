@@ -11,9 +11,9 @@ namespace {
 // How long the outcomes of probes may wait to be shown.
 constexpr std::chrono::milliseconds kProbeLookPeriod{40};
 
-// The page again with what the probes told: the filtered list alone while the filter is open.
+// The page again with what the probes told: the filtered list alone while a filter line is open.
 void RedrawWithProbes(Menu& menu) {
-  if (menu.context->page == Page::kMenuFilter) {
+  if (HasFilterLine(menu.context->page)) {
     RedrawFilteredList(menu);
   } else {
     menu.PrintMenu();

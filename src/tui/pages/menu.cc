@@ -16,6 +16,8 @@ PageView& MenuContext::Shown() {
       return pages->menu;
     case Page::kMenuFilter:
       return pages->filter;
+    case Page::kTreeSearch:
+      return pages->treeSearch;
     case Page::kPrompt:
       return pages->prompt;
     case Page::kConfirm:

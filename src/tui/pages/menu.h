@@ -8,10 +8,14 @@
 //   page.cc                   the events that mean the same on every page
 //   menu_page.cc              PrintMenu, Next, Prev, and the menu page's drawing (menu_page.h);
 //                             menu_page_keys.cc its keys
-//   menu_filter_page.cc       the menu page while its filter line is open
+//   filter_line_page.cc       the keys of a menu page while a filter line is open over it:
+//   menu_filter_page.cc       its own filter line, and
+//   tree_search_page.cc       the search over every menu below it (menu_tree_entries.cc, what
+//                             that search looks through)
 //   input_loop.cc             EventManager, EventCommandManager, RunLoops: the one loop
-//   option_activation.cc      ShowOption, NextArgument; Activate, EnterSubMenu, LeaveSubMenu,
-//                             BackToMenu, RunOption (free functions, option_activation.h)
+//   option_activation.cc      ShowOption, NextArgument; Activate, EnterSubMenu, OpenMenuAt,
+//                             LeaveSubMenu, BackToMenu, RunOption (free functions,
+//                             option_activation.h)
 //   menu_place.cc             the place in the menus that a restart carries over
 //   prompt_page.cc            the prompt for an argument (choice_prompt.cc: prompts with Choices)
 //   confirm_page.cc           the Confirm question; shown_command.cc the command line it shows

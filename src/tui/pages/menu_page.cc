@@ -18,11 +18,26 @@ namespace vhtool {
 namespace {
 
 constexpr std::string_view kNoEntryMatches = "no entry matches";
+constexpr std::string_view kTreeSearchBarEnd = " in all menus below; ENTER to open, ESC to go back";
 
-// The filter while its line is open, none otherwise.
+// The filter while a filter line is open, none otherwise.
 MenuFilter* OpenFilter(const Menu& menu) {
   MenuContext& context = *menu.context;
-  return context.page == Page::kMenuFilter ? &context.pages->filter.Filter() : nullptr;
+  switch (context.page) {
+    case Page::kMenuFilter:
+      return &context.pages->filter.Filter();
+    case Page::kTreeSearch:
+      return &context.pages->treeSearch.Filter();
+    default:
+      return nullptr;
+  }
+}
+
+// The entries searched while the search over the menus below is open, none otherwise: the
+// filter's entries are then theirs, not the menu's.
+const MenuTreeEntries* OpenTree(const Menu& menu) {
+  MenuContext& context = *menu.context;
+  return context.page == Page::kTreeSearch ? &context.pages->treeSearch.Entries() : nullptr;
 }
 
 std::optional<MenuPageLayout>& ShownLayout(const Menu& menu) {
@@ -91,35 +106,50 @@ std::string EntryLine(const Option& option, const Screen& screen) {
   return line;
 }
 
-// The rows entry `index` takes, counted no further than `limit`.
-int EntryRows(const Menu& menu, int index, int limit) {
-  if (limit <= 0) return 0;
-  Printing& p = *menu.p;
-  const int width = p.screen().GetSize().width;
-  const int indent = p.style().Indent;
-  return CountLineRows(EntryLine(menu.Options[static_cast<std::size_t>(index)], p.screen()), indent,
-                       width - indent, p.widths(), limit);
-}
-
 // The entries the list shows, one a position: every entry of the menu, or those the open filter
-// keeps.
+// keeps, of the menu or of the tree below it.
 class Listed {
  public:
-  explicit Listed(const Menu& menu) : menu_(menu), filter_(OpenFilter(menu)) {}
+  explicit Listed(const Menu& menu)
+      : menu_(menu), filter_(OpenFilter(menu)), tree_(OpenTree(menu)) {}
 
   bool Filtered() const { return filter_ != nullptr; }
   int Count() const {
     return filter_ ? filter_->Matches() : static_cast<int>(menu_.Options.size());
   }
-  int EntryAt(int position) const { return filter_ ? filter_->Entry(position) : position; }
   // The position of the entry under the cursor.
   int Cursor() const { return filter_ ? filter_->Position() : menu_.Cursor; }
   int Top() const { return filter_ ? filter_->top : menu_.Top; }
 
+  // What the entry at `position` shows: on the menu's own list its marks and title; found in the
+  // tree, its path alone, as the marks of a menu not shown are not known.
+  std::string LineAt(int position, const Screen& screen) const {
+    if (tree_ != nullptr) return tree_->Path(treeEntry(position));
+    return EntryLine(menu_.Options[static_cast<std::size_t>(entryAt(position))], screen);
+  }
+  bool DisabledAt(int position) const {
+    if (tree_ != nullptr) return tree_->At(treeEntry(position)).Disable;
+    return IsDisabled(menu_.Options[static_cast<std::size_t>(entryAt(position))]);
+  }
+
  private:
+  int entryAt(int position) const { return filter_ ? filter_->Entry(position) : position; }
+  std::size_t treeEntry(int position) const { return static_cast<std::size_t>(entryAt(position)); }
+
   const Menu& menu_;
   const MenuFilter* filter_;
+  const MenuTreeEntries* tree_;
 };
+
+// The rows the entry at `position` of the list takes, counted no further than `limit`.
+int EntryRows(const Menu& menu, const Listed& listed, int position, int limit) {
+  if (limit <= 0) return 0;
+  Printing& p = *menu.p;
+  const int width = p.screen().GetSize().width;
+  const int indent = p.style().Indent;
+  return CountLineRows(listed.LineAt(position, p.screen()), indent, width - indent, p.widths(),
+                       limit);
+}
 
 // Puts the cursor on the entry at `position`: among the matches, it follows the highlight, so
 // that whatever acts on the cursor acts on the entry itself.
@@ -130,6 +160,8 @@ void SetCursor(Menu& menu, int position) {
     return;
   }
   filter->MoveTo(position);
+  // The search over the tree leaves the page's cursor alone: Escape gives the page back as it was.
+  if (OpenTree(menu) != nullptr) return;
   if (const std::optional<int> entry = filter->Highlighted()) menu.Cursor = *entry;
 }
 
@@ -202,7 +234,7 @@ MenuPageLayout LayoutPage(const Menu& menu) {
   const int entries = listed.Count();
   // Heights beyond the rows there are only tell that an entry does not fit.
   const EntryHeight height = [&](int position) {
-    return EntryRows(menu, listed.EntryAt(position), available + 1);
+    return EntryRows(menu, listed, position, available + 1);
   };
   int listNeeds = 0;
   if (entries > 0) {
@@ -224,35 +256,54 @@ MenuPageLayout LayoutPage(const Menu& menu) {
   return layout;
 }
 
-// Draws the entry at `position` of the list, if the page shows it.
-void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
+// Draws the entry at `position` of the list, one the page shows, from `row`.
+void DrawEntryAt(Menu& menu, const MenuPageLayout& layout, const Listed& listed, int position,
+                 int row) {
   const MenuView& view = layout.view;
-  if (position < view.top || position >= view.top + view.count) return;
-  const Listed listed(menu);
   const int entriesEnd = layout.listRow + layout.listRows - (view.moreBelow ? 1 : 0);
-  int row = layout.listRow + (view.moreAbove ? 1 : 0);
-  for (int i = view.top; i < position; ++i) {
-    row += EntryRows(menu, listed.EntryAt(i), layout.listRows);
-  }
-  const Option& option = menu.Options[static_cast<std::size_t>(listed.EntryAt(position))];
   Printing& p = *menu.p;
   const Style& style = p.style();
   const bool highlighted = position == listed.Cursor();
   CellStyle cellStyle = style.Default;
   if (highlighted) {
     cellStyle = style.Hightlight;
-  } else if (IsDisabled(option)) {
+  } else if (listed.DisabledAt(position)) {
     cellStyle = style.Disable;
   }
   p.Cursor = row;
-  p.PutlnUntil(cellStyle, EntryLine(option, p.screen()), entriesEnd);
+  p.PutlnUntil(cellStyle, listed.LineAt(position, p.screen()), entriesEnd);
   // A screen reader follows the terminal's cursor: it rests on the entry's first cell, unseen;
   // while the filter line is open, it stays on that line, where the typing goes.
   if (highlighted && !listed.Filtered()) p.screen().SetCursorPlace({style.Indent, row, false});
 }
 
+// The row the list's first entry shown starts on.
+int FirstEntryRow(const MenuPageLayout& layout) {
+  return layout.listRow + (layout.view.moreAbove ? 1 : 0);
+}
+
+// Draws the entry at `position` of the list, if the page shows it.
+void DrawEntry(Menu& menu, const MenuPageLayout& layout, int position) {
+  const MenuView& view = layout.view;
+  if (position < view.top || position >= view.top + view.count) return;
+  const Listed listed(menu);
+  int row = FirstEntryRow(layout);
+  for (int i = view.top; i < position; ++i) {
+    row += EntryRows(menu, listed, i, layout.listRows);
+  }
+  DrawEntryAt(menu, layout, listed, position, row);
+}
+
 std::string MatchCount(const MenuFilter& filter) {
   return std::to_string(filter.Matches()) + " of " + std::to_string(filter.Entries()) + " match";
+}
+
+// The bar while a filter line is open: how many entries it keeps; for the search over the tree,
+// also what it searches and its keys.
+std::string FilterBar(const Menu& menu, const MenuFilter& filter) {
+  std::string bar = MatchCount(filter);
+  if (OpenTree(menu) != nullptr) bar += kTreeSearchBarEnd;
+  return bar;
 }
 
 // The filter line keeps to its one row.
@@ -280,7 +331,14 @@ void DrawList(Menu& menu, const MenuPageLayout& layout) {
     p.Cursor = layout.listRow;
     p.PutlnUntil(style.Default, markers.above, layout.listRow + 1);
   }
-  for (int i = view.top; i < view.top + view.count; ++i) DrawEntry(menu, layout, i);
+  // Each entry starts on the row after the one above it, where the writer's cursor is left: the
+  // entries shown fit whole.
+  const Listed listed(menu);
+  int row = FirstEntryRow(layout);
+  for (int i = view.top; i < view.top + view.count; ++i) {
+    DrawEntryAt(menu, layout, listed, i, row);
+    row = p.Cursor;
+  }
   if (view.moreBelow) {
     p.Cursor = listEnd - 1;
     p.PutlnUntil(style.Default, markers.below, listEnd);
@@ -335,7 +393,7 @@ void DrawMenu(Menu& menu) {
   DrawList(menu, layout);
   if (filter != nullptr) {
     DrawFilterLine(menu, layout);
-    if (menu.BottomBar) p.BottomBar(MatchCount(*filter));
+    if (menu.BottomBar) p.BottomBar(FilterBar(menu, *filter));
     return;
   }
   if (menu.BottomBar) p.BottomBar(menu.enableScape ? menu.BackText : menu.BottomBarText);
@@ -371,8 +429,8 @@ int LastIndex(const Menu& menu) { return std::max(Listed(menu).Count() - 1, 0); 
 }  // namespace
 
 void Menu::PrintMenu() {
-  // With the filter line open, the page is drawn with it.
-  if (context->page != Page::kMenuFilter) context->page = Page::kMenu;
+  // With a filter line open, the page is drawn with it.
+  if (!HasFilterLine(context->page)) context->page = Page::kMenu;
   PageView& page = context->Shown();
   p->ShowPage([&page] { page.Draw(); });
 }
@@ -431,7 +489,7 @@ void RedrawFilteredList(Menu& menu) {
   BlankRows(*menu.p, layout.listRow, layout.listRow + layout.listRows);
   DrawList(menu, layout);
   DrawFilterLine(menu, layout);
-  if (menu.BottomBar) menu.p->BottomBar(MatchCount(*filter));
+  if (menu.BottomBar) menu.p->BottomBar(FilterBar(menu, *filter));
   menu.p->Show();
 }
 

@@ -27,8 +27,8 @@ struct MenuPageLayout {
 };
 
 // The menu page: header, the part of the entry list that fits, its markers and the bottom bar.
-// Up and Down move the cursor, Enter acts on the entry under it, `/` opens the filter line,
-// Escape leaves a sub-menu or ends the tool.
+// Up and Down move the cursor, Enter acts on the entry under it, `/` opens the filter line, `?` the
+// search over every menu below, Escape leaves a sub-menu or ends the tool.
 class MenuPage : public PageView {
  public:
   explicit MenuPage(Menu& menu) : menu_(menu) {}
@@ -55,7 +55,7 @@ class MenuPage : public PageView {
   Menu& menu_;
 };
 
-// Paints the whole menu page, with the filter line and the entries it keeps while it is open.
+// Paints the whole menu page, with the filter line and the entries it keeps while one is open.
 void DrawMenu(Menu& menu);
 // Draws the filter line, the list and the bar again after the filter changed, and the rest of the
 // page only when its layout changed too.

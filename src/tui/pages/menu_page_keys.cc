@@ -14,6 +14,7 @@ std::optional<NextLoop> MenuPage::Answer(const Event& key) {
       return NextLoop::kNone;
     case KeyCode::kRune:
       if (key.rune == U'/') menu_.context->pages->filter.Open();
+      if (key.rune == U'?') menu_.context->pages->treeSearch.Open();
       return std::nullopt;
     case KeyCode::kEnter:
       return EnterEntry();

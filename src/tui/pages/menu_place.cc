@@ -17,12 +17,6 @@ Option* EntryAt(const SharedList<Option>& options, const MenuPlace::Step& step) 
   return option.Title == step.title ? &option : nullptr;
 }
 
-// Whether Enter on `entry` would open its sub-menu: an exit entry ends the tool, a disabled one
-// does nothing and a toggle only flips, whatever sub-menu each may hold.
-bool OpensOnEnter(const Option& entry) {
-  return !entry.SubOptions.empty() && !entry.Exit && !entry.Disable && !entry.Optional;
-}
-
 // The options of the root menu, which every menu of the tree is reached from.
 const SharedList<Option>& RootOptions(const Menu& menu) {
   const std::vector<Menu>& parents = menu.context->arrayMenu;
@@ -92,7 +86,7 @@ bool OpenPlace(Menu& menu, const MenuPlace& place) {
     const Option* entry = EntryAt(options, place.path[i]);
     if (entry == nullptr) return false;
     if (i + 1 < place.path.size()) {
-      if (!OpensOnEnter(*entry)) return false;
+      if (!OpensSubMenu(*entry)) return false;
       options = entry->SubOptions;
     }
   }

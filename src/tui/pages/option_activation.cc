@@ -97,6 +97,27 @@ void RunOption(Menu& menu, Option option) {
   menu.RunCommand(option);
 }
 
+std::optional<NextLoop> OpenMenuAt(Menu& menu, const std::vector<int>& steps) {
+  if (steps.empty()) return std::nullopt;
+  if (steps.size() == 1) {
+    menu.Cursor = steps.front();
+    menu.PrintMenu();
+    return std::nullopt;
+  }
+  // The page is left: its probes stop, and each menu opened starts its own when it is shown, by
+  // its navigation loop, the parents on the way when Escape comes back to them.
+  menu.context->pages->probes.Stop();
+  menu.argIndex = 0;
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+    menu.Cursor = steps[i];
+    const Option entry = *menu.CurrentOption();
+    EnterSubMenu(menu, entry);
+  }
+  menu.Cursor = steps.back();
+  menu.PrintMenu();
+  return NextLoop::kNavigation;
+}
+
 NextLoop LeaveSubMenu(Menu& menu) {
   menu.context->pages->probes.Stop();
   Menu parent = std::move(menu.context->arrayMenu.back());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "model/option.h"
 #include "pages/menu.h"
 #include "pages/page.h"
@@ -19,6 +22,10 @@ NextLoop ActOnToggle(Menu& menu);
 // Makes the sub-menu of `option`, an entry of `menu`, the menu shown, with `menu` as it was stacked
 // as its parent; draws nothing.
 void EnterSubMenu(Menu& menu, const Option& option);
+// Opens the menus along `steps` (the cursor of each menu on the way down, from `menu` itself) as
+// Enter on each would, and draws the last with its cursor on the last step. The loop to hand over
+// to, none when that menu is `menu` itself, which stays.
+std::optional<NextLoop> OpenMenuAt(Menu& menu, const std::vector<int>& steps);
 // Escape on a sub-menu: the parent comes back exactly as it was left.
 NextLoop LeaveSubMenu(Menu& menu);
 // The pages of the option under the cursor are left for the menu they were opened from.

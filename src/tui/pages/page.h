@@ -22,6 +22,7 @@ inline constexpr int kInterruptedExitStatus = 128 + 2;
 enum class Page {
   kMenu,          // a menu's entries
   kMenuFilter,    // the entries a filter line keeps, the line on the page
+  kTreeSearch,    // the entries of every menu below whose title a search line holds
   kPrompt,        // the question for the argument at argIndex, with its input line
   kConfirm,       // the Confirm question of the option about to run
   kRun,           // the option page while its command runs
@@ -29,9 +30,12 @@ enum class Page {
   kResultSearch,  // the same, its search holding the bar row
 };
 
-inline bool ServedByNavigation(Page page) {
-  return page == Page::kMenu || page == Page::kMenuFilter;
+// Whether the page is a menu page with a filter line open over it.
+inline bool HasFilterLine(Page page) {
+  return page == Page::kMenuFilter || page == Page::kTreeSearch;
 }
+
+inline bool ServedByNavigation(Page page) { return page == Page::kMenu || HasFilterLine(page); }
 
 // A page that reads keys. It draws itself and answers the keys that mean something on it alone;
 // the loop takes the events that mean the same on every page (see HandleEvent).

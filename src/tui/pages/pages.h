@@ -8,6 +8,7 @@
 #include "pages/prompt_page.h"
 #include "pages/result_page.h"
 #include "pages/run_page.h"
+#include "pages/tree_search_page.h"
 
 namespace vhtool {
 
@@ -15,10 +16,17 @@ namespace vhtool {
 // which of them is shown.
 struct Pages {
   explicit Pages(Menu& menu)
-      : menu(menu), filter(menu), prompt(menu), confirm(menu), run(menu), result(menu) {}
+      : menu(menu),
+        filter(menu),
+        treeSearch(menu),
+        prompt(menu),
+        confirm(menu),
+        run(menu),
+        result(menu) {}
 
   MenuPage menu;
   MenuFilterPage filter;
+  TreeSearchPage treeSearch;
   PromptPage prompt;
   ConfirmPage confirm;
   RunPage run;

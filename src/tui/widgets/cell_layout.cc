@@ -99,8 +99,9 @@ void CellLayout::startCell(char32_t base, int width, std::size_t offset) {
 
 int CountRows(std::string_view text, int x, int wrapColumn, Widths widths, int limit) {
   CellLayout layout(text, x, wrapColumn, widths);
-  LaidOutCell cell;
-  while (layout.row() + 1 < limit && layout.Next(cell)) {
+  // A row at a time: the cells themselves are not wanted.
+  std::size_t offset = 0;
+  while (layout.row() + 1 < limit && layout.NextRow(offset)) {
   }
   const int rows = layout.row() + 1;
   return rows < limit ? rows : limit;

@@ -3,7 +3,9 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,6 +55,41 @@ void AppendFolded(std::string& out, std::string_view text, bool blankLineFeeds) 
   }
 }
 
+// Whether the `size` bytes at `text` hold `needle`. At least sixteen bytes after them can be read:
+// the line feed after each text and the padding after the last.
+bool HoldsNeedle(const char* text, std::size_t size, std::string_view needle) {
+  const std::size_t length = needle.size();
+  if (length == 0) return true;
+  if (length > size) return false;
+  const std::size_t places = size - length + 1;
+#if defined(__SSE2__)
+  // As Find does, sixteen places at a time.
+  const __m128i first = _mm_set1_epi8(needle.front());
+  const __m128i last = _mm_set1_epi8(needle.back());
+  const std::size_t middleLength = length > 2 ? length - 2 : 0;
+  for (std::size_t at = 0; at < places; at += 16) {
+    const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + length - 1));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+    if (places - at < 16) mask &= (1u << (places - at)) - 1;
+    while (mask != 0) {
+      const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+      if (SameBytes(text + at + bit + 1, needle.data() + 1, middleLength)) return true;
+      mask &= mask - 1;
+    }
+  }
+  return false;
+#else
+  for (std::size_t at = 0; at < places; ++at) {
+    if (text[at] == needle.front() && SameBytes(text + at + 1, needle.data() + 1, length - 1)) {
+      return true;
+    }
+  }
+  return false;
+#endif
+}
+
 }  // namespace
 
 char32_t FoldCodePoint(char32_t c) {
@@ -93,19 +130,27 @@ std::string FoldedTexts::FoldNeedle(std::string_view needle) {
 
 void FoldedTexts::Find(std::string_view foldedNeedle, std::vector<std::size_t>& found) const {
   found.clear();
+  findIn(foldedNeedle, 0, starts_.size(), found);
+}
+
+void FoldedTexts::findIn(std::string_view foldedNeedle, std::size_t firstText, std::size_t endText,
+                         std::vector<std::size_t>& found) const {
+  if (firstText >= endText) return;
   if (foldedNeedle.empty()) {
-    found.resize(starts_.size());
-    for (std::size_t i = 0; i < found.size(); ++i) found[i] = i;
+    const std::size_t kept = found.size();
+    found.resize(kept + (endText - firstText));
+    for (std::size_t i = firstText; i < endText; ++i) found[kept + (i - firstText)] = i;
     return;
   }
   // Each find lands in some text, which matches; the search goes on from the next one. The needle
   // holds no line feed, so a find never spans two texts. The finds come in order, so the text
   // each lands in is reached by walking on from the last one: every text is passed once at most.
   const char* const text = folded_.data();
-  const std::size_t end = textBytes_;
-  const std::size_t count = starts_.size();
+  // The texts from firstText up to endText, the line feed after the last of them included.
+  const std::size_t end = endText < starts_.size() ? starts_[endText] : textBytes_;
+  const std::size_t count = endText;
   const std::size_t length = foldedNeedle.size();
-  std::size_t index = 0;
+  std::size_t index = firstText;
   const auto land = [&](std::size_t at) {
     while (index + 1 < count && starts_[index + 1] <= at) ++index;
     found.push_back(index);
@@ -118,7 +163,7 @@ void FoldedTexts::Find(std::string_view foldedNeedle, std::vector<std::size_t>& 
   const __m128i last = _mm_set1_epi8(foldedNeedle.back());
   const char* const middle = foldedNeedle.data() + 1;
   const std::size_t middleLength = length > 2 ? length - 2 : 0;
-  std::size_t at = 0;
+  std::size_t at = starts_[firstText];
   while (index < count && at + length <= end) {
     const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
     const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + length - 1));
@@ -142,7 +187,7 @@ void FoldedTexts::Find(std::string_view foldedNeedle, std::vector<std::size_t>& 
     }
   }
 #else
-  std::size_t from = 0;
+  std::size_t from = starts_[firstText];
   while (index < count) {
     const void* hit = memmem(text + from, end - from, foldedNeedle.data(), length);
     if (hit == nullptr) break;
@@ -155,19 +200,77 @@ void FoldedTexts::Find(std::string_view foldedNeedle, std::vector<std::size_t>& 
 void FoldedTexts::FindAmong(std::string_view foldedNeedle, const std::vector<std::size_t>& among,
                             std::vector<std::size_t>& found) const {
   found.clear();
-  const std::size_t length = foldedNeedle.size();
-  const char first = length > 0 ? foldedNeedle.front() : '\0';
-  for (const std::size_t index : among) {
+  findAmongIn(foldedNeedle, among.data(), among.data() + among.size(), found);
+}
+
+void FoldedTexts::findAmongIn(std::string_view foldedNeedle, const std::size_t* from,
+                              const std::size_t* to, std::vector<std::size_t>& found) const {
+  for (const std::size_t* it = from; it != to; ++it) {
+    const std::size_t index = *it;
     const std::size_t start = starts_[index];
     // The text's last byte is its line feed, which no needle holds.
     const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : textBytes_;
-    bool holds = length == 0;
-    for (std::size_t at = start; !holds && at + length < end; ++at) {
-      holds = folded_[at] == first &&
-              SameBytes(folded_.data() + at + 1, foldedNeedle.data() + 1, length - 1);
-    }
-    if (holds) found.push_back(index);
+    if (HoldsNeedle(folded_.data() + start, end - 1 - start, foldedNeedle)) found.push_back(index);
   }
+}
+
+namespace {
+
+constexpr std::size_t kFindsCopiedByOneThread = 65536;
+
+// The part `part` of `count` items cut into `parts` parts: where it starts and where it ends.
+std::pair<std::size_t, std::size_t> PartOf(std::size_t count, std::size_t parts, std::size_t part) {
+  return {count * part / parts, count * (part + 1) / parts};
+}
+
+}  // namespace
+
+void PartedSearch::Run(const std::function<void(std::size_t, std::vector<std::size_t>&)>& work,
+                       std::vector<std::size_t>& found) {
+  runner_.Run([&](std::size_t part) {
+    // Each part adds to a list of its own thread's: the lists' records lie side by side, and a
+    // record that two threads write in turn would be handed between their processors at every
+    // find.
+    std::vector<std::size_t> finds;
+    finds.swap(finds_[part]);
+    finds.clear();
+    work(part, finds);
+    finds_[part].swap(finds);
+  });
+  std::vector<std::size_t> offsets(finds_.size() + 1, 0);
+  for (std::size_t i = 0; i < finds_.size(); ++i) offsets[i + 1] = offsets[i] + finds_[i].size();
+  // Kept room is used again: only what grows past the last search's finds is made.
+  found.resize(offsets.back());
+  const auto copyPart = [&](std::size_t part) {
+    std::copy(finds_[part].begin(), finds_[part].end(),
+              found.begin() + static_cast<std::ptrdiff_t>(offsets[part]));
+  };
+  // Waking the helpers again costs about what copying this many finds on one thread does.
+  if (offsets.back() < kFindsCopiedByOneThread) {
+    for (std::size_t part = 0; part < finds_.size(); ++part) copyPart(part);
+  } else {
+    runner_.Run(copyPart);
+  }
+}
+
+void FoldedTexts::Find(std::string_view foldedNeedle, std::vector<std::size_t>& found,
+                       PartedSearch& search) const {
+  search.Run(
+      [&](std::size_t part, std::vector<std::size_t>& finds) {
+        const auto [first, last] = PartOf(starts_.size(), search.Parts(), part);
+        findIn(foldedNeedle, first, last, finds);
+      },
+      found);
+}
+
+void FoldedTexts::FindAmong(std::string_view foldedNeedle, const std::vector<std::size_t>& among,
+                            std::vector<std::size_t>& found, PartedSearch& search) const {
+  search.Run(
+      [&](std::size_t part, std::vector<std::size_t>& finds) {
+        const auto [first, last] = PartOf(among.size(), search.Parts(), part);
+        findAmongIn(foldedNeedle, among.data() + first, among.data() + last, finds);
+      },
+      found);
 }
 
 }  // namespace vhtool

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ class MenuFilter {
   // Opens an empty filter over the titles of `options`, keeping every entry, with the highlight on
   // entry `cursor`.
   void Open(const SharedList<Option>& options, int cursor);
+  // The same over `titles`, folded already: entries that are not the options of one menu.
+  void Open(FoldedTexts titles, int cursor);
   void Close();
   bool IsOpen() const { return open_; }
 
@@ -49,6 +52,9 @@ class MenuFilter {
 
   bool open_ = false;
   FoldedTexts titles_;
+  // Threads that search the titles in parts beside the caller, for lists long enough to pay
+  // for them; none for shorter ones.
+  std::unique_ptr<PartedSearch> parted_;
   std::string filter_;  // folded
   std::vector<std::size_t> matches_;
   int position_ = 0;
