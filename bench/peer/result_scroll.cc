@@ -175,7 +175,9 @@ void MeasureSearch(const e2e::SessionOptions& options, int index, const PageCase
   for (int round = 0; round < kRounds; ++round) {
     terminal.Press(e2e::Key::kHome);
     session.WaitForQuiet(kQuiet, kKeyTimeout);
-    terminal.Type("/" + std::string(kSearchText));
+    std::string typed = "/";
+    typed += kSearchText;
+    terminal.Type(typed);
     session.WaitForQuiet(kQuiet, kKeyTimeout);
     const std::optional<KeyTiming> enter =
         session.PressAndTime(e2e::Key::kEnter, kQuiet, kKeyTimeout);

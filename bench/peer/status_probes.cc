@@ -31,9 +31,10 @@ constexpr double kAllTagsBoundMs = 4000;
 constexpr int kRows = kEntries + 16;
 
 std::string Title(int index) {
-  std::string number = std::to_string(index + 1);
-  if (number.size() < 2) number.insert(0, "0");
-  return "Service " + number;
+  std::string title = "Service ";
+  if (index + 1 < 10) title += '0';
+  title += std::to_string(index + 1);
+  return title;
 }
 
 std::string Menu(bool probed) {

@@ -65,7 +65,8 @@ std::string Expected(std::string_view text, OutputBudget budget) {
   std::string page(text.substr(0, headEnd));
   if (headEnd > 0 && !IsBreak(text[headEnd - 1])) page += '\n';
   page += DroppedOutputNotice(*tailStart - headEnd);
-  page += "\n" + std::string(text.substr(*tailStart));
+  page += '\n';
+  page += text.substr(*tailStart);
   return page;
 }
 

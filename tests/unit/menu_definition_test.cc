@@ -740,8 +740,10 @@ TEST_P(ProblemCapTest, KeepsTheFirstHundredAndCountsTheRest) {
   EXPECT_EQ(result.moreProblems, c.more);
   EXPECT_EQ(result.error.value_or(""), Problem("[0].Title: expected a string, found a number"));
   EXPECT_EQ(result.problems.front(), *result.error);
-  EXPECT_EQ(result.problems.back(), Problem("[" + std::to_string(2 * (c.kept - 1)) +
-                                            "].Title: expected a string, found a number"));
+  std::string lastKept = "[";
+  lastKept += std::to_string(2 * (c.kept - 1));
+  lastKept += "].Title: expected a string, found a number";
+  EXPECT_EQ(result.problems.back(), Problem(lastKept));
   ASSERT_EQ(result.options.size(), 2 * c.problems);
   EXPECT_EQ(result.options[2 * c.problems - 1].Title, "ok");
 }

@@ -89,6 +89,13 @@ std::size_t FieldStart(const std::string& modes, int n) {
   return at;
 }
 
+// `text` with the character at `at` overwritten; std::string::replace of one character here makes
+// g++'s optimiser warn of an overlap that cannot happen.
+std::string WithCharAt(std::string text, std::size_t at, char c) {
+  text.at(at) = c;
+  return text;
+}
+
 struct DamageCase {
   const char* name;
   std::string (*damage)(std::string text);
@@ -100,8 +107,8 @@ TEST(RestartRecordTest, DamagedRecordIsIgnoredWhole) {
   const DamageCase cases[] = {
       {"empty", [](std::string) { return std::string(); }},
       {"not a record at all", [](std::string) { return std::string("stty sane"); }},
-      {"earlier layout", [](std::string text) { return text.replace(0, 1, "1"); }},
-      {"other layout", [](std::string text) { return text.replace(0, 1, "9"); }},
+      {"earlier layout", [](std::string text) { return WithCharAt(std::move(text), 0, '1'); }},
+      {"other layout", [](std::string text) { return WithCharAt(std::move(text), 0, '9'); }},
       {"blank in front", [](std::string text) { return " " + text; }},
       {"part added", [](std::string text) { return text + "0.61;"; }},
       {"empty part added", [](std::string text) { return text + ";"; }},
@@ -135,12 +142,12 @@ TEST(RestartRecordTest, DamagedTerminalModesAreDroppedAndThePlaceKept) {
       {"last field missing", [](std::string modes) { return modes.substr(0, modes.rfind(':')); }},
       {"separator at the end", [](std::string modes) { return modes + ":"; }},
       {"capital digit",
-       [](std::string modes) { return modes.replace(modes.find_first_of("abcdef"), 1, "A"); }},
-      {"not a digit", [](std::string modes) { return modes.replace(2, 1, "g"); }},
+       [](std::string modes) { return WithCharAt(modes, modes.find_first_of("abcdef"), 'A'); }},
+      {"not a digit", [](std::string modes) { return WithCharAt(std::move(modes), 2, 'g'); }},
       {"sign in a flag field",
-       [](std::string modes) { return modes.replace(FieldStart(modes, 1), 1, "-"); }},
+       [](std::string modes) { return WithCharAt(modes, FieldStart(modes, 1), '-'); }},
       {"blank in the control characters",
-       [](std::string modes) { return modes.replace(FieldStart(modes, 5) + 3, 1, " "); }},
+       [](std::string modes) { return WithCharAt(modes, FieldStart(modes, 5) + 3, ' '); }},
       {"unknown speed",
        [](std::string modes) { return modes.replace(modes.rfind(':') + 1, 8, "7fffffff"); }},
   };
