@@ -215,7 +215,8 @@ void SignalRelayedGroups(int sig);
 // start until it has ended. When every slot is taken, none is held (HoldsSlot is false) and the
 // caller must not start the command: one that ran unregistered would outlive a tool ended by a
 // signal. While the pid is unknown, signals are blocked in the calling thread, as for
-// RunningCommandMark.
+// RunningCommandMark: Started (or the end of the registration) gives back the mask the
+// registration found, so a thread starts each registration before it makes the next.
 class RelayedGroup {
  public:
   RelayedGroup();

@@ -20,6 +20,24 @@ namespace {
 constexpr pid_t kToolsGroup = -1;
 constexpr pid_t kOwnGroup = 0;
 
+// A thread's signal mask, to compare and to give back.
+struct SignalMask {
+  sigset_t set;
+
+  static SignalMask OfThisThread() {
+    SignalMask mask{};
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask.set);
+    return mask;
+  }
+  void SetForThisThread() const { ::pthread_sigmask(SIG_SETMASK, &set, nullptr); }
+  bool operator==(const SignalMask& other) const {
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sigismember(&set, sig) != sigismember(&other.set, sig)) return false;
+    }
+    return true;
+  }
+};
+
 // A command that waits to be ended: in the tool's process group, the leader of a group of its own,
 // or (any other value) a member of the group `group`. Started through exec, as commands are, so
 // that it has none of the test's signal handlers. Returns once the exec has happened, as
@@ -111,11 +129,13 @@ TEST(SignalRelayTest, EveryRegisteredGroupGetsTheSignal) {
 // A group let go of is signalled no more, while the others still are. A signal sent to a process
 // settles how it ends at once: the SIGKILL sent afterwards is what ends it only if none came.
 TEST(SignalRelayTest, ReleasedGroupGetsNoSignal) {
+  const SignalMask before = SignalMask::OfThisThread();
   RelayedGroup released;
-  RelayedGroup kept;
   const pid_t releasedLeader = StartWaitingChild(kOwnGroup);
   ASSERT_GT(releasedLeader, 0);
   released.Started(releasedLeader);
+  // Made after the first has started, as the tool's starts are: each gives back the mask it found.
+  RelayedGroup kept;
   const pid_t keptLeader = StartWaitingChild(kOwnGroup);
   ASSERT_GT(keptLeader, 0);
   kept.Started(keptLeader);
@@ -124,11 +144,15 @@ TEST(SignalRelayTest, ReleasedGroupGetsNoSignal) {
   EXPECT_EQ(EndingSignalWithin(keptLeader, &kept), SIGUSR1);
   ::kill(releasedLeader, SIGKILL);
   EXPECT_EQ(EndingSignalWithin(releasedLeader), SIGKILL);
+  EXPECT_TRUE(SignalMask::OfThisThread() == before);
 }
 
 // The table is of a fixed size: once it is full a registration holds nothing, and says so, until a
 // slot is given back.
 TEST(SignalRelayTest, RegistrationWithoutAFreeSlotHoldsNone) {
+  // None of these registrations is started, and they end in another order than they were made:
+  // the mask each gives back is not the one the test began with.
+  const SignalMask before = SignalMask::OfThisThread();
   std::vector<std::unique_ptr<RelayedGroup>> taken;
   for (int i = 0; i < kRelayedGroupSlots; ++i) {
     taken.push_back(std::make_unique<RelayedGroup>());
@@ -137,6 +161,8 @@ TEST(SignalRelayTest, RegistrationWithoutAFreeSlotHoldsNone) {
   EXPECT_FALSE(RelayedGroup().HoldsSlot());
   taken.front().reset();
   EXPECT_TRUE(RelayedGroup().HoldsSlot());
+  taken.clear();
+  before.SetForThisThread();
 }
 
 TEST(SignalRelayTest, WithoutACommandTheToolEnds) {
