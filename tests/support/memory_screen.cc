@@ -53,6 +53,27 @@ void MemoryScreen::SetContent(int x, int y, char32_t mainc, std::u32string_view 
   cell.style = style;
 }
 
+void MemoryScreen::SetRow(int y, std::span<const RowCell> cells, CellStyle style) {
+  std::lock_guard lock(mutex_);
+  if (y < 0 || y >= height_) return;
+  for (const RowCell& placed : cells) {
+    if (placed.x < 0 || placed.x >= width_) continue;
+    Cell_& cell = cells_[static_cast<std::size_t>(y * width_ + placed.x)];
+    cell.runes.assign(1, placed.mainc);
+    cell.style = style;
+  }
+}
+
+void MemoryScreen::SetBlanks(int x, int y, int count, CellStyle style) {
+  std::lock_guard lock(mutex_);
+  if (y < 0 || y >= height_) return;
+  for (int column = std::max(x, 0); column < std::min(x + count, width_); ++column) {
+    Cell_& cell = cells_[static_cast<std::size_t>(y * width_ + column)];
+    cell.runes.assign(1, U' ');
+    cell.style = style;
+  }
+}
+
 void MemoryScreen::Show() {
   std::lock_guard lock(mutex_);
   ++shows_;

@@ -23,6 +23,8 @@ class MemoryScreen : public Screen {
   Size GetSize() const override;
   void SetContent(int x, int y, char32_t mainc, std::u32string_view combining,
                   CellStyle style) override;
+  void SetRow(int y, std::span<const RowCell> cells, CellStyle style) override;
+  void SetBlanks(int x, int y, int count, CellStyle style) override;
   void Show() override;
   void Sync() override;
   void SetCursorPlace(CursorPlace place) override;

@@ -269,3 +269,68 @@ TEST_F(MenuFilterPageTest, KeysTypedAheadAreDrawnOnce) {
 
 }  // namespace
 }  // namespace vhtool
+
+namespace vhtool {
+namespace {
+
+// What a page shows, cell by cell: each row as it reads and the style of every cell a character
+// starts in (the second column of a wide one is the character's).
+std::vector<std::string> Shown(const MemoryScreen& screen) {
+  const Widths widths;
+  std::vector<std::string> shown;
+  const Size size = screen.GetSize();
+  for (int y = 0; y < size.height; ++y) {
+    std::string styles;
+    for (int x = 0; x < size.width; ++x) {
+      const CellStyle style = screen.StyleAt(x, y);
+      styles += style == styleTextHighlight ? 'h' : style == styleDisable ? 'd' : '.';
+      if (widths.Of(screen.Cell(x, y).front()) == 2) ++x;
+    }
+    shown.push_back(screen.Row(y) + "|" + styles);
+  }
+  return shown;
+}
+
+// The list is drawn again over the one shown after each key: whatever the entries before and after
+// (wrapped over rows, of wide characters, disabled, none), the page is the one a whole new paint
+// of it gives.
+TEST_F(MenuFilterPageTest, ListDrawnOverTheLastOneShowsWhatAWholePaintDoes) {
+  menu().Title = "Demo";
+  menu().Description = "Banner";
+  std::vector<Option> entries;
+  for (int i = 0; i < 30; ++i) entries.push_back(Entry("Entry " + std::to_string(i)));
+  entries.push_back(Entry("Entry that is long: " + std::string(120, 'w') + " and ends here"));
+  entries.push_back(Entry("日本語の項目 entry"));
+  entries.push_back(Entry("ＡＢＣ全角 wide"));
+  Option disabled = Entry("Disabled entry 7");
+  disabled.Disable = true;
+  entries.push_back(std::move(disabled));
+  menu().Options = SharedList<Option>(std::move(entries));
+  menu().PrintMenu();
+  Type(U"/");
+
+  struct Step {
+    std::u32string typed;  // empty: a Backspace
+    int matches;
+  };
+  const Step steps[] = {
+      {U"e", 34}, {U"n", 33}, {U"d", 1}, {U"", 33}, {U"t", 33}, {U"r", 33}, {U"y", 33}, {U" ", 32},
+      {U"2", 11}, {U"", 32},  {U"", 33}, {U"", 33}, {U"", 33},  {U"", 33},  {U"", 34},  {U"", 34},
+      {U"全", 1}, {U"角", 1}, {U"x", 0}, {U"", 1},  {U"", 1},   {U"", 34},  {U"本", 1}, {U"", 34},
+      {U"w", 2},  {U"w", 1},  {U"", 2},  {U"", 34}, {U"7", 4},
+  };
+  for (const Step& step : steps) {
+    if (step.typed.empty()) {
+      Press(KeyCode::kBackspace2);
+    } else {
+      Type(step.typed);
+    }
+    EXPECT_EQ(Text(23), "  " + std::to_string(step.matches) + " of 34 match");
+    const std::vector<std::string> drawnOver = Shown(*screen);
+    menu().PrintMenu();
+    EXPECT_EQ(drawnOver, Shown(*screen)) << "after " << Text(23);
+  }
+}
+
+}  // namespace
+}  // namespace vhtool

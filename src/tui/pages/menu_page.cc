@@ -13,6 +13,7 @@
 #include "widgets/cell_layout.h"
 #include "widgets/header_text.h"
 #include "widgets/more_markers.h"
+#include "widgets/written_cells.h"
 
 namespace vhtool {
 namespace {
@@ -357,11 +358,15 @@ bool SameFrame(const MenuPageLayout& a, const MenuPageLayout& b) {
          a.filterRow == b.filterRow;
 }
 
-void BlankRows(Printing& p, int from, int to) {
+void BlankUnwritten(Printing& p, const WrittenCells& written) {
   Screen& screen = p.screen();
-  const int width = screen.GetSize().width;
-  for (int y = from; y < to; ++y) {
-    for (int x = 0; x < width; ++x) screen.SetContent(x, y, U' ', {}, kScreenDefaultStyle);
+  for (int y = written.FirstRow(); y < written.EndRow(); ++y) {
+    for (int x = 0; x < written.Width();) {
+      int end = x;
+      while (end < written.Width() && !written.Written(end, y)) ++end;
+      if (end > x) screen.SetBlanks(x, y, end - x, kScreenDefaultStyle);
+      x = end + 1;
+    }
   }
 }
 
@@ -484,10 +489,15 @@ void RedrawFilteredList(Menu& menu) {
   }
   filter->top = layout.view.top;
   shownLayout = layout;
-  // The header stays as it is. The screen only sends the cells that differ from what it has, so
-  // blanking the list's rows and drawing it again costs what changed in it.
-  BlankRows(*menu.p, layout.listRow, layout.listRow + layout.listRows);
-  DrawList(menu, layout);
+  // The header stays as it is. The screen skips a cell set to what it shows already, so the list
+  // is drawn over the one shown and only the cells it left are blanked after: blanking its rows
+  // first would make every cell differ twice, and the list costs what changed in it.
+  WrittenCells written(layout.listRow, layout.listRows, layout.screen.width);
+  {
+    const RecordedWrites recorded(*menu.p, written);
+    DrawList(menu, layout);
+  }
+  BlankUnwritten(*menu.p, written);
   DrawFilterLine(menu, layout);
   if (menu.BottomBar) menu.p->BottomBar(FilterBar(menu, *filter));
   menu.p->Show();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,13 @@ struct Event {
   std::string paste = {};
 };
 
+// A cell of a row that Screen::SetRow sets: its column and its character, drawn with no combining
+// character.
+struct RowCell {
+  int x;
+  char32_t mainc;
+};
+
 // What the tool needs of a full-screen terminal cell library. Writes go into a cell buffer that
 // reaches the terminal only on Show or Sync. Implementations serialise their own operations, so a
 // second thread (the spinner) may draw while another one waits in PollEvent.
@@ -94,6 +102,15 @@ class Screen {
   // screen are ignored.
   virtual void SetContent(int x, int y, char32_t mainc, std::u32string_view combining,
                           CellStyle style) = 0;
+  // Cells of row `y` in `style`, as SetContent on each in turn would set them: a screen that
+  // guards its cells sets a row's run of them at once.
+  virtual void SetRow(int y, std::span<const RowCell> cells, CellStyle style) {
+    for (const RowCell& cell : cells) SetContent(cell.x, y, cell.mainc, {}, style);
+  }
+  // `count` blank cells from (x, y) rightwards, as that many SetContent calls would set them.
+  virtual void SetBlanks(int x, int y, int count, CellStyle style) {
+    for (int i = 0; i < count; ++i) SetContent(x + i, y, U' ', {}, style);
+  }
   virtual void Show() = 0;
   virtual void Sync() = 0;
   // Where the cursor goes at the next Show or Sync, and after every one until changed; Clear puts

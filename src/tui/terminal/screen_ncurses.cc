@@ -110,6 +110,8 @@ class NcursesScreen : public Screen {
   Size GetSize() const override;
   void SetContent(int x, int y, char32_t mainc, std::u32string_view combining,
                   CellStyle style) override;
+  void SetRow(int y, std::span<const RowCell> cells, CellStyle style) override;
+  void SetBlanks(int x, int y, int count, CellStyle style) override;
   void Show() override;
   void Sync() override;
   void SetCursorPlace(CursorPlace place) override;
@@ -174,6 +176,8 @@ class NcursesScreen : public Screen {
   };
   KnownCell* knownCell(int x, int y);
   void forgetCells();
+  // SetContent with the lock held.
+  void setCell(int x, int y, char32_t mainc, std::u32string_view combining, CellStyle style);
   std::vector<KnownCell> knownCells_;
   int knownWidth_ = 0;
   // The terminal's modes to give back: carried over from before the tool's first start, or else
@@ -371,6 +375,21 @@ Size NcursesScreen::GetSize() const {
 void NcursesScreen::SetContent(int x, int y, char32_t mainc, std::u32string_view combining,
                                CellStyle style) {
   std::lock_guard lock(mutex_);
+  setCell(x, y, mainc, combining, style);
+}
+
+void NcursesScreen::SetRow(int y, std::span<const RowCell> cells, CellStyle style) {
+  std::lock_guard lock(mutex_);
+  for (const RowCell& cell : cells) setCell(cell.x, y, cell.mainc, {}, style);
+}
+
+void NcursesScreen::SetBlanks(int x, int y, int count, CellStyle style) {
+  std::lock_guard lock(mutex_);
+  for (int i = 0; i < count; ++i) setCell(x + i, y, U' ', {}, style);
+}
+
+void NcursesScreen::setCell(int x, int y, char32_t mainc, std::u32string_view combining,
+                            CellStyle style) {
   if (screen_ == nullptr || x < 0 || y < 0 || x >= COLS || y >= LINES) return;
   KnownCell& known = *knownCell(x, y);
   if (known.known && known.mainc == mainc && known.style == style && known.combining == combining) {

@@ -1,7 +1,10 @@
 #include "widgets/printing.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "widgets/cell_layout.h"
@@ -12,6 +15,9 @@ namespace {
 // Putln and puts walk every line of their text, so that the row cursor ends where it always has,
 // even below the screen.
 constexpr int kNoRowLimit = std::numeric_limits<int>::max();
+
+// The cells handed to the screen at once: a row of most terminals.
+constexpr std::size_t kCellsPerRun = 256;
 
 }  // namespace
 
@@ -67,18 +73,38 @@ int Printing::write(CellStyle style, int x, int y, std::string_view text, bool p
   LaidOutCell cell;
   int row = 0;
   int end = 0;  // the column offset after the last cell drawn
+  // The cells go to the screen a row's run at a time, each run under one taking of its lock; a cell
+  // with combining characters goes on its own.
+  std::array<RowCell, kCellsPerRun> run;
+  std::size_t runCells = 0;
+  const auto sendRun = [&] {
+    if (runCells > 0) s_.SetRow(y + row, std::span<const RowCell>(run.data(), runCells), style);
+    runCells = 0;
+  };
   while (layout.Next(cell)) {
     // Below the last row nothing more can show: a command's output may be one line of many
     // megabytes, and walking the rest of it would only delay the page.
-    if (y + cell.row >= endRow) return y + cell.row;
-    s_.SetContent(x + cell.column, y + cell.row, cell.runes[0],
-                  std::u32string_view(cell.runes).substr(1), style);
+    if (y + cell.row >= endRow) {
+      sendRun();
+      return y + cell.row;
+    }
+    if (cell.row != row || runCells == run.size()) sendRun();
     row = cell.row;
+    if (cell.runes.size() == 1) {
+      run[runCells++] = {x + cell.column, cell.runes[0]};
+    } else {
+      sendRun();
+      s_.SetContent(x + cell.column, y + cell.row, cell.runes[0],
+                    std::u32string_view(cell.runes).substr(1), style);
+    }
+    if (written_ != nullptr) written_->Mark(x + cell.column, y + cell.row, cell.width);
     end = cell.column + cell.width;
   }
+  sendRun();
   y += row;
   if (pad) {
-    for (int col = x + end; col < width; ++col) s_.SetContent(col, y, U' ', {}, style);
+    s_.SetBlanks(x + end, y, width - (x + end), style);
+    if (written_ != nullptr) written_->Mark(x + end, y, width - (x + end));
   }
   return y;
 }

@@ -7,6 +7,7 @@
 #include "terminal/screen.h"
 #include "terminal/style.h"
 #include "terminal/width.h"
+#include "widgets/written_cells.h"
 
 namespace vhtool {
 
@@ -58,6 +59,10 @@ class Printing {
   // As puts, without padding.
   int putc(CellStyle style, int x, int y, std::string_view text);
 
+  // Notes in `cells` every cell the writes set from now on, none once given nullptr. `cells` must
+  // outlive the recording.
+  void RecordWrites(WrittenCells* cells) { written_ = cells; }
+
  private:
   int write(CellStyle style, int x, int y, std::string_view text, bool pad, int endRow);
   void putlnWith(CellStyle style, std::string_view text, int endRow);
@@ -67,6 +72,21 @@ class Printing {
   const Style& style_;
   Widths widths_;
   std::function<void()> page_;
+  WrittenCells* written_ = nullptr;
+};
+
+// Records what `printing` writes into `cells` while it lasts.
+class RecordedWrites {
+ public:
+  RecordedWrites(Printing& printing, WrittenCells& cells) : printing_(printing) {
+    printing_.RecordWrites(&cells);
+  }
+  ~RecordedWrites() { printing_.RecordWrites(nullptr); }
+  RecordedWrites(const RecordedWrites&) = delete;
+  RecordedWrites& operator=(const RecordedWrites&) = delete;
+
+ private:
+  Printing& printing_;
 };
 
 }  // namespace vhtool
