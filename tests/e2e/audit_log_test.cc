@@ -105,11 +105,6 @@ std::string LoginName() {
   return entry != nullptr ? entry->pw_name : std::to_string(::getuid());
 }
 
-// `text` as a regular expression that matches it alone.
-std::string Quoted(const std::string& text) {
-  return std::regex_replace(text, std::regex(R"([.()\[\]?*+^$|\\{}])"), R"(\$&)");
-}
-
 // A record as the C library sends it: priority 86 (authpriv, info), a time stamp, the ident with
 // the process id, then the text, which `text` matches whole.
 void ExpectRecord(const std::string& record, const std::string& text) {
@@ -144,9 +139,10 @@ TEST(AuditLogTest, RunOnATerminalSendsTheStartAndTheEndToTheSystemLog) {
 
   const std::vector<std::string> records = log.Records();
   ASSERT_EQ(records.size(), 2u);
-  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+  const std::string who = "user=" + RegexQuoted(LoginName()) +
+                          " uid=" + std::to_string(::getuid()) +
                           " sudo_user=carol tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
-                          Quoted(kPage) + "\" command=\"" + kCommand + "\"";
+                          RegexQuoted(kPage) + "\" command=\"" + kCommand + "\"";
   ExpectRecord(records[0], "event=run-start " + who);
   ExpectRecord(records[1],
                "event=run-end " + who + " outcome=\"signal: terminated\" seconds=2\\.500");
@@ -166,8 +162,9 @@ TEST(AuditLogTest, RunWithoutATerminalSaysNone) {
 
   const std::vector<std::string> records = log.Records();
   ASSERT_EQ(records.size(), 2u);
-  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
-                          " tty=none stack=\"Demo Stack\" page=\"" + Quoted(kPage) +
+  const std::string who = "user=" + RegexQuoted(LoginName()) +
+                          " uid=" + std::to_string(::getuid()) +
+                          " tty=none stack=\"Demo Stack\" page=\"" + RegexQuoted(kPage) +
                           "\" command=\"" + kCommand + "\"";
   ExpectRecord(records[0], "event=run-start " + who);
   ExpectRecord(records[1],
@@ -241,11 +238,11 @@ TEST(AuditLogTest, TheToolRecordsEveryRunItStarts) {
   const std::vector<std::string> records = log.Records();
   ASSERT_EQ(records.size(), 2u);
   // The page as its title shows it, the command as the Confirm page would: the secret hidden.
-  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
-                          " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
-                          Quoted("Demo Stack Frequently Run Commands > Services > Restart") +
-                          "\" command=\"" + Quoted("TOKEN=*** sh ./service.sh restart nginx") +
-                          "\"";
+  const std::string who =
+      "user=" + RegexQuoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+      " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
+      RegexQuoted("Demo Stack Frequently Run Commands > Services > Restart") + "\" command=\"" +
+      RegexQuoted("TOKEN=*** sh ./service.sh restart nginx") + "\"";
   ExpectRecord(records[0], "event=run-start " + who);
   ExpectRecord(records[1], "event=run-end " + who + " outcome=\"exit 0\" seconds=\\d+\\.\\d{3}");
   for (const std::string& record : records) {
@@ -337,9 +334,10 @@ TEST(AuditLogTest, TheToolRecordsAnInteractiveRun) {
   for (std::string& record : log.Records()) records.push_back(std::move(record));
 
   ASSERT_EQ(records.size(), 2u);
-  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+  const std::string who = "user=" + RegexQuoted(LoginName()) +
+                          " uid=" + std::to_string(::getuid()) +
                           " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
-                          Quoted("Demo Stack Frequently Run Commands > Console") +
+                          RegexQuoted("Demo Stack Frequently Run Commands > Console") +
                           "\" command=\"sh \\./console\\.sh\"";
   ExpectRecord(records[0], "event=run-start " + who);
   ExpectRecord(records[1], "event=run-end " + who + " outcome=\"exit 3\" seconds=\\d+\\.\\d{3}");
@@ -394,9 +392,10 @@ TEST(AuditLogTest, ARunRefusedForAHeldNameIsRecordedAsNotStartedInUse) {
 
   const std::vector<std::string> records = log.Records();
   ASSERT_EQ(records.size(), 2u);
-  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
-                          " tty=/dev/pts/\\d+ stack=\"" + Quoted(stack) + "\" page=\"" +
-                          Quoted(stack + " Frequently Run Commands > Console") +
+  const std::string who = "user=" + RegexQuoted(LoginName()) +
+                          " uid=" + std::to_string(::getuid()) + " tty=/dev/pts/\\d+ stack=\"" +
+                          RegexQuoted(stack) + "\" page=\"" +
+                          RegexQuoted(stack + " Frequently Run Commands > Console") +
                           "\" command=\"sh \\./console\\.sh\"";
   ExpectRecord(records[0], "event=run-start " + who);
   ExpectRecord(records[1],
@@ -592,9 +591,10 @@ TEST(AuditLogTest, ARecordOfLongAnswersArrivesShortened) {
 
   const std::vector<std::string> records = log.Records();
   ASSERT_EQ(records.size(), 2u);
-  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+  const std::string who = "user=" + RegexQuoted(LoginName()) +
+                          " uid=" + std::to_string(::getuid()) +
                           " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
-                          Quoted("Demo Stack Frequently Run Commands > Long") +
+                          RegexQuoted("Demo Stack Frequently Run Commands > Long") +
                           "\" command=\"sh \\./long\\.sh a+\\.\\.\\.\"";
   ExpectRecord(records[0], "event=run-start " + who + " cut=command");
   ExpectRecord(records[1],
@@ -629,10 +629,10 @@ TEST(AuditLogTest, ProbesRecordNothingAndAToggleCommandIsARun) {
 
   const std::vector<std::string> records = log.Records();
   ASSERT_EQ(records.size(), 2u);
-  const std::string who = "user=" + Quoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
-                          " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
-                          Quoted("Demo Stack Frequently Run Commands > Feature") +
-                          "\" command=\"touch on\"";
+  const std::string who =
+      "user=" + RegexQuoted(LoginName()) + " uid=" + std::to_string(::getuid()) +
+      " tty=/dev/pts/\\d+ stack=\"Demo Stack\" page=\"" +
+      RegexQuoted("Demo Stack Frequently Run Commands > Feature") + "\" command=\"touch on\"";
   ExpectRecord(records[0], "event=run-start " + who);
   ExpectRecord(records[1], "event=run-end " + who + " outcome=\"exit 0\" seconds=\\d+\\.\\d{3}");
 }

@@ -34,11 +34,6 @@ std::string HoldingUser() {
   return entry != nullptr ? entry->pw_name : std::to_string(uid);
 }
 
-// `text` as a regular expression that matches it alone.
-std::string Quoted(const std::string& text) {
-  return std::regex_replace(text, std::regex(R"([.()\[\]?*+^$|\\{}])"), R"(\$&)");
-}
-
 // The entry counts its runs in "runs" and goes on while the file "hold" is there, so that the
 // test, not a timer, says when it ends; a command left behind by a killed tool ends with the
 // directory.
@@ -62,16 +57,6 @@ int Runs(const Fixture& fixture) {
   return static_cast<int>(std::count(runs.begin(), runs.end(), '\n'));
 }
 
-// Waits for a condition on the files the commands write, which no output of the tool announces:
-// WaitFor looks again only when output arrives, so this looks every few milliseconds meanwhile.
-bool WaitForRuns(TerminalSession& session, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
-  while (!session.WaitFor(condition, std::chrono::milliseconds(10))) {
-    if (std::chrono::steady_clock::now() >= deadline) return condition();
-  }
-  return true;
-}
-
 bool OnRootMenu(TerminalSession& session) {
   return session.WaitFor([&] {
     return session.Contains("Upgrade") && TrimmedRow(session, session.Rows() - 1) == kExitBar;
@@ -88,7 +73,7 @@ TEST(ExclusiveTest, ASecondToolIsRefusedWhileTheFirstRunsAndRunsOnceTheFirstIsKi
   TerminalSession first(ToolOptions(fixture));
   ASSERT_TRUE(OnRootMenu(first)) << first.Screen();
   first.Press(Key::kEnter);
-  ASSERT_TRUE(WaitForRuns(first, [&] {
+  ASSERT_TRUE(first.WaitForUnannounced([&] {
     return TrimmedRow(first, first.Rows() - 1) == kRunBar && Runs(fixture) == 1;
   })) << first.Screen();
 
@@ -96,7 +81,7 @@ TEST(ExclusiveTest, ASecondToolIsRefusedWhileTheFirstRunsAndRunsOnceTheFirstIsKi
   ASSERT_TRUE(OnRootMenu(second)) << second.Screen();
   second.Press(Key::kEnter);
   // The failure page of a run that could not start: Fail, then who holds the name.
-  const std::regex refusal("  Busy\\. Error ocurred:in use by " + Quoted(HoldingUser()) +
+  const std::regex refusal("  Busy\\. Error ocurred:in use by " + RegexQuoted(HoldingUser()) +
                            " \\(pid " + std::to_string(first.Pid()) +
                            ", pts/\\d+\\) since \\d\\d:\\d\\d");
   ASSERT_TRUE(second.WaitFor([&] {
@@ -115,7 +100,7 @@ TEST(ExclusiveTest, ASecondToolIsRefusedWhileTheFirstRunsAndRunsOnceTheFirstIsKi
   second.Press(Key::kEscape);
   ASSERT_TRUE(OnRootMenu(second)) << second.Screen();
   second.Press(Key::kEnter);
-  ASSERT_TRUE(WaitForRuns(second, [&] {
+  ASSERT_TRUE(second.WaitForUnannounced([&] {
     return TrimmedRow(second, second.Rows() - 1) == kRunBar && Runs(fixture) == 2;
   })) << second.Screen();
   ASSERT_TRUE(std::remove(fixture.Path("hold").c_str()) == 0);
@@ -142,7 +127,7 @@ TEST(ExclusiveTest, AnInteractiveRunHoldsTheNameUntilItsCommandEnds) {
   TerminalSession first(ToolOptions(fixture));
   ASSERT_TRUE(OnRootMenu(first)) << first.Screen();
   first.Press(Key::kEnter);
-  ASSERT_TRUE(WaitForRuns(first, [&] { return Runs(fixture) == 1; })) << first.Screen();
+  ASSERT_TRUE(first.WaitForUnannounced([&] { return Runs(fixture) == 1; })) << first.Screen();
 
   TerminalSession second(ToolOptions(fixture));
   ASSERT_TRUE(OnRootMenu(second)) << second.Screen();

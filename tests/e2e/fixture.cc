@@ -280,6 +280,10 @@ bool RootMenuWithCursorOn(const TerminalSession& session, std::string_view line)
          HighlightedRows(session) == std::vector<int>{0, *row};
 }
 
+std::string RegexQuoted(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.()\[\]?*+^$|\\{}])"), R"(\$&)");
+}
+
 std::string Json(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {

@@ -174,4 +174,7 @@ bool TerminfoEntryExists(const std::string& term);
 // A JSON string literal, quotes included.
 std::string Json(std::string_view text);
 
+// `text` as a regular expression that matches it alone.
+std::string RegexQuoted(const std::string& text);
+
 }  // namespace vhtool::e2e

@@ -870,17 +870,6 @@ TEST_F(InteractiveTest, SuspendKeyLeavesTheCommandRunning) {
   ASSERT_NO_FATAL_FAILURE(EscapeEndsTheTool());
 }
 
-// Reads output until `condition` holds, looking at it every few milliseconds also while nothing
-// is written: what an interactive command does meanwhile shows in files and processes only.
-bool WaitQuietly(TerminalSession& session, const std::function<bool()>& condition,
-                 std::chrono::milliseconds timeout = kDefaultTimeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!session.WaitFor(condition, std::chrono::milliseconds(10))) {
-    if (std::chrono::steady_clock::now() >= deadline) return condition();
-  }
-  return true;
-}
-
 // The pid a script wrote to `file` once the whole line is there.
 std::optional<pid_t> WrittenPid(const Fixture& fixture, std::string_view file) {
   if (!fixture.Exists(file)) return std::nullopt;
@@ -920,8 +909,7 @@ TEST_F(InteractiveTest, CommandIgnoringHangUpAndTerminateEndsWithTheTerminal) {
   const std::optional<int> status = s.WaitForExit(std::chrono::seconds(10));
   ASSERT_TRUE(status.has_value()) << "the tool still runs after its terminal closed";
   EXPECT_TRUE(*status == 0 || *status == 128 + SIGHUP) << "exit status " << *status;
-  const bool gone = WaitQuietly(
-      s, [&] { return Ended(*command); }, std::chrono::seconds(2));
+  const bool gone = s.WaitForUnannounced([&] { return Ended(*command); }, std::chrono::seconds(2));
   if (!gone) ::kill(*command, SIGKILL);
   EXPECT_TRUE(gone) << "the command (pid " << *command << ") outlived the terminal";
 }
@@ -945,14 +933,12 @@ TEST_F(InteractiveTest, TerminalIsTakenBackFromAJobTheCommandLeftHoldingIt) {
   s.Press(Key::kEnter);
   std::optional<pid_t> shell;
   std::optional<pid_t> job;
-  ASSERT_TRUE(WaitQuietly(s,
-                          [&] {
-                            shell = WrittenPid(fixture_, "shell.pid");
-                            job = WrittenPid(fixture_, "job.pid");
-                            const std::optional<Groups> tool = GroupsOf(s.Pid());
-                            return shell && job && tool && tool->foreground == *job;
-                          }))
-      << "the job never held the terminal\n"
+  ASSERT_TRUE(s.WaitForUnannounced([&] {
+    shell = WrittenPid(fixture_, "shell.pid");
+    job = WrittenPid(fixture_, "job.pid");
+    const std::optional<Groups> tool = GroupsOf(s.Pid());
+    return shell && job && tool && tool->foreground == *job;
+  })) << "the job never held the terminal\n"
       << Since(s, mark);
   ASSERT_EQ(::kill(*shell, SIGKILL), 0);
   ASSERT_TRUE(s.WaitFor([&] { return Since(s, mark).ends_with(Closing("signal: killed")); }))

@@ -70,21 +70,6 @@ std::string GroupLeavingStatus(std::string_view name) {
 
 bool GroupGone(pid_t group) { return ::kill(-group, 0) != 0 && errno == ESRCH; }
 
-// Waits for a condition that no output announces, such as a file written or a process gone,
-// looking again every few milliseconds; also once the tool has ended.
-bool WaitForUnannounced(TerminalSession& session, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return condition();
-    if (!session.ExitStatus()) {
-      (void)session.WaitFor(condition, std::chrono::milliseconds(10));
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  return true;
-}
-
 // Two status commands run at once when the tool is sent SIGTERM: neither is left running, nor what
 // it started in its group, though the tool ends before their time runs out.
 TEST_F(ProbeTest, ASignalThatEndsTheToolEndsEveryRunningStatusWithItsGroup) {
@@ -97,7 +82,7 @@ TEST_F(ProbeTest, ASignalThatEndsTheToolEndsEveryRunningStatusWithItsGroup) {
   TerminalSession& s = *session_;
   std::optional<pid_t> groups[2];
   const char* const files[2] = {"first.pid", "second.pid"};
-  ASSERT_TRUE(WaitForUnannounced(s, [&] {
+  ASSERT_TRUE(s.WaitForUnannounced([&] {
     for (int i = 0; i < 2; ++i) {
       if (groups[i] || !fixture_.Exists(files[i])) continue;
       const std::string text = fixture_.ReadFile(files[i]);
@@ -114,7 +99,7 @@ TEST_F(ProbeTest, ASignalThatEndsTheToolEndsEveryRunningStatusWithItsGroup) {
   ASSERT_EQ(::kill(s.Pid(), SIGTERM), 0);
   EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM) << s.Screen();
   for (const std::optional<pid_t>& group : groups) {
-    EXPECT_TRUE(WaitForUnannounced(s, [&] { return GroupGone(*group); }))
+    EXPECT_TRUE(s.WaitForUnannounced([&] { return GroupGone(*group); }))
         << "group " << *group << " still runs";
     if (!GroupGone(*group)) ::kill(-*group, SIGKILL);
   }

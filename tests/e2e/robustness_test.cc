@@ -104,21 +104,6 @@ bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout = kDefaultTi
   return true;
 }
 
-// Waits for a condition that no output of the tool announces, such as a file that a command
-// writes: WaitFor looks again only when output arrives, so this looks every few milliseconds while
-// it reads the output on.
-bool WaitForUnannounced(TerminalSession& session, const std::function<bool()>& condition,
-                        std::chrono::milliseconds timeout = kDefaultTimeout) {
-  constexpr std::chrono::milliseconds kStep = 10ms;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!session.WaitFor(condition, kStep)) {
-    if (session.ExitStatus().has_value() || std::chrono::steady_clock::now() >= deadline) {
-      return condition();
-    }
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Pages.
 
@@ -297,7 +282,7 @@ class RobustTest : public ToolTest {
       return s.Contains("Please wait") && TrimmedRow(s, 0) == Title("Slow") &&
              TrimmedRow(s, s.Rows() - 1) == kRunBar;
     })) << s.Screen();
-    ASSERT_TRUE(WaitForUnannounced(s, [&] { return ReadChildPid(); }))
+    ASSERT_TRUE(s.WaitForUnannounced([&] { return ReadChildPid(); }))
         << "the slow command never started";
   }
 
@@ -425,7 +410,7 @@ TEST_F(RobustTest, TerminateDuringACapturedRunEndsTheCommandsProcessGroup) {
   ASSERT_NO_FATAL_FAILURE(Start(Launch::kUnderShell));
   ASSERT_NO_FATAL_FAILURE(Open(5, "Group"));
   TerminalSession& s = *session_;
-  ASSERT_TRUE(WaitForUnannounced(s, [&] {
+  ASSERT_TRUE(s.WaitForUnannounced([&] {
     return ReadChildPid() && ReadPid("background.pid", background_pid_);
   })) << "the command never started";
   ASSERT_EQ(kill(tool_pid_, SIGTERM), 0);
@@ -556,7 +541,7 @@ TEST_P(RobustStoppedToolTest, EndsOnTerminateOnceContinued) {
     ASSERT_EQ(kill(tool_pid_, SIGCONT), 0);
   } else {
     ASSERT_EQ(kill(tool_pid_, SIGCONT), 0);
-    ASSERT_TRUE(WaitForUnannounced(s, [&] { return State(tool_pid_) != "T"; }))
+    ASSERT_TRUE(s.WaitForUnannounced([&] { return State(tool_pid_) != "T"; }))
         << "the tool was not continued";
     ASSERT_EQ(kill(tool_pid_, SIGTERM), 0);
   }
@@ -823,9 +808,9 @@ TEST_P(RobustTinyWindowTest, ArrowsEnterAndEscapeWork) {
   s.Press(Key::kDown);
   s.Press(Key::kUp);
   s.Press(Key::kEnter);
-  ASSERT_TRUE(WaitForUnannounced(s, [&] { return fixture.Exists("second"); }))
+  ASSERT_TRUE(s.WaitForUnannounced([&] { return fixture.Exists("second"); }))
       << "Enter ran nothing";
-  ASSERT_TRUE(WaitForUnannounced(s, [&] { return ThreadCount(s.Pid()) == idleThreads; }))
+  ASSERT_TRUE(s.WaitForUnannounced([&] { return ThreadCount(s.Pid()) == idleThreads; }))
       << "the run never ended";
   EXPECT_FALSE(fixture.Exists("first"));
   EXPECT_FALSE(fixture.Exists("third"));

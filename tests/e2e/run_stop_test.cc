@@ -32,17 +32,6 @@ bool Running(pid_t pid) {
   return state != 'Z' && state != 'X';
 }
 
-// Waits for a condition that no output of the tool announces, such as a file that a command
-// writes or a process ending, reading the tool's output on meanwhile.
-bool WaitForUnannounced(TerminalSession& session, const std::function<bool()>& condition,
-                        std::chrono::milliseconds timeout = kDefaultTimeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!session.WaitFor(condition, 10ms)) {
-    if (std::chrono::steady_clock::now() >= deadline) return condition();
-  }
-  return true;
-}
-
 // One entry that runs `script`, a shell script written to the working directory. Each script
 // writes the pids the test must watch to files named *.pid.
 class RunStopTest : public ToolTest {
@@ -72,7 +61,7 @@ class RunStopTest : public ToolTest {
   // The pid the script wrote to `name` once the whole line is there.
   std::optional<pid_t> WaitForPid(std::string_view name) {
     std::optional<pid_t> pid;
-    const bool written = WaitForUnannounced(*session_, [&] {
+    const bool written = session_->WaitForUnannounced([&] {
       if (!fixture_.Exists(name)) return false;
       const std::string text = fixture_.ReadFile(name);
       if (text.empty() || text.back() != '\n') return false;
@@ -120,8 +109,7 @@ TEST_P(RunStopKeyTest, StopsTheCommandAndItsGroup) {
   const std::string page = Page(c.description, {"before", ""}, c.status);
   ASSERT_EQ(WaitForScreen(s, page, c.within), page);
   EXPECT_FALSE(Running(*command)) << "the command (pid " << *command << ") still runs";
-  EXPECT_TRUE(WaitForUnannounced(
-      s, [&] { return !Running(*helper); }, 2s))
+  EXPECT_TRUE(s.WaitForUnannounced([&] { return !Running(*helper); }, 2s))
       << "the command's helper (pid " << *helper << ") still runs";
   // The page is a result page like any other: Escape leads back.
   s.Press(Key::kEscape);
@@ -184,14 +172,12 @@ TEST_F(RunStopTest, LeftoverIgnoringTerminateIsKilledAfterTheGrace) {
   ASSERT_TRUE(s.WaitFor([&] { return s.Contains("Please wait"); })) << s.Screen();
   s.Press(Key::kEscape);
   const auto escaped = std::chrono::steady_clock::now();
-  EXPECT_TRUE(WaitForUnannounced(
-      s, [&] { return !Running(*command); }, 2s))
+  EXPECT_TRUE(s.WaitForUnannounced([&] { return !Running(*command); }, 2s))
       << "the command (pid " << *command << ") still runs";
   // Three seconds of grace, and a generous second more for a slow machine.
-  EXPECT_TRUE(WaitForUnannounced(
-      s, [&] { return !Running(*helper); },
-      std::chrono::duration_cast<std::chrono::milliseconds>(escaped + 4s -
-                                                            std::chrono::steady_clock::now())))
+  EXPECT_TRUE(s.WaitForUnannounced([&] { return !Running(*helper); },
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       escaped + 4s - std::chrono::steady_clock::now())))
       << "the command's helper (pid " << *helper << ") still runs";
   const std::string page =
       Page("Stopped Error ocurred:signal: terminated", {"before", ""}, "signal: terminated");
@@ -212,8 +198,7 @@ TEST_F(RunStopTest, StoppedCommandIsReported) {
                                 {"standard error:", "why", "", "output:", "before", ""},
                                 "stopped by signal: stopped (signal)");
   ASSERT_EQ(WaitForScreen(s, page), page);
-  EXPECT_TRUE(WaitForUnannounced(
-      s, [&] { return !Running(*helper); }, 2s))
+  EXPECT_TRUE(s.WaitForUnannounced([&] { return !Running(*helper); }, 2s))
       << "the command's helper (pid " << *helper << ") still runs";
   s.Press(Key::kEscape);
   ASSERT_TRUE(s.WaitFor([&] { return OnTheMenu(); })) << s.Screen();

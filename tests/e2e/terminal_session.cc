@@ -15,6 +15,7 @@
 #include <climits>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "c_strings.h"
 #include "hidden_directory.h"
@@ -324,6 +325,21 @@ bool TerminalSession::WaitFor(const std::function<bool()>& condition,
     if (Clock::now() >= deadline) return false;
     Pump(deadline);
   }
+}
+
+bool TerminalSession::WaitForUnannounced(const std::function<bool()>& condition,
+                                         std::chrono::milliseconds timeout) {
+  constexpr std::chrono::milliseconds kLookAgain{10};
+  const auto deadline = Clock::now() + timeout;
+  while (!condition()) {
+    if (Clock::now() >= deadline) return condition();
+    if (eof_ && reaped_) {
+      std::this_thread::sleep_for(kLookAgain);
+    } else {
+      (void)WaitFor(condition, kLookAgain);
+    }
+  }
+  return true;
 }
 
 bool TerminalSession::WaitForText(std::string_view text, std::chrono::milliseconds timeout) {

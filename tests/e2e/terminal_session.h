@@ -119,6 +119,11 @@ class TerminalSession {
   // passes. Returns the last result of condition().
   bool WaitFor(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = kDefaultTimeout);
+  // The same for a condition that no output announces, such as a file a command writes or a
+  // process gone: WaitFor looks again only when output arrives, so this looks every few
+  // milliseconds while it reads the output on, and after the program has ended as well.
+  bool WaitForUnannounced(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout = kDefaultTimeout);
   // Text within one row of the screen.
   bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = kDefaultTimeout);
   // Reads output until the program exits and its last output is in; the exit status, or 128+signal
