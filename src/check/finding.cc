@@ -13,6 +13,17 @@ std::string FormatFinding(std::string_view file, const Finding& finding) {
          ShownText(finding.text);
 }
 
+// Appended piece by piece: g++ 12 at -O3 takes the "\"" + std::string(text) form for an
+// overlapping copy (-Wrestrict) and would stop an optimised build.
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 void SortByPosition(std::vector<Finding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
     return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;

@@ -21,6 +21,9 @@ struct Finding {
 // shows them, so that a line is always one line, whole, and inert on a terminal.
 std::string FormatFinding(std::string_view file, const Finding& finding);
 
+// `text` in double quotes, as a finding names a key or a value.
+std::string Quoted(std::string_view text);
+
 // Puts the findings in file order; findings at the same place keep the order they were made in.
 void SortByPosition(std::vector<Finding>& findings);
 

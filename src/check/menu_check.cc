@@ -32,17 +32,6 @@ bool IsVariableName(std::string_view name) {
                      [&](char c) { return isLetter(c) || (c >= '0' && c <= '9'); });
 }
 
-// Appended piece by piece: g++ 12 at -O3 takes the "\"" + std::string(text) form for an
-// overlapping copy (-Wrestrict) and would stop an optimised build.
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted += text;
-  quoted += '"';
-  return quoted;
-}
-
 std::string PositionText(TextPosition at) {
   return std::to_string(at.line) + ":" + std::to_string(at.column);
 }

@@ -13,15 +13,6 @@ namespace {
 constexpr std::string_view kRequiredKeys[] = {kStackNameKey, kStackKeyKey};
 constexpr std::string_view kKnownKeys[] = {kStackNameKey, kStackKeyKey, kAuditKey};
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted += text;
-  quoted += '"';
-  return quoted;
-}
-
 // The line of the first header that opens `section`, read as the INI reader reads headers (the
 // name runs to the last ']' of the line); 1 when there is none.
 int HeaderLine(std::string_view bytes, std::string_view section) {
