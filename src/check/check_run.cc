@@ -58,12 +58,11 @@ void EndGroup(const FindingRoom& room, CheckRun& run) {
   if (room.more > 0) run.out += MoreProblemsText(room.more) + "\n";
 }
 
-// Reads `path` and appends the lines of what `check` finds in it; false when it cannot be read or
-// is refused.
+// Appends the lines of what `check` finds in `file`, read from `path`; false when it could not be
+// read or is refused.
 template <typename Check>
-bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found,
-               FindingRoom& room) {
-  const ReadFileResult file = ReadWholeFile(path);
+bool CheckFile(const std::string& path, const ReadFileResult& file, Check check, CheckRun& run,
+               bool& found, FindingRoom& room) {
   if (file.error) {
     run.err += "vhtool-check: " + ShownText(path + ": " + *file.error) + "\n";
     return false;
@@ -86,12 +85,13 @@ bool CheckFile(const std::string& path, Check check, CheckRun& run, bool& found,
   return true;
 }
 
-// Checks each drop-in beside the menu definition at `menuPath` as a menu definition of its own. A
-// drop-in that vhtool leaves out (it cannot be read, or the files before it leave no room for its
-// entries and arguments) is told as a file that cannot be read; vhtool's own reading of all the
-// files says which those are. False when one is left out or the directory cannot be read.
-bool CheckDropIns(const std::string& menuPath, const ProgramProbe& probeProgram, CheckRun& run,
-                  bool& found, FindingRoom& room) {
+// Checks each drop-in beside the menu definition at `menuPath`, whose bytes are `menuBytes`, as a
+// menu definition of its own. A drop-in that vhtool leaves out (it cannot be read, or the files
+// before it leave no room for its entries and arguments) is told as a file that cannot be read;
+// vhtool's own reading of all the files says which those are. False when one is left out or the
+// directory cannot be read.
+bool CheckDropIns(const std::string& menuPath, std::string_view menuBytes,
+                  const ProgramProbe& probeProgram, CheckRun& run, bool& found, FindingRoom& room) {
   const DropInListing listing = ListDropIns(DropInDirectoryOf(menuPath));
   bool allRead = true;
   if (listing.error) {
@@ -101,8 +101,7 @@ bool CheckDropIns(const std::string& menuPath, const ProgramProbe& probeProgram,
   if (listing.files.empty()) return allRead;
   std::vector<DropInFile> taken;
   {
-    const ReadFileResult menuFile = ReadWholeFile(menuPath);
-    DecodeResult menu = DecodeMenuDefinition(menuFile.bytes, menuPath);
+    DecodeResult menu = DecodeMenuDefinition(menuBytes, menuPath);
     taken = MergeDropIns(menu, listing.files);
   }
   for (const DropInFile& file : taken) {
@@ -112,7 +111,7 @@ bool CheckDropIns(const std::string& menuPath, const ProgramProbe& probeProgram,
       continue;
     }
     allRead &= CheckFile(
-        file.path,
+        file.path, ReadWholeFile(file.path),
         [&](std::string_view bytes) { return CheckMenuFile(bytes, file.path, probeProgram); }, run,
         found, room);
   }
@@ -148,7 +147,7 @@ CheckRun RunCheck(std::span<const std::string> args, const ProgramProbe& probePr
   // Every finding of the properties file is listed.
   FindingRoom propertiesRoom{.left = std::numeric_limits<std::size_t>::max()};
   const bool propertiesRead = CheckFile(
-      paths.propFile,
+      paths.propFile, ReadWholeFile(paths.propFile),
       [](std::string_view bytes) {
         MenuCheck checked;
         checked.findings = CheckProperties(bytes);
@@ -157,12 +156,15 @@ CheckRun RunCheck(std::span<const std::string> args, const ProgramProbe& probePr
       run, found, propertiesRoom);
   // The menu definition and its drop-ins make one menu: their findings share one room.
   FindingRoom menuRoom;
+  const ReadFileResult menuFile = ReadWholeFile(paths.vhtoolFile);
   bool menuRead = CheckFile(
-      paths.vhtoolFile,
+      paths.vhtoolFile, menuFile,
       [&](std::string_view bytes) { return CheckMenuFile(bytes, paths.vhtoolFile, probeProgram); },
       run, found, menuRoom);
   // Without the menu definition vhtool does not start, and reads no drop-in.
-  if (menuRead) menuRead = CheckDropIns(paths.vhtoolFile, probeProgram, run, found, menuRoom);
+  if (menuRead) {
+    menuRead = CheckDropIns(paths.vhtoolFile, menuFile.bytes, probeProgram, run, found, menuRoom);
+  }
   EndGroup(menuRoom, run);
   if (!propertiesRead || !menuRead) {
     run.status = kCannotRead;
