@@ -22,6 +22,8 @@ using Kind = JsonNode::Kind;
 // How many program words keep the probe's answer: enough for any menu written by hand, few enough
 // that a file of distinct words does not grow the memory with it.
 constexpr std::size_t kMaxProbedPrograms = 1024;
+// The same for the patterns' verdicts: menus repeat a few patterns over many arguments.
+constexpr std::size_t kMaxJudgedPatterns = 1024;
 
 bool IsVariableName(std::string_view name) {
   const auto isLetter = [](char c) {
@@ -594,13 +596,22 @@ class MenuChecker {
     // An answer in the program word's place starts with its Name, when it has one; otherwise the
     // answer itself is the program, which no look-up can know beforehand.
     if (const ArgumentWords* answer = PlacedAt(program, arguments)) {
-      if (answer->name.empty() || answer->name.find('\0') != std::string_view::npos) return;
+      if (answer->name.empty() || HasNulIn(answer->name)) return;
       program = answer->name;
     }
     if (program.empty()) return;
     if (const ErrorValue problem = ProbeOnce(program)) {
       Warn(at, path + ": program " + Quoted(program) + " " + *problem);
     }
+  }
+
+  // Judged by the engine and with the budget that vhtool uses, and, as vhtool does, once for each
+  // distinct pattern: compiling one is most of what checking an argument costs.
+  ErrorValue PatternProblemOnce(const std::string& pattern) {
+    if (const auto known = judged_.find(pattern); known != judged_.end()) return known->second;
+    ErrorValue problem = PatternProblem(pattern);
+    if (judged_.size() < kMaxJudgedPatterns) judged_.emplace(pattern, problem);
+    return problem;
   }
 
   // Most entries of a long menu start one of a few programs, and a PATH search for each would be
@@ -642,7 +653,7 @@ class MenuChecker {
 
   // vhtool refuses to run a command whose words or variables hold a NUL character.
   bool CheckNoNul(const JsonNode& text, const std::string& path) {
-    if (text.text.find('\0') == std::string::npos) return true;
+    if (!HasNulIn(text.text)) return true;
     Error(text.at, path + ": holds a NUL character (\\u0000)");
     return false;
   }
@@ -774,14 +785,13 @@ class MenuChecker {
     }
     if (const JsonMember* pattern = fields.Get("Pattern");
         pattern && pattern->value.kind == Kind::kString) {
-      // Compiled by the engine and with the budget that vhtool uses.
-      const AnswerPattern compiled(pattern->value.text);
-      if (const ErrorValue& problem = compiled.Problem()) {
+      if (const ErrorValue problem = PatternProblemOnce(pattern->value.text)) {
         Error(pattern->value.at,
               path + ".Pattern: " + PatternRefusal(Quoted(pattern->value.text), *problem));
       } else if (const JsonMember* answer = fields.Get("Default");
                  answer && answer->value.kind == Kind::kString && !answer->value.text.empty() &&
-                 !fields.Flag("IsBoolean") && !compiled.MatchesWhole(answer->value.text)) {
+                 !fields.Flag("IsBoolean") &&
+                 !AnswerPattern(pattern->value.text).MatchesWhole(answer->value.text)) {
         Error(answer->value.at, path + ".Default: " + Quoted(answer->value.text) +
                                     " does not match the Pattern, so Enter would refuse it");
       }
@@ -798,7 +808,7 @@ class MenuChecker {
                "user of the machine can read (ps); bind it to a variable with Envar");
     }
     const std::string_view envar = fields.Text("Envar");
-    if (!envar.empty() && envar.find('\0') == std::string_view::npos && !IsVariableName(envar)) {
+    if (!envar.empty() && !HasNulIn(envar) && !IsVariableName(envar)) {
       Error(fields.Get("Envar")->value.at,
             path + ".Envar: " + Quoted(envar) +
                 " is not a variable name (a letter or _, then letters, digits or _)");
@@ -816,6 +826,8 @@ class MenuChecker {
   std::vector<ArgumentWords> arguments_;
   // The probe's answers so far, by program word.
   std::unordered_map<std::string, ErrorValue> probed_;
+  // What PatternProblem said of each pattern so far.
+  std::unordered_map<std::string, ErrorValue> judged_;
 };
 
 }  // namespace
