@@ -32,7 +32,7 @@ class IniSection {
   std::vector<std::string_view> Keys() const;
 
   // A later assignment to the same key replaces the earlier one; `line` is where it begins.
-  void Set(std::string key, std::string value, int line = 0) {
+  void Set(std::string key, std::string value, int line) {
     keys_[std::move(key)] = {std::move(value), line};
   }
 

@@ -61,6 +61,13 @@ void MergeLevel(SharedList<Option>& into, std::vector<Option> additions) {
   }
 }
 
+// Whether a directory entry of that name is a drop-in: it ends in ".json" and does not start with
+// a dot, which editors' and package tools' temporary and hidden files do.
+bool IsDropInName(std::string_view name) {
+  return name.size() > kDropInSuffix.size() && name.ends_with(kDropInSuffix) &&
+         !name.starts_with('.');
+}
+
 }  // namespace
 
 std::string DropInDirectoryOf(std::string_view menuFile) {
@@ -69,11 +76,6 @@ std::string DropInDirectoryOf(std::string_view menuFile) {
   if (slash != std::string_view::npos) directory = menuFile.substr(0, slash + 1);
   directory += kDropInDirectoryName;
   return directory;
-}
-
-bool IsDropInName(std::string_view name) {
-  return name.size() > kDropInSuffix.size() && name.ends_with(kDropInSuffix) &&
-         !name.starts_with('.');
 }
 
 DropInListing ListDropIns(const std::string& directory) {

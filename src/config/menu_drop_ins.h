@@ -18,10 +18,6 @@ inline constexpr char kDropInDirectoryName[] = "vhtool.json.d";
 // whatever the file's own name.
 std::string DropInDirectoryOf(std::string_view menuFile);
 
-// Whether a directory entry of that name is a drop-in: it ends in ".json" and does not start with
-// a dot, which editors' and package tools' temporary and hidden files do.
-bool IsDropInName(std::string_view name);
-
 struct DropInListing {
   // The paths of the drop-ins, "DIRECTORY/NAME", in the byte order of their names.
   std::vector<std::string> files;
