@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <thread>
 
-#include "base/unique_fd.h"
 #include "base/signals.h"
+#include "base/unique_fd.h"
 #include "exec/bounded_tail.h"
 #include "exec/process_group.h"
 

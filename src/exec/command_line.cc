@@ -147,10 +147,6 @@ void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& 
   words = std::move(placedWords);
 }
 
-bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args) {
-  return HoldsNulByte(SplitCommandLine(cli), args);
-}
-
 bool HoldsNulByte(const std::vector<std::string>& ownWords, const SharedList<Argument>& args) {
   for (const std::string& word : ownWords) {
     if (HasNul(word)) return true;

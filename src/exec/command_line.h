@@ -15,6 +15,8 @@ inline constexpr std::string_view kSecretShown = "***";
 
 // The failure of a run whose answers leave the command line without a single word.
 inline constexpr std::string_view kNoCommandToRun = "no command to run";
+// Why a run does not start once a signal that ends the tool has come.
+inline constexpr std::string_view kToolEnding = "the tool is ending";
 
 // Splits at every single space: no trimming, no quoting, empty words kept.
 std::vector<std::string> SplitCommandLine(std::string_view cli);
@@ -31,9 +33,9 @@ std::vector<std::string> OwnCommandWords(const Option& option);
 void ApplyArguments(const SharedList<Argument>& args, std::vector<std::string>& words,
                     CommandEnvironment& environment);
 
-// Whether a word of `cli` or of the answers, or a name or value an answer would set, holds a NUL
-// byte: neither an argument list nor the environment can carry one, so it would be cut.
-bool HoldsNulByte(std::string_view cli, const SharedList<Argument>& args);
+// Whether one of the command's own words or of the answers, or a name or value an answer would
+// set, holds a NUL byte: neither an argument list nor the environment can carry one, so it would
+// be cut.
 bool HoldsNulByte(const std::vector<std::string>& ownWords, const SharedList<Argument>& args);
 
 // A copy of `args` whose secret values each read as `mark`, which no answer can equal when it holds

@@ -44,9 +44,7 @@ ForegroundJob::~ForegroundJob() { TakeTerminalBack(); }
 
 void ForegroundJob::Started(pid_t pid) {
   group_ = pid;
-  const std::optional<unsigned long long> startedAt = ProcessStartTime(pid);
-  haveStart_ = startedAt.has_value();
-  startedAt_ = startedAt.value_or(0);
+  startedAt_ = ProcessStartTime(pid);
   // The child has made its group the foreground one already where the C library can; done here
   // too, as a shell does from both sides, so that it holds wherever the child's part could not.
   if (lent_) lendTerminal();
@@ -138,7 +136,7 @@ void ForegroundJob::TakeTerminalBack() {
   // took the terminal while the tool was stopped, which was there before the command.
   const bool commandsOwn =
       holder == group_ || GroupIsGone(holder) ||
-      (haveStart_ && holder > 0 && ProcessGroupStartedSince(holder, startedAt_));
+      (startedAt_ && holder > 0 && ProcessGroupStartedSince(holder, *startedAt_));
   if (holder > 0 && holder != own && commandsOwn) {
     ::tcsetpgrp(terminal_, own);
   }

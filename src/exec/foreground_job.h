@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 
 namespace vhtool {
 
@@ -62,8 +63,7 @@ class ForegroundJob {
   bool lent_ = false;
   pid_t group_ = -1;
   // When the command started, in clock ticks since boot; what it started after it is its own.
-  unsigned long long startedAt_ = 0;
-  bool haveStart_ = false;
+  std::optional<unsigned long long> startedAt_;
   bool watchTerminal_ = false;
   bool terminalGone_ = false;
   bool stopping_ = false;

@@ -41,7 +41,7 @@ ErrorValue RunCaptured(const CommandWords& command, OutputChannel& output, std::
   if (ErrorValue error = OpenPipe(errorPipe)) return error;
   RunningCommandMark running;
   // A signal has come that ends the tool once this run is recorded: nothing new starts.
-  if (OwedFatalSignal() != 0) return "the tool is ending";
+  if (OwedFatalSignal() != 0) return std::string(kToolEnding);
   SpawnResult started = SpawnCaptured(program.path, words, command.environment.Entries(),
                                       {outputPipe.write.Get(), errorPipe.write.Get()});
   if (started.error) return NamingTheProgramAsShown(started.error, command, program.path);

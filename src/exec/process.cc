@@ -43,7 +43,7 @@ ErrorValue RunAttachedIn(const CommandWords& command, RunEnd& ended) {
   InterruptsIgnored interrupts;
   RunningCommandMark running(CommandKind::kAttached);
   // A signal has come that ends the tool once this run is recorded: nothing new starts.
-  if (OwedFatalSignal() != 0) return "the tool is ending";
+  if (OwedFatalSignal() != 0) return std::string(kToolEnding);
   // After the mark, so that the terminal is the tool's again before an owed signal ends the tool.
   ForegroundJob job(STDIN_FILENO);
   SpawnResult started =
