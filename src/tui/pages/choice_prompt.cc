@@ -57,9 +57,7 @@ void DrawChoiceList(Printing& p, ChoiceList& list, bool multiple) {
       moreBelow = view.moreBelow;
     }
   }
-  for (int y = row; y < end; ++y) {
-    for (int x = 0; x < width; ++x) screen.SetContent(x, y, U' ', {}, kScreenDefaultStyle);
-  }
+  for (int y = row; y < end; ++y) screen.SetBlanks(0, y, width, kScreenDefaultStyle);
   if (moreBelow) {
     row = end - 1;
     put(style.Default, markers.below);

@@ -98,9 +98,7 @@ void InputEcho::layOutFrom(Printing& p, CellStyle style, std::size_t row, Resume
   Screen& screen = p.screen();
   const int width = screen.GetSize().width;
   for (std::size_t r = shownRows_; r < shownBefore; ++r) {
-    for (int col = 0; col < width; ++col) {
-      screen.SetContent(col, y_ + static_cast<int>(r), U' ', {}, kScreenDefaultStyle);
-    }
+    screen.SetBlanks(0, y_ + static_cast<int>(r), width, kScreenDefaultStyle);
   }
   place_ =
       maxRows_ == 0 ? CursorPlace{} : CursorPlace{x_ + cursorColumn_, screenRow(cursorRow_), true};
@@ -138,9 +136,8 @@ void InputEcho::drawCells(Printing& p, CellStyle style, std::size_t row, Resume 
     const std::size_t cellRow = row + static_cast<std::size_t>(cell.row);
     if (cellRow != lineRow) {
       if (inView(lineRow)) {
-        for (int col = x_ + rowEnd; col < width; ++col) {
-          screen.SetContent(col, screenRow(lineRow), U' ', {}, kScreenDefaultStyle);
-        }
+        screen.SetBlanks(x_ + rowEnd, screenRow(lineRow), width - (x_ + rowEnd),
+                         kScreenDefaultStyle);
       }
       lineRow = cellRow;
       // Only counting rows needs the cells past those in view.
@@ -161,9 +158,7 @@ void InputEcho::drawCells(Printing& p, CellStyle style, std::size_t row, Resume 
     }
     if (inView(cellRow) && !ownCursor && offset >= textBytes_) {
       // The block's place, as wide as the block would be.
-      for (int col = 0; col < cell.width; ++col) {
-        screen.SetContent(x_ + cell.column + col, screenRow(cellRow), U' ', {}, style);
-      }
+      screen.SetBlanks(x_ + cell.column, screenRow(cellRow), cell.width, style);
     } else if (inView(cellRow)) {
       screen.SetContent(x_ + cell.column, screenRow(cellRow), cell.runes[0],
                         std::u32string_view(cell.runes).substr(1),
@@ -172,11 +167,8 @@ void InputEcho::drawCells(Printing& p, CellStyle style, std::size_t row, Resume 
     rowEnd = cell.column + cell.width;
   }
   // The rest of the last row in the input's own style, as the writer pads it.
-  if (inView(lineRow)) {
-    for (int col = x_ + rowEnd; col < width; ++col) {
-      screen.SetContent(col, screenRow(lineRow), U' ', {}, style);
-    }
-  }
+  if (inView(lineRow))
+    screen.SetBlanks(x_ + rowEnd, screenRow(lineRow), width - (x_ + rowEnd), style);
 }
 
 bool InputEcho::scrollToCursor() {

@@ -20,9 +20,7 @@ void DrawOutputEnd(Printing& p, std::string_view recent, bool whole, int top, in
   const Size size = screen.GetSize();
   end = std::min(end, size.height);
   if (top >= end) return;
-  for (int y = top; y < end; ++y) {
-    for (int x = 0; x < size.width; ++x) screen.SetContent(x, y, U' ', {}, kScreenDefaultStyle);
-  }
+  for (int y = top; y < end; ++y) screen.SetBlanks(0, y, size.width, kScreenDefaultStyle);
   std::string_view text = recent;
   if (!whole) {
     const std::size_t lineBreak = text.find_first_of("\r\n");
