@@ -12,6 +12,9 @@ constexpr bool IsUtf8ContinuationByte(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
+// A C0 or C1 control character, or DEL: what no text the tool shows or edits may hold as itself.
+constexpr bool IsC0OrC1Control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 // The bytes a character that begins with `lead` takes by its lead byte alone; 1 for a byte that
 // begins none (ASCII, a continuation byte, or a lead that no valid character has).
 constexpr std::size_t Utf8SequenceLength(unsigned char lead) {

@@ -9,8 +9,6 @@ namespace {
 
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
 }  // namespace
 
 bool EditLine(std::u32string& text, std::size_t& cursor, const Event& key) {
@@ -72,7 +70,7 @@ std::u32string PastedText(std::string_view bytes) {
   text.reserve(bytes.size());
   for (std::size_t pos = 0, length = 0; pos < bytes.size(); pos += length) {
     const char32_t c = DecodeUtf8At(bytes, pos, length);
-    if (!IsControl(c)) text.push_back(c);
+    if (!IsC0OrC1Control(c)) text.push_back(c);
   }
   return text;
 }

@@ -18,8 +18,6 @@ constexpr char32_t kC1StringTerminator = 0x9C;
 // More marks on one cell than the writer keeps change nothing on the page.
 constexpr int kMaxZeroWidthRun = static_cast<int>(CellLayout::kMaxRunesPerCell) - 1;
 
-bool IsC0OrC1Control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 }  // namespace
 
 std::size_t OutputFilter::Feed(std::string_view piece, FilteredTextSink& sink) {

@@ -13,14 +13,12 @@ namespace {
 // byte can only start this many bytes per searched character before it.
 constexpr std::size_t kMaxBytesPerCodePoint = 4;
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
 }  // namespace
 
 TextSearch::TextSearch(std::u32string_view text) {
   folded_.reserve(text.size());
   for (char32_t c : text) {
-    if (!IsControl(c)) folded_ += FoldCodePoint(c);
+    if (!IsC0OrC1Control(c)) folded_ += FoldCodePoint(c);
   }
 }
 
