@@ -27,7 +27,7 @@ NextLoop Activate(Menu& menu) {
   // A sub-menu is served by its own navigation loop; prompts, the question and the result page
   // by the input loop. An interactive option with arguments gets its prompts answered too:
   // otherwise no loop would read the keyboard any more.
-  return menu.context->page == Page::kMenu ? NextLoop::kNavigation : NextLoop::kInput;
+  return LoopOfPageShown(menu);
 }
 
 NextLoop ActOnToggle(Menu& menu) {
@@ -81,7 +81,7 @@ void Menu::ShowOption() {
 
 void EnterSubMenu(Menu& menu, const Option& option) {
   menu.context->arrayMenu.push_back(menu);
-  menu.Title = menu.Title + " > " + option.Title;
+  menu.Title = BreadCrum(option, menu);
   menu.Description = option.Description;
   menu.Options = option.SubOptions;
   // The problem belongs to the menu definition as a whole; the parent's copy keeps it.

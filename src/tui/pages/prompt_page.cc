@@ -18,9 +18,7 @@
 #include "widgets/more_markers.h"
 
 namespace vhtool {
-namespace {
 
-// The argument being asked for, in the menu's own option, so that answers stay with it.
 Argument* CurrentArgument(Menu& menu) {
   Option* option = menu.CurrentOption();
   if (option == nullptr || static_cast<std::size_t>(menu.argIndex) >= option->Args.size()) {
@@ -29,10 +27,11 @@ Argument* CurrentArgument(Menu& menu) {
   return &option->Args[static_cast<std::size_t>(menu.argIndex)];
 }
 
-// Whether the prompt picks the answer from a list: the menu's own, or one a command reads.
 bool OffersChoices(const Argument& argument) {
   return !argument.IsBoolean && (!argument.Choices.empty() || !argument.ChoicesCli.empty());
 }
+
+namespace {
 
 // The bar of a yes/no prompt whose Default Enter gives.
 constexpr std::string_view kBoolTextEnterYes =
@@ -103,10 +102,8 @@ void PromptPage::StartAnswer() {
   problem_.clear();
   recall_.Reset();
   stopProbes();
-  const Option* option = menu.CurrentOption();
-  const auto index = static_cast<std::size_t>(menu.argIndex);
-  if (option != nullptr && index < option->Args.size() && !option->Args[index].IsBoolean) {
-    const Argument& argument = option->Args[index];
+  if (const Argument* asked = CurrentArgument(menu); asked != nullptr && !asked->IsBoolean) {
+    const Argument& argument = *asked;
     // What the line shows of the answer: a secret's as one '*' a character.
     menu.runeBuffer.SetSecret(argument.Secret);
     // Before the first character of it is typed.

@@ -21,6 +21,13 @@ namespace vhtool {
 class AnswerProbe;
 struct ProbeResult;
 
+// The argument being asked for, in the menu's own option, so that answers stay with it; none when
+// the option under the cursor has no argument at argIndex.
+Argument* CurrentArgument(Menu& menu);
+
+// Whether the prompt picks the answer from a list: the menu's own, or one a command reads.
+bool OffersChoices(const Argument& argument);
+
 // The page that asks for the argument at argIndex of the option under the cursor: a yes/no
 // question answered by a key, or the input line (Menu::runeBuffer) for one value or several, or,
 // for an argument with Choices, the line as the filter of the list of choices.

@@ -105,11 +105,9 @@ void PromptPage::leave() {
 }
 
 std::optional<NextLoop> PromptPage::Woken() {
-  const Option* option = menu_.CurrentOption();
-  if (option == nullptr || static_cast<std::size_t>(menu_.argIndex) >= option->Args.size()) {
-    return std::nullopt;
-  }
-  const Argument& argument = option->Args[static_cast<std::size_t>(menu_.argIndex)];
+  const Argument* asked = CurrentArgument(menu_);
+  if (asked == nullptr) return std::nullopt;
+  const Argument& argument = *asked;
   bool changed = false;
   // The default first, so that choices arriving with it start on it.
   if (defaultProbe_) {
@@ -135,7 +133,8 @@ void PromptPage::takeProbedDefault(const Argument& argument, ProbeResult result)
   if (result.error || result.lines.empty()) return;
   probedDefault_ = std::move(result.lines.front());
   if (touched_) return;
-  if (argument.ChoicesCli.empty() && argument.Choices.empty()) {
+  // Probes never start for a yes/no argument, so no list means the input line.
+  if (!OffersChoices(argument)) {
     menu_.runeBuffer.Set(DecodeUtf8(*probedDefault_));
   } else if (!choicesProbe_) {
     choices_.Highlight(*probedDefault_);

@@ -7,7 +7,8 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
+
+#include "exec/error_text.h"
 
 namespace vhtool {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // Every seal there is for the content and for the seals themselves.
 constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 
-std::string ErrorText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string ErrorText(const char* what) { return std::string(what) + ": " + DescribeErrno(errno); }
 
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
